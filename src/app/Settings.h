@@ -1,0 +1,44 @@
+#pragma once
+// The two settings records and their load/save over a profile store. The main
+// dialog owns one of each for the whole run; everyone else gets copies.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How numbers are shown. Values are kept exactly as read: out-of-range ones
+// are brought into range where they are used, never here.
+struct NumberOptions {
+    int32_t decimalPlaces = 2;
+    int32_t sizeDefinition = 1;      // 0: KB = 1000 bytes; otherwise 1024
+    int32_t useThousandsSep = 1;
+    char32_t thousandsSeparator = U',';
+};
+
+struct StartupOptions {
+    int32_t recallColumnWidths = 1;
+    int32_t recallWindowPosition = 1;
+    int32_t showDayTip = 1;
+    int32_t dayTipIndex = 0;
+};
+
+// The per-user profile: integers and strings by section and value name. A
+// missing or unreadable value reads as the default; a failed write is lost
+// silently.
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+    virtual int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) = 0;
+    virtual void WriteInt(const std::string& section, const std::string& name, int32_t value) = 0;
+    virtual std::string ReadString(const std::string& section, const std::string& name,
+                                   const std::string& defaultValue) = 0;
+    virtual void WriteString(const std::string& section, const std::string& name, const std::string& value) = 0;
+};
+
+void LoadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);
+void SaveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
+
+// An integer that a text-based store keeps as text: the whole text must be a
+// decimal number that fits in 32 bits (blanks around it allowed), else none.
+std::optional<int32_t> ParseProfileInt(std::string_view text);

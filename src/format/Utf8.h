@@ -1,0 +1,15 @@
+#pragma once
+// The one-character separator travels as a code point and is stored and shown
+// as UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The UTF-8 text of one code point; a value that is no code point (a
+// surrogate, or above U+10FFFF) gives ",".
+std::string EncodeUtf8(char32_t c);
+
+// The first code point of a UTF-8 text; none when the text is empty or does
+// not start with a well-formed sequence.
+std::optional<char32_t> FirstCodePoint(std::string_view text);

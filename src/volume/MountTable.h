@@ -1,0 +1,50 @@
+#pragma once
+// Which mounted filesystems are drives, and of which kind. The mount table is
+// read from a mountinfo file and block devices are looked up in a sysfs
+// folder, both passed in so that tests can hand in fixtures.
+
+#include <string>
+#include <vector>
+
+// The kinds of drive, numbered like the type codes that the drive table
+// filters on. Unknown and NoRootDir never become a row.
+enum class DriveKind : int {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdDvd = 5,
+    RamDisk = 6,
+};
+
+// One line of the mount table, as far as classifying it needs.
+struct MountEntry {
+    std::string target;      // mount point, unescaped
+    std::string fsType;      // "ext4", "fuse.sshfs", ...
+    std::string source;      // "/dev/sda1", "server:/export", "tmpfs", ...
+    std::string fsRoot;      // the folder of the filesystem mounted here ("/" unless a bind mount)
+    unsigned major = 0;
+    unsigned minor = 0;
+    bool readOnly = false;
+};
+
+struct Drive {
+    std::string rootPath;    // the mount point
+    DriveKind kind = DriveKind::Unknown;
+};
+
+// The lines of a mountinfo file in order; lines that cannot be parsed are
+// skipped. False only when the file cannot be read at all.
+bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts);
+
+DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot);
+
+// One entry per filesystem, like df: a mount hidden by a later mount on the
+// same path is dropped, a filesystem mounted more than once is kept at its
+// shortest mount path, and what is no drive at all is left out. Sorted by
+// mount path.
+std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot);
+
+// This machine's drives, from /proc/self/mountinfo and /sys.
+std::vector<Drive> ListSystemDrives();
