@@ -4,13 +4,69 @@
 #include "mainwnd/MainDlg.h"
 #include "res/StringTable.h"
 
+#include <QDialog>
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// Written by the signal handler, read by the event loop.
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+}  // namespace
 
 CBrimvaleApp::CBrimvaleApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Every setting lives below this organisation and application name.
     setOrganizationName("Tarnwick Software");
     setApplicationName(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QGuiApplication::commitDataRequest, this, [] { CloseAllDialogs(); });
+    WatchTerminationSignals();
+}
+
+CBrimvaleApp::~CBrimvaleApp()
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+}
+
+void CBrimvaleApp::WatchTerminationSignals()
+{
+    if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        CloseAllDialogs();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void CBrimvaleApp::CloseAllDialogs()
+{
+    // Hiding a modal dialog takes it off the modal stack at once, so this
+    // walks outward; the nested runs unwind once control returns to them.
+    for (int guard = 0; guard < 64; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            break;
+        dialog->reject();
+    }
 }
 
 int CBrimvaleApp::InitInstance()
@@ -19,7 +75,7 @@ int CBrimvaleApp::InitInstance()
     SystemDriveSource drives;
     {
         CMainDlg dialog(store, drives);
-        dialog.exec();
+        dialog.RunModal();
     }
     store.Sync();
     return 0;

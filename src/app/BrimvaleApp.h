@@ -1,6 +1,8 @@
 #pragma once
 // The application object: sets where the profile lives, runs the main dialog
-// modally and ends when it returns.
+// modally and ends when it returns. A SIGTERM, a SIGHUP or the end of the
+// desktop session closes the open dialogs normally, so that the main dialog
+// saves what it saves at every exit.
 
 #include <QApplication>
 
@@ -10,8 +12,16 @@ class CBrimvaleApp : public QApplication {
     Q_OBJECT
 public:
     CBrimvaleApp(int& argc, char** argv);
+    ~CBrimvaleApp() override;
+
     // Runs the program; the main dialog has saved everything when it returns.
     int InitInstance();
+
+    // Ends every open dialog as if by Escape, the innermost first.
+    static void CloseAllDialogs();
+
+private:
+    void WatchTerminationSignals();
 };
 
 // Whether Qt can reach a display; a one-line reason when it cannot.

@@ -1,33 +1,64 @@
 #pragma once
-// The main window: the drive list with its totals row, Refresh and Close. It
-// owns the settings records for the whole run: loaded when it is built, saved
-// when it goes away.
+// The main window. It owns the settings records for the whole run, shows the
+// drive table, opens every other dialog, and saves the settings, the column
+// widths and its placement when it ends.
 
 #include "app/Settings.h"
+#include "controls/TemplateDialog.h"
+#include "mainwnd/WindowPlacement.h"
 #include "volume/DriveTable.h"
 
-#include <QDialog>
+#include <memory>
 
-class DriveTableModel;
-class QTableView;
+class CDriveListCtrl;
+class CReadOnlyEdit;
+class QAction;
+class QMenu;
 
-class CMainDlg : public QDialog {
+class CMainDlg : public CTemplateDialog {
     Q_OBJECT
 public:
     CMainDlg(ProfileStore& store, DriveSource& drives, QWidget* parent = nullptr);
     ~CMainDlg() override;
 
+    // A window-menu command (the low four bits are ignored).
+    void OnSysCommand(int command);
+
     const NumberOptions& GetNumberOptions() const { return numberOptions; }
     const StartupOptions& GetStartupOptions() const { return startupOptions; }
-    QTableView* DriveList() const { return list; }
+    CDriveListCtrl* DriveList() const { return driveList; }
+    QMenu* WindowMenu() const { return windowMenu; }
+    // The window-menu item of a command, or of Restore, Move, Minimize, Close
+    // by position (0, 1, 2, 4).
+    QAction* MenuCommand(int command) const;
+    QAction* MenuItemAt(int position) const;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildWindowMenu();
+    void ShowWindowMenu(const QPoint& globalPos);
+    DriveFilter ReadFilter() const;
     void OnRefresh();
-    void OnListClicked();
+    void OnNumberOptions();
+    void OnSizeDefinition();
+    void ShowTipOfTheDay();
+    void ShowSizeDefinition();
+    void SaveOnExit();
 
     ProfileStore& store;
     StartupOptions startupOptions;
     NumberOptions numberOptions;
-    DriveTableModel* model = nullptr;
-    QTableView* list = nullptr;
+    CDriveListCtrl* driveList = nullptr;
+    CReadOnlyEdit* sizeDefinitionBox = nullptr;
+    QMenu* windowMenu = nullptr;
+    std::unique_ptr<CWindowPlacement> placement;
+    bool saved = false;
 };

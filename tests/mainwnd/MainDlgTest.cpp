@@ -1,5 +1,6 @@
 #include "app/BrimvaleApp.h"
 #include "app/QtProfileStore.h"
+#include "mainwnd/DriveListCtrl.h"
 #include "mainwnd/MainDlg.h"
 #include "support/FakeDriveSource.h"
 

@@ -1,0 +1,52 @@
+#pragma once
+// A dialog described as data: caption, size and controls in dialog units.
+// The UI's builder turns one into widgets; the templates themselves live in
+// res/ and need no toolkit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ControlKind {
+    Label,          // static text; a '&' gives the next control a mnemonic
+    CheckBox,
+    RadioButton,    // Style::Group starts a new group of options
+    PushButton,
+    DefPushButton,  // the button that Enter presses
+    Edit,
+    ComboBox,       // with an edit field
+    DropDownList,   // without one
+    ListView,       // report view
+    Icon,
+};
+
+// Styles that the builder honours; combine with |.
+namespace Style {
+inline constexpr uint32_t None = 0;
+inline constexpr uint32_t TabStop = 1u << 0;
+inline constexpr uint32_t Group = 1u << 1;
+inline constexpr uint32_t ReadOnly = 1u << 2;
+inline constexpr uint32_t Center = 1u << 3;     // centred text
+inline constexpr uint32_t Sorted = 1u << 4;
+inline constexpr uint32_t WordWrap = 1u << 5;
+inline constexpr uint32_t Border = 1u << 6;
+}  // namespace Style
+
+inline constexpr int kNoId = -1;
+
+struct ControlTemplate {
+    int id = kNoId;
+    ControlKind kind = ControlKind::Label;
+    std::string caption;
+    int x = 0, y = 0, cx = 0, cy = 0;   // dialog units
+    uint32_t style = Style::None;
+    std::vector<std::string> items;     // list entries of a combo box
+};
+
+struct DialogTemplate {
+    int id = 0;
+    std::string caption;
+    int cx = 0, cy = 0;                 // dialog units
+    bool minimizeBox = false;
+    std::vector<ControlTemplate> controls;   // template order = tab order
+};

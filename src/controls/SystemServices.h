@@ -1,0 +1,31 @@
+#pragma once
+// The few services that leave the dialog for the desktop: message boxes, the
+// folder browser, the save dialog and opening a web address. Each goes through
+// a function that tests replace, so that no test ever blocks on a real box.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class MessageIcon { Warning, Information, Error, Question };
+
+// Modal, one OK button, titled with the program's name; returns the button ID.
+int ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
+// An existing folder chosen by the user, or empty.
+QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& start);
+// The file to save as, or empty: "Text Files (*.txt)", suffix txt, asks before
+// replacing.
+QString GetSaveFileName(QWidget* owner, const QString& suggested);
+// True when the desktop took the address.
+bool OpenUrl(const QString& url);
+
+struct SystemServices {
+    std::function<int(QWidget*, const QString&, MessageIcon)> messageBox;
+    std::function<QString(QWidget*, const QString&, const QString&)> browseForFolder;
+    std::function<QString(QWidget*, const QString&)> saveFileName;
+    std::function<bool(const QString&)> openUrl;
+};
+
+// Replaces the services (empty members keep the real ones); returns the old set.
+SystemServices ReplaceSystemServices(const SystemServices& services);

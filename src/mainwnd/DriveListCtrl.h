@@ -1,0 +1,31 @@
+#pragma once
+// The main window's drive list: owns the drive table's rows and shows them
+// with its own copy of the number options.
+
+#include "mainwnd/RecordListCtrl.h"
+
+class CDriveListCtrl : public CRecordListCtrl {
+    Q_OBJECT
+public:
+    CDriveListCtrl(DriveSource& source, QWidget* parent = nullptr);
+
+    // Takes effect at the next drawing; the caller redraws or rebuilds.
+    void SetNumberOptions(const NumberOptions& options) { numberOptions = options; }
+    const NumberOptions& GetNumberOptions() const { return numberOptions; }
+
+    // Rebuilds the rows; nothing is selected afterwards.
+    void BuildDriveTable(const DriveFilter& filter);
+    // Rewrites the totals row from the current selection.
+    void UpdateTotalsRow();
+    void Redraw() { RedrawAll(); }
+
+    const DriveTable& Table() const { return table; }
+
+protected:
+    int GetRecordCount() const override { return table.RowCount(); }
+    std::string GetCellText(int row, int column) const override;
+
+private:
+    DriveTable table;
+    NumberOptions numberOptions;
+};

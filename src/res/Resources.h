@@ -1,0 +1,57 @@
+#pragma once
+// Numbers that name the program's resources: dialog templates, controls,
+// window-menu commands and the accelerator table.
+
+#include "controls/DialogTemplate.h"
+
+#include <cstdint>
+#include <vector>
+
+// Dialog templates.
+inline constexpr int IDD_MAIN = 102;
+inline constexpr int IDD_NUMBER_OPTIONS = 132;
+inline constexpr int IDD_SIZE_DEFINITION = 135;
+
+// Buttons that end a dialog.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// Main dialog.
+inline constexpr int IDC_DRIVE_LIST = 1001;
+inline constexpr int IDC_INCLUDE_REMOVABLE = 1002;
+inline constexpr int IDC_INCLUDE_NETWORK = 1003;
+inline constexpr int IDC_INCLUDE_CDDVD = 1004;
+inline constexpr int IDC_REFRESH = 1005;
+inline constexpr int IDC_INCLUDE_RAMDISKS = 1006;
+inline constexpr int IDC_MEASURE = 1019;
+inline constexpr int IDC_SIZE_DEFINITION_BOX = 1028;
+
+// Number Options.
+inline constexpr int IDC_DECIMAL_PLACES = 1015;
+inline constexpr int IDC_USE_SEPARATOR = 1039;
+inline constexpr int IDC_SEP_COMMA = 1040;
+inline constexpr int IDC_SEP_DOT = 1041;
+inline constexpr int IDC_SEP_SPACE = 1042;
+inline constexpr int IDC_SEP_OTHER = 1043;
+inline constexpr int IDC_SEP_OTHER_TEXT = 1044;
+
+// Size Definition.
+inline constexpr int IDC_DEFINITION_LIST = 1026;
+
+// Commands the main dialog adds to its window menu; multiples of 16.
+inline constexpr int IDM_ABOUT = 16;
+inline constexpr int IDM_NUMBER_OPTIONS = 32;
+inline constexpr int IDM_RECALL_WIDTHS = 48;
+inline constexpr int IDM_RECALL_POSITION = 64;
+inline constexpr int IDM_SIZE_DEFINITION = 80;
+inline constexpr int IDM_TIP_OF_THE_DAY = 96;
+
+// Ctrl+key accelerators (table 131), each sending a window-menu command.
+struct Accelerator {
+    char key;       // 'A'..'Z'
+    int command;
+};
+const std::vector<Accelerator>& AcceleratorTable();
+
+// The template with this number, or nullptr.
+const DialogTemplate* FindDialogTemplate(int id);
