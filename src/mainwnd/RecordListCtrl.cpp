@@ -65,9 +65,9 @@ private:
     std::vector<Qt::Alignment> alignments;
 };
 
-CRecordListCtrl::CRecordListCtrl(QWidget* parent) : QTableView(parent), model(new RecordModel(*this))
+CRecordListCtrl::CRecordListCtrl(QWidget* parent) : QTableView(parent), records(new RecordModel(*this))
 {
-    setModel(model);
+    setModel(records);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(false);
@@ -93,13 +93,13 @@ CRecordListCtrl::~CRecordListCtrl() = default;
 
 void CRecordListCtrl::InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width)
 {
-    model->AddColumn(column, heading, alignment);
+    records->AddColumn(column, heading, alignment);
     horizontalHeader()->resizeSection(std::clamp(column, 0, GetColumnCount() - 1), width);
 }
 
 int CRecordListCtrl::GetColumnCount() const
 {
-    return model->columnCount();
+    return records->columnCount();
 }
 
 int CRecordListCtrl::GetColumnWidth(int column) const
@@ -109,7 +109,7 @@ int CRecordListCtrl::GetColumnWidth(int column) const
 
 int CRecordListCtrl::GetItemCount() const
 {
-    return model->rowCount();
+    return records->rowCount();
 }
 
 RowSelection CRecordListCtrl::GetSelectedRows() const
@@ -122,17 +122,17 @@ RowSelection CRecordListCtrl::GetSelectedRows() const
 
 void CRecordListCtrl::RecordsReset(const std::function<void()>& change)
 {
-    model->Reset(change);
+    records->Reset(change);
 }
 
 void CRecordListCtrl::RecordChanged(int row)
 {
-    model->RowChanged(row);
+    records->RowChanged(row);
 }
 
 void CRecordListCtrl::RedrawAll()
 {
-    model->AllChanged();
+    records->AllChanged();
     viewport()->update();
 }
 

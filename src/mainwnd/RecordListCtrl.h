@@ -43,5 +43,5 @@ protected:
 
 private:
     friend class RecordModel;
-    RecordModel* model = nullptr;
+    RecordModel* records = nullptr;
 };

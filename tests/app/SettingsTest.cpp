@@ -1,44 +1,11 @@
 #include "app/Settings.h"
 
+#include "support/MemoryStore.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
-#include <vector>
 
 namespace {
-
-// A store in memory that remembers every access in order.
-class MemoryStore : public ProfileStore {
-public:
-    int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) override
-    {
-        log.push_back("r " + section + "/" + name);
-        const auto it = values.find(section + "/" + name);
-        if (it == values.end())
-            return defaultValue;
-        return ParseProfileInt(it->second).value_or(defaultValue);
-    }
-    void WriteInt(const std::string& section, const std::string& name, int32_t value) override
-    {
-        log.push_back("w " + section + "/" + name);
-        values[section + "/" + name] = std::to_string(value);
-    }
-    std::string ReadString(const std::string& section, const std::string& name,
-                           const std::string& defaultValue) override
-    {
-        log.push_back("r " + section + "/" + name);
-        const auto it = values.find(section + "/" + name);
-        return it == values.end() ? defaultValue : it->second;
-    }
-    void WriteString(const std::string& section, const std::string& name, const std::string& value) override
-    {
-        log.push_back("w " + section + "/" + name);
-        values[section + "/" + name] = value;
-    }
-
-    std::map<std::string, std::string> values;
-    std::vector<std::string> log;
-};
 
 const std::vector<std::string> kOrder = {
     "Startup/Recall column widths", "Startup/Recall window position", "Startup/Show Day Tip",

@@ -1,21 +1,44 @@
-#include "app/BrimvaleApp.h"
 #include "app/QtProfileStore.h"
+#include "controls/ReadOnlyEdit.h"
+#include "mainwnd/ColumnWidths.h"
 #include "mainwnd/DriveListCtrl.h"
 #include "mainwnd/MainDlg.h"
-#include "support/FakeDriveSource.h"
+#include "res/Resources.h"
 
-#include <QPushButton>
+#include "support/FakeDriveSource.h"
+#include "support/QtTestMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
 #include <QSettings>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QtTest>
+#include <QStyle>
 
 namespace {
 constexpr uint64_t GB = 1000000000;
 
-QString Cell(QTableView* list, int row, int column)
+QString Cell(CDriveListCtrl* list, int row, int column)
 {
     return list->model()->index(row, column).data().toString();
+}
+
+void ClickRow(CDriveListCtrl* list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualRect(list->model()->index(row, 1)).center());
+}
+
+void PressCtrl(QWidget* focus, Qt::Key key)
+{
+    QTest::keyClick(focus, key, Qt::ControlModifier);
+}
+
+QStringList Keys(const QString& path)
+{
+    QSettings settings(path, QSettings::NativeFormat);
+    return settings.allKeys();
 }
 }  // namespace
 
@@ -23,90 +46,303 @@ class MainDlgTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir;
+    int fileNumber = 0;
     FakeDriveSource drives{{
         {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
         {"/home", DriveKind::Fixed, true, 4096, 100 * GB, 500 * GB},
         {"/media/usb", DriveKind::Removable, true, 32768, 1 * GB, 8 * GB},
     }};
 
-private slots:
-    void listsFixedDrivesAndTotals()
+    // A settings file of its own for each dialog, seeded with `values`.
+    QString NewSettings(const QMap<QString, QVariant>& values = {})
     {
-        QtProfileStore store(dir.filePath("list.conf"));
+        const QString path = dir.filePath(QString("settings-%1.conf").arg(++fileNumber));
+        QSettings seed(path, QSettings::NativeFormat);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            seed.setValue(it.key(), it.value());
+        return path;
+    }
+
+private slots:
+    void listsFixedDrivesAndTotalsInDefaultColumns()
+    {
+        QtProfileStore store(NewSettings());
         CMainDlg dialog(store, drives);
+        dialog.InitDialog();
         QCOMPARE(dialog.windowTitle(), QString("Brimvale"));
-        QTableView* list = dialog.DriveList();
+        CDriveListCtrl* list = dialog.DriveList();
         QCOMPARE(list->model()->rowCount(), 3);
-        QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), QString("Total Space"));
+        const QStringList headings = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
         QCOMPARE(Cell(list, 0, 0), QString("    /"));
         QCOMPARE(Cell(list, 0, 1), QString("4 KB"));
         QCOMPARE(Cell(list, 0, 4), QString("74.51 GB"));
-        QCOMPARE(Cell(list, 1, 0), QString("    /home"));
         QCOMPARE(Cell(list, 2, 0), QString("Totals"));
-        QCOMPARE(Cell(list, 2, 1), QString());
         QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
+        QCOMPARE(dialog.GetText(IDC_SIZE_DEFINITION_BOX), QString("1024"));
+        QVERIFY(dialog.Item<QLineEdit>(IDC_SIZE_DEFINITION_BOX)->isReadOnly());
+        const std::array<int, 5> defaults = DefaultColumnWidths(list->contentsRect().width());
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(list->GetColumnWidth(column), defaults[column]);
+        QVERIFY(!list->horizontalHeader()->sectionsClickable());
+        QCOMPARE(QApplication::focusWidget() == nullptr ||
+                     QApplication::focusWidget() == dialog.GetDlgItem(IDC_INCLUDE_REMOVABLE),
+                 true);
+    }
+
+    void filterBoxesRebuild()
+    {
+        QtProfileStore store(NewSettings());
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        CDriveListCtrl* list = dialog.DriveList();
+        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(Cell(list, 2, 0), QString("    /media/usb"));
+        QCOMPARE(Cell(list, 3, 4), QString("547.62 GB"));
+        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_NETWORK), Qt::LeftButton);
+        QCOMPARE(list->model()->rowCount(), 4);
+        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        QCOMPARE(list->model()->rowCount(), 3);
     }
 
     void mouseClickRetotalsKeyboardDoesNot()
     {
-        QtProfileStore store(dir.filePath("click.conf"));
+        QtProfileStore store(NewSettings());
         CMainDlg dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTableView* list = dialog.DriveList();
+        CDriveListCtrl* list = dialog.DriveList();
 
         list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(list->GetSelectedRows().size(), size_t(1));
         QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
 
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+        ClickRow(list, 1);
         QCOMPARE(Cell(list, 2, 4), QString("465.66 GB"));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 1)).center());
+        ClickRow(list, 2);                                 // the totals row alone
         QCOMPARE(Cell(list, 2, 4), QString("0 B"));
+        QCOMPARE(Cell(list, 2, 2), QString("0 B"));
+        ClickRow(list, 0, Qt::ControlModifier);            // totals + one drive
+        QCOMPARE(Cell(list, 2, 4), QString("74.51 GB"));
 
-        // Refresh rebuilds with nothing selected: all drives again.
-        dialog.findChild<QPushButton*>("1005")->click();
-        QCOMPARE(list->selectionModel()->selectedRows().size(), 0);
+        // Ctrl+A is the About command here, not the list's select-all.
+        PressCtrl(list, Qt::Key_A);
+        QCOMPARE(list->GetSelectedRows().size(), size_t(2));
+
+        dialog.findChild<QAbstractButton*>(QString::number(IDC_REFRESH))->click();
+        QCOMPARE(list->GetSelectedRows().size(), size_t(0));
         QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
     }
 
-    void loadsAtStartAndSavesAtExit()
+    void windowMenuHasTheSixCommands()
     {
-        const QString path = dir.filePath("save.conf");
-        {
-            QSettings seed(path, QSettings::NativeFormat);
-            seed.setValue("Numbers/Size Definition", 0);
-            seed.setValue("Numbers/Decimal Places", 7);
-        }
+        QtProfileStore store(NewSettings({{"Startup/Recall window position", 0}}));
+        CMainDlg dialog(store, drives);
+        dialog.InitDialog();
+        QStringList texts;
+        for (QAction* action : dialog.WindowMenu()->actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        const QStringList expected = {"&Restore",
+                                      "&Move",
+                                      "Mi&nimize",
+                                      "-",
+                                      "&Close",
+                                      "-",
+                                      "&Set Number Options...\tCtrl+N",
+                                      "Set Size &Definition...\tCtrl+D",
+                                      "-",
+                                      "Recall Column &Widths\tCtrl+W",
+                                      "Recall Window &Position\tCtrl+P",
+                                      "-",
+                                      "Show &Tip of the Day...\tCtrl+T",
+                                      "&About Brimvale...\tCtrl+A"};
+        QCOMPARE(texts, expected);
+        QVERIFY(!dialog.MenuItemAt(0)->isEnabled());
+        QVERIFY(dialog.MenuItemAt(2)->isEnabled());
+        QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
+        QVERIFY(!dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
+        // Commands compare with their low four bits cleared.
+        dialog.OnSysCommand(IDM_RECALL_POSITION | 0x7);
+        QVERIFY(dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
+    }
+
+    void ctrlWTogglesAndNothingIsWrittenUntilExit()
+    {
+        const QString path = NewSettings();
         {
             QtProfileStore store(path);
             CMainDlg dialog(store, drives);
-            QCOMPARE(dialog.GetNumberOptions().sizeDefinition, 0);
-            // Seven decimals show as two; powers of 1000.
-            QCOMPARE(Cell(dialog.DriveList(), 0, 4), QString("80.00 GB"));
-            dialog.findChild<QPushButton*>("1")->click();
-            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            dialog.show();
+            QWidget* box = dialog.GetDlgItem(IDC_INCLUDE_CDDVD);
+            box->setFocus();
+            PressCtrl(box, Qt::Key_W);
+            QVERIFY(!dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            QCOMPARE(dialog.GetStartupOptions().recallColumnWidths, 0);
+            PressCtrl(dialog.DriveList(), Qt::Key_W);
+            QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            PressCtrl(box, Qt::Key_P);
+            QCOMPARE(dialog.GetStartupOptions().recallWindowPosition, 0);
+            store.Sync();
+            QVERIFY(Keys(path).isEmpty());
+            dialog.findChild<QAbstractButton*>(QString::number(IDOK))->click();
         }
+        const QStringList keys = Keys(path);
+        QCOMPARE(keys.size(), 8 + 5 + 6);
+        for (const char* key : {"Startup/Recall column widths", "Numbers/Thousands Separator",
+                                   "Column Widths/Col 4", "Placement/Flags", "Placement/y2"})
+            QVERIFY2(keys.contains(key), qPrintable(key));
         QSettings saved(path, QSettings::NativeFormat);
-        const QStringList expected = {"Numbers/Decimal Places",         "Numbers/Size Definition",
-                                      "Numbers/Thousands Separator",    "Numbers/Use Thousands Sep",
-                                      "Startup/Day Tip Index",          "Startup/Recall column widths",
-                                      "Startup/Recall window position", "Startup/Show Day Tip"};
-        QCOMPARE(saved.allKeys(), expected);
-        QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 7);
-        QCOMPARE(saved.value("Numbers/Size Definition").toInt(), 0);
+        QCOMPARE(saved.value("Startup/Recall window position").toInt(), 0);
+        QCOMPARE(saved.value("Startup/Recall column widths").toInt(), 1);
+    }
+
+    void numberOptionsRebuildsWithTheNewOptions()
+    {
+        QtProfileStore store(NewSettings());
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        CDriveListCtrl* list = dialog.DriveList();
+        ClickRow(list, 1);
+        WhenModal([](QWidget* modal) {
+            auto* options = static_cast<CTemplateDialog*>(modal);
+            QCOMPARE(options->windowTitle(), QString("Number Options"));
+            options->Item<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(0);
+            options->Item<QAbstractButton>(IDC_SEP_DOT)->click();
+            options->Item<QAbstractButton>(IDOK)->click();
+        });
+        PressCtrl(list, Qt::Key_N);
+        QCOMPARE(dialog.GetNumberOptions().decimalPlaces, 0);
+        QCOMPARE(dialog.GetNumberOptions().thousandsSeparator, U'.');
+        QCOMPARE(Cell(list, 0, 4), QString("74 GB"));
+        QCOMPARE(list->GetSelectedRows().size(), size_t(0));
+        QCOMPARE(Cell(list, 2, 4), QString("540 GB"));
+
+        WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        PressCtrl(list, Qt::Key_N);
+        QCOMPARE(dialog.GetNumberOptions().decimalPlaces, 0);
+    }
+
+    void sizeDefinitionRedrawsAndKeepsTheSelection()
+    {
+        QtProfileStore store(NewSettings());
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        CDriveListCtrl* list = dialog.DriveList();
+        ClickRow(list, 0);
+        QCOMPARE(Cell(list, 0, 4), QString("74.51 GB"));
+        WhenModal([](QWidget* modal) {
+            auto* definition = static_cast<CTemplateDialog*>(modal);
+            QCOMPARE(definition->Item<QComboBox>(IDC_DEFINITION_LIST)->currentText(), QString("1024"));
+            definition->Item<QComboBox>(IDC_DEFINITION_LIST)->setCurrentIndex(0);
+            definition->Item<QAbstractButton>(IDOK)->click();
+        });
+        PressCtrl(dialog.GetDlgItem(IDC_INCLUDE_REMOVABLE), Qt::Key_D);
+        QCOMPARE(dialog.GetNumberOptions().sizeDefinition, 0);
+        QCOMPARE(Cell(list, 0, 4), QString("80.00 GB"));
+        QCOMPARE(Cell(list, 0, 1), QString("4 KB"));
+        QCOMPARE(list->GetSelectedRows(), RowSelection{0});
+        QCOMPARE(Cell(list, 2, 4), QString("80.00 GB"));
+        QCOMPARE(dialog.GetText(IDC_SIZE_DEFINITION_BOX), QString("1000"));
+    }
+
+    void storedWidthsAndPlacementComeBack()
+    {
+        const QString path = NewSettings({{"Column Widths/Col 0", 60},
+                                          {"Column Widths/Col 1", 70},
+                                          {"Column Widths/Col 2", 80},
+                                          {"Column Widths/Col 3", 90},
+                                          {"Column Widths/Col 4", 100},
+                                          {"Placement/Flags", 0},
+                                          {"Placement/ShowCmd", 1},
+                                          {"Placement/x1", 100},
+                                          {"Placement/y1", 50},
+                                          {"Placement/x2", 500},
+                                          {"Placement/y2", 400}});
+        QtProfileStore store(path);
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(dialog.DriveList()->GetColumnWidth(column), 60 + 10 * column);
+        QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(100, 50));
+    }
+
+    void recallOffUsesDefaultsAndCentres()
+    {
+        const QString path = NewSettings({{"Startup/Recall column widths", 0},
+                                          {"Startup/Recall window position", 0},
+                                          {"Column Widths/Col 0", 60},
+                                          {"Column Widths/Col 1", 70},
+                                          {"Column Widths/Col 2", 80},
+                                          {"Column Widths/Col 3", 90},
+                                          {"Column Widths/Col 4", 100},
+                                          {"Placement/Flags", 0},
+                                          {"Placement/ShowCmd", 1},
+                                          {"Placement/x1", 0},
+                                          {"Placement/y1", 0},
+                                          {"Placement/x2", 400},
+                                          {"Placement/y2", 300}});
+        QtProfileStore store(path);
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.DriveList()->GetColumnWidth(0),
+                 DefaultColumnWidths(dialog.DriveList()->contentsRect().width())[0]);
+        const QPoint offset = dialog.geometry().center() - dialog.screen()->availableGeometry().center();
+        QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
+    }
+
+    // Hand-edited values: the window still opens usable and on the screen.
+    void badStoredValues_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("x1");
+        QTest::addColumn<int>("y1");
+        QTest::addColumn<bool>("defaultWidths");
+        QTest::newRow("zero width, far right") << 0 << 5000 << 10 << true;
+        QTest::newRow("negative width, far below") << -20 << 10 << 5000 << true;
+        QTest::newRow("huge width, far left") << 99999999 << -100000 << 10 << false;
+        QTest::newRow("huge width, far up") << 99999999 << 10 << -100000 << false;
+    }
+
+    void badStoredValues()
+    {
+        QFETCH(int, width);
+        QFETCH(int, x1);
+        QFETCH(int, y1);
+        QFETCH(bool, defaultWidths);
+        QtProfileStore store(NewSettings({{"Column Widths/Col 0", width},
+                                          {"Column Widths/Col 1", 70},
+                                          {"Column Widths/Col 2", 80},
+                                          {"Column Widths/Col 3", 90},
+                                          {"Column Widths/Col 4", 100},
+                                          {"Placement/Flags", "junk"},
+                                          {"Placement/ShowCmd", 1},
+                                          {"Placement/x1", x1},
+                                          {"Placement/y1", y1},
+                                          {"Placement/x2", x1 + 400},
+                                          {"Placement/y2", y1 + 300}}));
+        CMainDlg dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        CDriveListCtrl* list = dialog.DriveList();
+        const int w0 = list->GetColumnWidth(0);
+        if (defaultWidths)
+            QCOMPARE(w0, DefaultColumnWidths(list->contentsRect().width())[0]);
+        else
+            QVERIFY(w0 > 0 && w0 <= 4096);
+        const QRect screen = dialog.screen()->geometry();
+        QVERIFY2(screen.intersects(dialog.frameGeometry()),
+                 qPrintable(QString("%1,%2").arg(dialog.x()).arg(dialog.y())));
+        const int icon = dialog.style()->pixelMetric(QStyle::PM_LargeIconSize);
+        QVERIFY(dialog.frameGeometry().left() <= screen.width() - icon);
+        QVERIFY(dialog.frameGeometry().top() <= screen.height() - icon);
     }
 };
 
-int main(int argc, char** argv)
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    CBrimvaleApp app(argc, argv);
-    MainDlgTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+BRIMVALE_TEST_MAIN(MainDlgTest)
 #include "MainDlgTest.moc"

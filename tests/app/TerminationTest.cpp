@@ -1,0 +1,55 @@
+// The real program, started as a user would (offscreen): a SIGTERM or SIGHUP
+// closes it normally, and everything it saves at exit is in the file.
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class TerminationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void signalSavesEverything_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalSavesEverything()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir config;
+        const QString file = config.path() + "/Tarnwick Software/Brimvale.conf";
+        {
+            // Tips off so that nothing modal stands in front of the main window.
+            QSettings seed(file, QSettings::NativeFormat);
+            seed.setValue("Startup/Show Day Tip", 0);
+            seed.setValue("Numbers/Decimal Places", 3);
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(BRIMVALE_BINARY, {});
+        QVERIFY(program.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QSettings saved(file, QSettings::NativeFormat);
+        QCOMPARE(saved.allKeys().size(), 8 + 5 + 6);
+        QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 3);
+        QVERIFY(saved.value("Column Widths/Col 0").toInt() > 0);
+        QVERIFY(saved.contains("Placement/x1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TerminationTest)
+#include "TerminationTest.moc"

@@ -1,0 +1,39 @@
+#pragma once
+// A profile store in memory that logs every access in order.
+
+#include "app/Settings.h"
+
+#include <map>
+#include <vector>
+
+class MemoryStore : public ProfileStore {
+public:
+    int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) override
+    {
+        log.push_back("r " + section + "/" + name);
+        const auto it = values.find(section + "/" + name);
+        if (it == values.end())
+            return defaultValue;
+        return ParseProfileInt(it->second).value_or(defaultValue);
+    }
+    void WriteInt(const std::string& section, const std::string& name, int32_t value) override
+    {
+        log.push_back("w " + section + "/" + name);
+        values[section + "/" + name] = std::to_string(value);
+    }
+    std::string ReadString(const std::string& section, const std::string& name,
+                           const std::string& defaultValue) override
+    {
+        log.push_back("r " + section + "/" + name);
+        const auto it = values.find(section + "/" + name);
+        return it == values.end() ? defaultValue : it->second;
+    }
+    void WriteString(const std::string& section, const std::string& name, const std::string& value) override
+    {
+        log.push_back("w " + section + "/" + name);
+        values[section + "/" + name] = value;
+    }
+
+    std::map<std::string, std::string> values;
+    std::vector<std::string> log;
+};
