@@ -28,4 +28,4 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
 screenshots: build
-	@scripts/screenshot screenshots/main.png
+	@scripts/screenshots screenshots

@@ -21,7 +21,8 @@ public:
     {
         if (!index.isValid() || index.column() >= columnCount())
             return {};
-        if (role == Qt::DisplayRole)
+        // The tip shows a cell in full when its column is too narrow for it.
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return QString::fromStdString(list.GetCellText(index.row(), index.column()));
         if (role == Qt::TextAlignmentRole)
             return int(alignments[index.column()] | Qt::AlignVCenter);
@@ -72,6 +73,7 @@ CRecordListCtrl::CRecordListCtrl(QWidget* parent) : QTableView(parent), records(
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideMiddle);   // "/media/usb" reads better as "/me…usb" than "/med…"
     setSortingEnabled(false);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
