@@ -48,3 +48,8 @@ std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::
 
 // This machine's drives, from /proc/self/mountinfo and /sys.
 std::vector<Drive> ListSystemDrives();
+
+// Filesystems the kernel makes up (proc, sysfs, cgroup, ...), which hold no
+// files of anyone's: a folder walk counts their mount points but does not go in.
+bool IsKernelFilesystem(const MountEntry& mount);
+std::vector<std::string> ListKernelMountPoints();

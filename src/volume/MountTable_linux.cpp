@@ -126,7 +126,7 @@ DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot)
     const std::string_view type = mount.fsType;
     const std::string_view subtype = type.starts_with("fuse.") ? type.substr(5) : std::string_view();
 
-    if (IsBelow(mount.target, "/proc") || IsBelow(mount.target, "/sys") || kPseudo.contains(type))
+    if (IsKernelFilesystem(mount))
         return DriveKind::Unknown;
     if (type == "overlay" || type == "aufs")
         return mount.target == "/" ? DriveKind::Fixed : DriveKind::Unknown;
@@ -183,4 +183,20 @@ std::vector<Drive> ListSystemDrives()
     std::vector<MountEntry> mounts;
     ReadMountTable("/proc/self/mountinfo", mounts);
     return ListDrives(mounts, "/sys");
+}
+
+bool IsKernelFilesystem(const MountEntry& mount)
+{
+    return IsBelow(mount.target, "/proc") || IsBelow(mount.target, "/sys") || kPseudo.contains(mount.fsType);
+}
+
+std::vector<std::string> ListKernelMountPoints()
+{
+    std::vector<MountEntry> mounts;
+    ReadMountTable("/proc/self/mountinfo", mounts);
+    std::vector<std::string> points;
+    for (const MountEntry& mount : mounts)
+        if (IsKernelFilesystem(mount))
+            points.push_back(mount.target.back() == '/' ? mount.target : mount.target + '/');
+    return points;
 }

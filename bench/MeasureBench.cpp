@@ -1,0 +1,27 @@
+// Measures one folder at all six cluster sizes, single-threaded, and prints
+// the figures: the bare cost of a walk, for comparing against du and find.
+//     brimvale_bench FOLDER
+
+#include "measure/Measurement.h"
+
+#include <chrono>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: brimvale_bench FOLDER\n");
+        return 2;
+    }
+    std::string path = argv[1];
+    FolderUseTable table{};
+    const auto start = std::chrono::steady_clock::now();
+    const bool completed = MeasureFolderAllSizes(path, true, {}, table);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("folders %u files %u bytes %llu", table.folders, table.files,
+                static_cast<unsigned long long>(table.totalBytes));
+    for (uint64_t use : table.diskUse)
+        std::printf(" %llu", static_cast<unsigned long long>(use));
+    std::printf(" seconds %.3f\n", seconds.count());
+    return completed ? 0 : 1;
+}
