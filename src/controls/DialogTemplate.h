@@ -30,6 +30,7 @@ inline constexpr uint32_t Center = 1u << 3;     // centred text
 inline constexpr uint32_t Sorted = 1u << 4;
 inline constexpr uint32_t WordWrap = 1u << 5;
 inline constexpr uint32_t Border = 1u << 6;
+inline constexpr uint32_t Right = 1u << 7;      // right-aligned text
 }  // namespace Style
 
 inline constexpr int kNoId = -1;

@@ -74,9 +74,19 @@ void CTemplateDialog::Build(const DialogTemplate& t)
         const bool oneLine = c.kind == ControlKind::Label || c.kind == ControlKind::CheckBox ||
                              c.kind == ControlKind::RadioButton || c.kind == ControlKind::PushButton ||
                              c.kind == ControlKind::DefPushButton;
-        if (!oneLine || (c.style & Style::WordWrap) || c.cx <= 0)
+        if (!oneLine || c.cx <= 0)
             continue;
         const int available = MapDialogRect(0, 0, c.cx, 0).width();
+        if (c.style & Style::WordWrap) {
+            // Wide enough that the wrapped text needs no more lines than the
+            // template's height holds.
+            const int lines = MapDialogRect(0, 0, 0, c.cy).height();
+            double factor = 1.0;
+            while (factor < 2.0 && widgets[i]->heightForWidth(int(available * factor)) > lines)
+                factor += 0.02;
+            widen = std::max(widen, factor);
+            continue;
+        }
         const bool button = c.kind == ControlKind::PushButton || c.kind == ControlKind::DefPushButton;
         const int needed = button ? widgets[i]->fontMetrics().horizontalAdvance(
                                         QString::fromStdString(c.caption).remove('&')) + 12
@@ -112,7 +122,8 @@ QWidget* CTemplateDialog::CreateControl(const ControlTemplate& c, QButtonGroup*&
     case ControlKind::Label: {
         auto* label = new QLabel(caption, this);
         label->setWordWrap((c.style & Style::WordWrap) != 0);
-        label->setAlignment(Qt::AlignLeft | ((c.style & Style::WordWrap) ? Qt::AlignTop : Qt::AlignVCenter));
+        label->setAlignment(((c.style & Style::Right) ? Qt::AlignRight : Qt::AlignLeft) |
+                            ((c.style & Style::WordWrap) ? Qt::AlignTop : Qt::AlignVCenter));
         return label;
     }
     case ControlKind::CheckBox:

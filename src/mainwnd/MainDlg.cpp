@@ -5,6 +5,7 @@
 #include "format/SizeDefinitionDlg.h"
 #include "mainwnd/ColumnWidths.h"
 #include "mainwnd/DriveListCtrl.h"
+#include "measure/MeasureDlg.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
 
@@ -25,7 +26,7 @@ const int kFilterBoxes[] = {IDC_INCLUDE_REMOVABLE, IDC_INCLUDE_NETWORK, IDC_INCL
 }  // namespace
 
 CMainDlg::CMainDlg(ProfileStore& profile, DriveSource& drives, QWidget* parent)
-    : CTemplateDialog(IDD_MAIN, parent), store(profile),
+    : CTemplateDialog(IDD_MAIN, parent), store(profile), driveSource(drives),
       driveList(new CDriveListCtrl(drives)), sizeDefinitionBox(new CReadOnlyEdit),
       placement(std::make_unique<CWindowPlacement>(profile, *this))
 {
@@ -38,7 +39,10 @@ CMainDlg::CMainDlg(ProfileStore& profile, DriveSource& drives, QWidget* parent)
     for (int id : kFilterBoxes)
         connect(Item<QAbstractButton>(id), &QAbstractButton::clicked, this, &CMainDlg::OnRefresh);
     connect(driveList, &CDriveListCtrl::MouseClicked, driveList, &CDriveListCtrl::UpdateTotalsRow);
-    // Measure arrives with the folder measurement.
+    connect(Item<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, [this] {
+        CMeasureDlg dialog(numberOptions, driveSource, this);
+        dialog.RunModal();
+    });
 
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(altSpace, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });

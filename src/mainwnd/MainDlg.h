@@ -54,6 +54,7 @@ private:
     void SaveOnExit();
 
     ProfileStore& store;
+    DriveSource& driveSource;
     StartupOptions startupOptions;
     NumberOptions numberOptions;
     CDriveListCtrl* driveList = nullptr;

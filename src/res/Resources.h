@@ -11,6 +11,8 @@
 inline constexpr int IDD_MAIN = 102;
 inline constexpr int IDD_NUMBER_OPTIONS = 132;
 inline constexpr int IDD_SIZE_DEFINITION = 135;
+inline constexpr int IDD_MEASURE = 129;
+inline constexpr int IDD_SIZE_TABLE = 134;
 
 // Buttons that end a dialog.
 inline constexpr int IDOK = 1;
@@ -23,7 +25,7 @@ inline constexpr int IDC_INCLUDE_NETWORK = 1003;
 inline constexpr int IDC_INCLUDE_CDDVD = 1004;
 inline constexpr int IDC_REFRESH = 1005;
 inline constexpr int IDC_INCLUDE_RAMDISKS = 1006;
-inline constexpr int IDC_MEASURE = 1019;
+inline constexpr int IDC_MEASURE = 1019;   // Measure... here, Measure/Stop in the Measure dialog
 inline constexpr int IDC_SIZE_DEFINITION_BOX = 1028;
 
 // Number Options.
@@ -37,6 +39,22 @@ inline constexpr int IDC_SEP_OTHER_TEXT = 1044;
 
 // Size Definition.
 inline constexpr int IDC_DEFINITION_LIST = 1026;
+
+// Measure.
+inline constexpr int IDC_FOLDER = 1008;
+inline constexpr int IDC_BROWSE = 1009;
+inline constexpr int IDC_INCLUDE_SUBFOLDERS = 1010;
+inline constexpr int IDC_RESULT_FOLDERS = 1011;
+inline constexpr int IDC_RESULT_FILES = 1012;
+inline constexpr int IDC_RESULT_TOTAL_SIZE = 1013;
+inline constexpr int IDC_RESULT_DISK_USE = 1014;
+inline constexpr int IDC_MEASURE_TIME = 1018;
+inline constexpr int IDC_CLUSTER_SIZE_LABEL = 1025;
+inline constexpr int IDC_REFERENCE = 1068;
+
+// Size table: the ten value boxes in row order, and Export.
+inline constexpr int kSizeTableBoxes[10] = {1008, 1024, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
+inline constexpr int IDC_EXPORT = 1027;
 
 // Commands the main dialog adds to its window menu; multiples of 16.
 inline constexpr int IDM_ABOUT = 16;
