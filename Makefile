@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test deps build build-asan screenshots clean
+.PHONY: run test deps build build-asan screenshots bench clean
 
 deps:
 	@scripts/install-deps
@@ -29,3 +29,7 @@ clean:
 
 screenshots: build
 	@scripts/screenshots screenshots
+
+# Measurement against du and find on a synthetic tree and /usr (slow; not part of make test).
+bench: build
+	@bench/compare

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(table.totalBytes));
     for (uint64_t use : table.diskUse)
         std::printf(" %llu", static_cast<unsigned long long>(use));
-    std::printf(" seconds %.3f\n", seconds.count());
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf(" seconds %.3f peak-kb %ld\n", seconds.count(), usage.ru_maxrss);
     return completed ? 0 : 1;
 }

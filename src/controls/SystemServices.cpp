@@ -41,10 +41,15 @@ bool RealOpenUrl(const QString& url)
 
 SystemServices& Current()
 {
-    static SystemServices services{RealMessageBox, RealBrowseForFolder, RealSaveFileName, RealOpenUrl};
+    static SystemServices services = RealSystemServices();
     return services;
 }
 }  // namespace
+
+SystemServices RealSystemServices()
+{
+    return {RealMessageBox, RealBrowseForFolder, RealSaveFileName, RealOpenUrl};
+}
 
 int ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {

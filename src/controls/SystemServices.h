@@ -27,5 +27,7 @@ struct SystemServices {
     std::function<bool(const QString&)> openUrl;
 };
 
-// Replaces the services (empty members keep the real ones); returns the old set.
+// Replaces the services (empty members keep the current ones); returns the old set.
 SystemServices ReplaceSystemServices(const SystemServices& services);
+// The desktop's own, whatever is in place now.
+SystemServices RealSystemServices();

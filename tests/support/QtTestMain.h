@@ -12,14 +12,22 @@
 
 #include <functional>
 
-// Runs `action` on the next modal dialog once it is up (call before the code
-// that opens it).
-inline void WhenModal(std::function<void(QWidget*)> action)
+// Runs `action` on the modal dialog of type T once it is up (call before the
+// code that opens it). Gives up after five seconds and closes every dialog,
+// so that a test that went wrong fails instead of waiting forever.
+template <typename T = QWidget, typename Action>
+void WhenModal(Action action, int triesLeft = 500)
 {
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal != nullptr);
-        action(modal);
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (modal != nullptr) {
+            action(modal);
+        } else if (triesLeft > 0) {
+            WhenModal<T>(action, triesLeft - 1);
+        } else {
+            CBrimvaleApp::CloseAllDialogs();
+            QFAIL("the expected dialog never came up");
+        }
     });
 }
 

@@ -1,0 +1,65 @@
+// How much the Measure dialog adds to a bare measurement of the same folder:
+// both measure at one cluster size, interleaved, and the medians are compared.
+//     brimvale_dialog_bench FOLDER [RUNS]     (QT_QPA_PLATFORM=offscreen works)
+
+#include "app/BrimvaleApp.h"
+#include "measure/MeasureDlg.h"
+#include "measure/Measurement.h"
+#include "res/Resources.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class NoDrives : public DriveSource {
+public:
+    std::vector<Drive> ListDrives() override { return {}; }
+    bool QueryDiskSpace(const std::string&, uint64_t&, uint64_t&, uint64_t&) override { return false; }
+    uint32_t GetClusterSize(const std::string&) override { return 0; }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: brimvale_dialog_bench FOLDER [RUNS]\n");
+        return 2;
+    }
+    CBrimvaleApp app(argc, argv);
+    const std::string folder = argv[1];
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    NoDrives drives;
+    CMeasureDlg dialog(NumberOptions{}, drives);
+    dialog.show();
+    auto* list = dialog.Item<QComboBox>(IDC_REFERENCE);
+    list->setCurrentIndex(list->findText("4 KB"));
+    dialog.SetText(IDC_FOLDER, QString::fromStdString(folder));
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> bare, inDialog;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        std::string path = folder;
+        FolderUse use{};
+        MeasureFolder(path, 4096, true, {}, use);
+        bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+
+        start = Clock::now();
+        dialog.Item<QAbstractButton>(IDC_MEASURE)->click();
+        inDialog.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    const double b = Median(bare), d = Median(inDialog);
+    std::printf("bare %.3f s, in the dialog %.3f s: %+.1f%% [median of %d]\n", b, d, (d / b - 1) * 100, runs);
+    return 0;
+}
