@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -28,6 +29,8 @@ CBrimvaleApp::CBrimvaleApp(int& argc, char** argv) : QApplication(argc, argv)
     // Every setting lives below this organisation and application name.
     setOrganizationName("Tarnwick Software");
     setApplicationName(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
+    Q_INIT_RESOURCE(resources);   // the icon, from a static library
+    setWindowIcon(QIcon(":/brimvale.png"));
     setQuitOnLastWindowClosed(false);
     connect(this, &QGuiApplication::commitDataRequest, this, [] { CloseAllDialogs(); });
     WatchTerminationSignals();
@@ -77,7 +80,7 @@ int CBrimvaleApp::InitInstance()
         CMainDlg dialog(store, drives);
         dialog.RunModal();
     }
-    store.Sync();
+    store.Flush();
     return 0;
 }
 

@@ -18,8 +18,7 @@ public:
                            const std::string& defaultValue) override;
     void WriteString(const std::string& section, const std::string& name, const std::string& value) override;
 
-    // Writes what is pending to disk now.
-    void Sync() { settings.sync(); }
+    void Flush() override { settings.sync(); }
 
 private:
     QSettings settings;

@@ -34,6 +34,8 @@ public:
     virtual std::string ReadString(const std::string& section, const std::string& name,
                                    const std::string& defaultValue) = 0;
     virtual void WriteString(const std::string& section, const std::string& name, const std::string& value) = 0;
+    // Puts what was written where it survives the program ending.
+    virtual void Flush() {}
 };
 
 void LoadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);

@@ -14,10 +14,12 @@ enum class ControlKind {
     PushButton,
     DefPushButton,  // the button that Enter presses
     Edit,
+    MultiLineEdit,  // word-wrapped, with a vertical scroll bar
     ComboBox,       // with an edit field
     DropDownList,   // without one
     ListView,       // report view
-    Icon,
+    ListBox,        // a plain single-selection list
+    Icon,           // the program icon
 };
 
 // Styles that the builder honours; combine with |.

@@ -3,12 +3,15 @@
 #include "res/Resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -16,6 +19,15 @@
 #include <QTableView>
 
 #include <cmath>
+
+namespace {
+// Controls whose caption must fit: the dialog widens for them.
+bool HasCaption(ControlKind kind)
+{
+    return kind == ControlKind::Label || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
+           kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
+}
+}  // namespace
 
 CTemplateDialog::CTemplateDialog(int templateId, QWidget* parent) : QDialog(parent)
 {
@@ -71,10 +83,7 @@ void CTemplateDialog::Build(const DialogTemplate& t)
     double widen = 1.0;
     for (size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
-        const bool oneLine = c.kind == ControlKind::Label || c.kind == ControlKind::CheckBox ||
-                             c.kind == ControlKind::RadioButton || c.kind == ControlKind::PushButton ||
-                             c.kind == ControlKind::DefPushButton;
-        if (!oneLine || c.cx <= 0)
+        if (!HasCaption(c.kind) || c.cx <= 0)
             continue;
         const int available = MapDialogRect(0, 0, c.cx, 0).width();
         if (c.style & Style::WordWrap) {
@@ -106,7 +115,7 @@ void CTemplateDialog::Build(const DialogTemplate& t)
         // height, centred on the template's line.
         if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropDownList) {
             rect.setHeight(widget->sizeHint().height());
-        } else if (c.kind != ControlKind::ListView && !(c.style & Style::WordWrap)) {
+        } else if ((HasCaption(c.kind) || c.kind == ControlKind::Edit) && !(c.style & Style::WordWrap)) {
             const int natural = widget->sizeHint().height();
             if (natural > rect.height())
                 rect.adjust(0, -(natural - rect.height()) / 2, 0, (natural - rect.height() + 1) / 2);
@@ -170,10 +179,23 @@ QWidget* CTemplateDialog::CreateControl(const ControlTemplate& c, QButtonGroup*&
         combo->setCurrentIndex(-1);
         return combo;
     }
+    case ControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(caption, this);
+        edit->setReadOnly((c.style & Style::ReadOnly) != 0);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return edit;
+    }
     case ControlKind::ListView:
         return new QTableView(this);
-    case ControlKind::Icon:
-        break;
+    case ControlKind::ListBox:
+        return new QListWidget(this);
+    case ControlKind::Icon: {
+        auto* icon = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        icon->setPixmap(QApplication::windowIcon().pixmap(size, size));
+        return icon;
+    }
     }
     return new QLabel(this);
 }
@@ -220,8 +242,26 @@ void CTemplateDialog::InitDialog()
 
 int CTemplateDialog::RunModal()
 {
+    endedEarly = false;
     InitDialog();
-    return exec();
+    if (endedEarly)
+        return result();
+    running = true;
+    const int ended = exec();
+    running = false;
+    return ended;
+}
+
+void CTemplateDialog::done(int result)
+{
+    // Ended by its own initialisation (a failure it reported): there is no
+    // loop to leave yet, so RunModal must not start one.
+    if (!running && !isVisible()) {
+        endedEarly = true;
+        setResult(result);
+        return;
+    }
+    QDialog::done(result);
 }
 
 void CTemplateDialog::reject()
@@ -236,6 +276,8 @@ void CTemplateDialog::showEvent(QShowEvent* event)
         shown = true;
         if (!placed) {
             QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+            if (owner != nullptr && !owner->isVisible())
+                owner = nullptr;   // an owner not yet shown has no place to centre on
             const QRect area = owner ? owner->frameGeometry()
                                      : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
             move(area.center() - rect().center());
@@ -278,6 +320,8 @@ QString CTemplateDialog::GetText(int id) const
 {
     if (const auto* edit = Item<QLineEdit>(id))
         return edit->text();
+    if (const auto* box = Item<QPlainTextEdit>(id))
+        return box->toPlainText();
     if (const auto* label = Item<QLabel>(id))
         return label->text();
     if (const auto* button = Item<QAbstractButton>(id))
@@ -289,6 +333,8 @@ void CTemplateDialog::SetText(int id, const QString& text)
 {
     if (auto* edit = Item<QLineEdit>(id))
         edit->setText(text);
+    else if (auto* box = Item<QPlainTextEdit>(id))
+        box->setPlainText(text);
     else if (auto* label = Item<QLabel>(id))
         label->setText(text);
     else if (auto* button = Item<QAbstractButton>(id))

@@ -49,6 +49,7 @@ public:
 
 public slots:
     void reject() override;
+    void done(int result) override;
 
 protected:
     // Runs once the controls exist, before the first showing.
@@ -62,6 +63,8 @@ private:
     std::map<int, QWidget*> items;
     int baseX = 600, baseY = 13;   // horizontal base unit in hundredths of a pixel
     bool initialised = false;
+    bool running = false;      // inside RunModal's event loop
+    bool endedEarly = false;   // ended during initialisation, before the loop
     bool shown = false;
     bool placed = false;
 };

@@ -1,5 +1,6 @@
 #include "mainwnd/MainDlg.h"
 
+#include "about/AboutDlg.h"
 #include "controls/ReadOnlyEdit.h"
 #include "format/NumberOptionsDlg.h"
 #include "format/SizeDefinitionDlg.h"
@@ -8,6 +9,7 @@
 #include "measure/MeasureDlg.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"
+#include "tips/TipDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +32,6 @@ CMainDlg::CMainDlg(ProfileStore& profile, DriveSource& drives, QWidget* parent)
       driveList(new CDriveListCtrl(drives)), sizeDefinitionBox(new CReadOnlyEdit),
       placement(std::make_unique<CWindowPlacement>(profile, *this))
 {
-    setWindowIcon(QIcon(":/brimvale.png"));
     AttachControl(IDC_DRIVE_LIST, driveList);
     AttachControl(IDC_SIZE_DEFINITION_BOX, sizeDefinitionBox);
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);
@@ -185,9 +186,11 @@ bool CMainDlg::eventFilter(QObject* watched, QEvent* event)
 void CMainDlg::OnSysCommand(int command)
 {
     switch (command & 0xFFF0) {
-    case IDM_ABOUT:
-        // The About box arrives with the tips and About work.
+    case IDM_ABOUT: {
+        CAboutDlg about(this);
+        about.RunModal();
         break;
+    }
     case IDM_NUMBER_OPTIONS:
         OnNumberOptions();
         break;
@@ -255,7 +258,15 @@ void CMainDlg::ShowSizeDefinition()
 
 void CMainDlg::ShowTipOfTheDay()
 {
-    // The Tip of the Day dialog arrives with the tips work.
+    CTipDlg dialog(this);
+    dialog.showAtStartup = startupOptions.showDayTip;
+    dialog.index = startupOptions.dayTipIndex;
+    dialog.RunModal();
+    // However it ended, the next showing starts after the tip seen last.
+    startupOptions.showDayTip = dialog.showAtStartup;
+    startupOptions.dayTipIndex = dialog.index + 1;
+    SaveSettings(store, startupOptions, numberOptions);
+    store.Flush();
 }
 
 void CMainDlg::done(int result)

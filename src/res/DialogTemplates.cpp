@@ -1,5 +1,7 @@
 #include "res/Resources.h"
 
+#include "res/BuildSettings.h"
+
 #include <map>
 
 namespace {
@@ -127,6 +129,52 @@ const std::map<int, DialogTemplate>& Templates()
               {1018, K::Edit, "", 181, 103, 55, 14, ReadOnly | Border | TabStop},
               {kNoId, K::Label, "32 KB Clusters:", 127, 126, 49, 8},
               {1019, K::Edit, "", 181, 123, 55, 14, ReadOnly | Border | TabStop},
+          }}},
+        {IDD_TIP,
+         {IDD_TIP,
+          "Tip of the Day",
+          245,
+          150,
+          false,
+          {
+              {IDC_SHOW_TIPS, K::CheckBox, "&Show tips on startup.", 7, 7, 100, 10, TabStop},
+              {IDC_TOPIC_BUTTON, K::PushButton, "Topic:", 7, 22, 40, 14, TabStop},
+              {IDC_TIP_TITLE, K::Label, "", 52, 25, 122, 8},
+              {kNoId, K::Label, "Tip", 178, 25, 12, 8},
+              {IDC_TIP_NUMBER, K::DropDownList, "", 192, 22, 28, 80, TabStop},
+              {IDC_TIP_COUNT_LABEL, K::Label, "of nn", 223, 25, 18, 8},
+              {IDC_TIP_TEXT, K::MultiLineEdit, "", 7, 42, 231, 82, ReadOnly | Border | TabStop},
+              {IDC_TIP_FIRST, K::PushButton, "&First", 7, 130, 50, 14, TabStop},
+              {IDC_TIP_PREVIOUS, K::PushButton, "&Previous", 67, 130, 50, 14, TabStop},
+              {IDC_TIP_NEXT, K::PushButton, "&Next", 128, 130, 50, 14, TabStop},
+              {IDC_TIP_LAST, K::DefPushButton, "&Last", 188, 130, 50, 14, TabStop},
+          }}},
+        {IDD_TOPIC,
+         {IDD_TOPIC,
+          "Choose a Topic",
+          134,
+          143,
+          false,
+          {
+              {IDC_TOPIC_LIST, K::ListBox, "", 7, 7, 120, 107, Border | TabStop},
+              {IDOK, K::DefPushButton, "OK", 13, 122, 50, 14, TabStop},
+              {IDCANCEL, K::PushButton, "Cancel", 71, 122, 50, 14, TabStop},
+          }}},
+        {IDD_ABOUT,
+         {IDD_ABOUT,
+          "About Brimvale",
+          241,
+          95,
+          false,
+          {
+              {kNoId, K::Icon, "", 7, 7, 21, 20},
+              {kNoId, K::Label, "Brimvale Version 1.7", 40, 10, 130, 8},
+              {kNoId, K::Label, BRIMVALE_RIGHTS_NOTICE, 40, 22, 140, 8},
+              {IDOK, K::DefPushButton, "OK", 184, 7, 50, 14, TabStop | Group},
+              {kNoId, K::Label, "For technical support, send e-mail to:", 40, 40, 140, 8},
+              {IDC_SUPPORT_ADDRESS, K::Edit, "", 40, 52, 136, 13, ReadOnly | Border | TabStop},
+              {IDC_COPY_ADDRESS, K::PushButton, "&Copy", 184, 51, 50, 14, TabStop},
+              {IDC_PRODUCT_LINK, K::Label, BRIMVALE_PRODUCT_PAGE, 40, 74, 194, 8},
           }}},
     };
     return templates;

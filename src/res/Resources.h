@@ -13,6 +13,9 @@ inline constexpr int IDD_NUMBER_OPTIONS = 132;
 inline constexpr int IDD_SIZE_DEFINITION = 135;
 inline constexpr int IDD_MEASURE = 129;
 inline constexpr int IDD_SIZE_TABLE = 134;
+inline constexpr int IDD_ABOUT = 100;
+inline constexpr int IDD_TIP = 144;
+inline constexpr int IDD_TOPIC = 155;
 
 // Buttons that end a dialog.
 inline constexpr int IDOK = 1;
@@ -55,6 +58,24 @@ inline constexpr int IDC_REFERENCE = 1068;
 // Size table: the ten value boxes in row order, and Export.
 inline constexpr int kSizeTableBoxes[10] = {1008, 1024, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
 inline constexpr int IDC_EXPORT = 1027;
+
+// Tip of the Day and the topic chooser.
+inline constexpr int IDC_TIP_NEXT = 1013;
+inline constexpr int IDC_TIP_LAST = 1055;
+inline constexpr int IDC_SHOW_TIPS = 1075;
+inline constexpr int IDC_TIP_TEXT = 1076;
+inline constexpr int IDC_TIP_PREVIOUS = 1078;
+inline constexpr int IDC_TIP_FIRST = 1079;
+inline constexpr int IDC_TIP_COUNT_LABEL = 1081;
+inline constexpr int IDC_TIP_NUMBER = 1133;
+inline constexpr int IDC_TIP_TITLE = 1134;
+inline constexpr int IDC_TOPIC_BUTTON = 1135;
+inline constexpr int IDC_TOPIC_LIST = 1136;
+
+// About.
+inline constexpr int IDC_PRODUCT_LINK = 1037;
+inline constexpr int IDC_COPY_ADDRESS = 1051;
+inline constexpr int IDC_SUPPORT_ADDRESS = 1074;
 
 // Commands the main dialog adds to its window menu; multiples of 16.
 inline constexpr int IDM_ABOUT = 16;

@@ -1,3 +1,4 @@
+#include "about/AboutDlg.h"
 #include "app/QtProfileStore.h"
 #include "controls/ReadOnlyEdit.h"
 #include "mainwnd/ColumnWidths.h"
@@ -53,11 +54,13 @@ private:
         {"/media/usb", DriveKind::Removable, true, 32768, 1 * GB, 8 * GB},
     }};
 
-    // A settings file of its own for each dialog, seeded with `values`.
+    // A settings file of its own for each dialog, seeded with `values`; the
+    // Tip of the Day stays away unless a test asks for it.
     QString NewSettings(const QMap<QString, QVariant>& values = {})
     {
         const QString path = dir.filePath(QString("settings-%1.conf").arg(++fileNumber));
         QSettings seed(path, QSettings::NativeFormat);
+        seed.setValue("Startup/Show Day Tip", 0);
         for (auto it = values.begin(); it != values.end(); ++it)
             seed.setValue(it.key(), it.value());
         return path;
@@ -130,7 +133,13 @@ private slots:
         QCOMPARE(Cell(list, 2, 4), QString("74.51 GB"));
 
         // Ctrl+A is the About command here, not the list's select-all.
+        bool about = false;
+        WhenModal<CAboutDlg>([&about](CAboutDlg* box) {
+            about = true;
+            box->reject();
+        });
         PressCtrl(list, Qt::Key_A);
+        QVERIFY(about);
         QCOMPARE(list->GetSelectedRows().size(), size_t(2));
 
         dialog.findChild<QAbstractButton*>(QString::number(IDC_REFRESH))->click();
@@ -186,8 +195,8 @@ private slots:
             QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
             PressCtrl(box, Qt::Key_P);
             QCOMPARE(dialog.GetStartupOptions().recallWindowPosition, 0);
-            store.Sync();
-            QVERIFY(Keys(path).isEmpty());
+            store.Flush();
+            QCOMPARE(Keys(path), QStringList{"Startup/Show Day Tip"});   // only the seed
             dialog.findChild<QAbstractButton*>(QString::number(IDOK))->click();
         }
         const QStringList keys = Keys(path);

@@ -1,0 +1,59 @@
+#include "about/StaticLink.h"
+
+#include "controls/SystemServices.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+const QColor CStaticLink::kUnvisited(0, 0, 255);
+const QColor CStaticLink::kVisited(128, 0, 128);
+
+CStaticLink::CStaticLink(const QString& target, QWidget* parent) : QLabel(parent), linkTarget(target)
+{
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+    setTextFormat(Qt::PlainText);
+    SetColor(kUnvisited);
+}
+
+void CStaticLink::SetColor(const QColor& newColor)
+{
+    color = newColor;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, color);
+    setPalette(p);
+    update();
+}
+
+bool CStaticLink::OpenTarget()
+{
+    if (linkTarget.isEmpty() || !OpenUrl(linkTarget))
+        return false;
+    SetColor(kVisited);
+    return true;
+}
+
+bool CStaticLink::Open()
+{
+    if (OpenTarget())
+        return true;
+    linkTarget = text();
+    if (OpenTarget())
+        return true;
+    const int id = objectName().toInt();
+    linkTarget = id > 0 ? QString::fromStdString(LoadResString(static_cast<uint32_t>(id))) : QString();
+    if (OpenTarget())
+        return true;
+    QApplication::beep();
+    return false;
+}
+
+void CStaticLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Open();
+}
