@@ -3,7 +3,6 @@
 #include "controls/SystemServices.h"
 #include "res/StringTable.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 const QColor CStaticLink::kUnvisited(0, 0, 255);
@@ -47,7 +46,7 @@ bool CStaticLink::Open()
     linkTarget = id > 0 ? QString::fromStdString(LoadResString(static_cast<uint32_t>(id))) : QString();
     if (OpenTarget())
         return true;
-    QApplication::beep();
+    Beep();
     return false;
 }
 

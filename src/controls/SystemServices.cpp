@@ -2,6 +2,7 @@
 
 #include "res/StringTable.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -39,6 +40,11 @@ bool RealOpenUrl(const QString& url)
     return QDesktopServices::openUrl(QUrl(url));
 }
 
+void RealBeep()
+{
+    QApplication::beep();
+}
+
 SystemServices& Current()
 {
     static SystemServices services = RealSystemServices();
@@ -48,7 +54,7 @@ SystemServices& Current()
 
 SystemServices RealSystemServices()
 {
-    return {RealMessageBox, RealBrowseForFolder, RealSaveFileName, RealOpenUrl};
+    return {RealMessageBox, RealBrowseForFolder, RealSaveFileName, RealOpenUrl, RealBeep};
 }
 
 int ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
@@ -71,6 +77,11 @@ bool OpenUrl(const QString& url)
     return Current().openUrl(url);
 }
 
+void Beep()
+{
+    Current().beep();
+}
+
 SystemServices ReplaceSystemServices(const SystemServices& services)
 {
     const SystemServices old = Current();
@@ -82,5 +93,7 @@ SystemServices ReplaceSystemServices(const SystemServices& services)
         Current().saveFileName = services.saveFileName;
     if (services.openUrl)
         Current().openUrl = services.openUrl;
+    if (services.beep)
+        Current().beep = services.beep;
     return old;
 }

@@ -19,12 +19,15 @@ QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& s
 QString GetSaveFileName(QWidget* owner, const QString& suggested);
 // True when the desktop took the address.
 bool OpenUrl(const QString& url);
+// The desktop's default alert sound.
+void Beep();
 
 struct SystemServices {
     std::function<int(QWidget*, const QString&, MessageIcon)> messageBox;
     std::function<QString(QWidget*, const QString&, const QString&)> browseForFolder;
     std::function<QString(QWidget*, const QString&)> saveFileName;
     std::function<bool(const QString&)> openUrl;
+    std::function<void()> beep;
 };
 
 // Replaces the services (empty members keep the current ones); returns the old set.

@@ -2,13 +2,13 @@
 // The tips: numbered strings, "text |title", read one at a time for the Tip
 // of the Day. Reads go through a string source that tests replace.
 
+#include "res/StringTable.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t IDS_TIP_COUNT = 57345;
-inline constexpr uint32_t IDS_FIRST_TIP = 57346;
 
 // String N, empty when there is none.
 using TipStrings = std::function<std::string(uint32_t)>;
