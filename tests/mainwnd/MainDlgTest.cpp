@@ -36,6 +36,16 @@ void PressCtrl(QWidget* focus, Qt::Key key)
     QTest::keyClick(focus, key, Qt::ControlModifier);
 }
 
+// Five stored widths (the first one given, then 70..100) and a 400 x 300
+// placement at x1, y1.
+QMap<QString, QVariant> Stored(QVariant width0, int x1, int y1, QVariant flags = 0)
+{
+    return {{"Column Widths/Col 0", width0}, {"Column Widths/Col 1", 70}, {"Column Widths/Col 2", 80},
+            {"Column Widths/Col 3", 90},     {"Column Widths/Col 4", 100}, {"Placement/Flags", flags},
+            {"Placement/ShowCmd", 1},        {"Placement/x1", x1},         {"Placement/y1", y1},
+            {"Placement/x2", x1 + 400},      {"Placement/y2", y1 + 300}};
+}
+
 QStringList Keys(const QString& path)
 {
     QSettings settings(path, QSettings::NativeFormat);
@@ -260,17 +270,7 @@ private slots:
 
     void storedWidthsAndPlacementComeBack()
     {
-        const QString path = NewSettings({{"Column Widths/Col 0", 60},
-                                          {"Column Widths/Col 1", 70},
-                                          {"Column Widths/Col 2", 80},
-                                          {"Column Widths/Col 3", 90},
-                                          {"Column Widths/Col 4", 100},
-                                          {"Placement/Flags", 0},
-                                          {"Placement/ShowCmd", 1},
-                                          {"Placement/x1", 100},
-                                          {"Placement/y1", 50},
-                                          {"Placement/x2", 500},
-                                          {"Placement/y2", 400}});
+        const QString path = NewSettings(Stored(60, 100, 50));
         QtProfileStore store(path);
         CMainDlg dialog(store, drives);
         dialog.show();
@@ -282,19 +282,10 @@ private slots:
 
     void recallOffUsesDefaultsAndCentres()
     {
-        const QString path = NewSettings({{"Startup/Recall column widths", 0},
-                                          {"Startup/Recall window position", 0},
-                                          {"Column Widths/Col 0", 60},
-                                          {"Column Widths/Col 1", 70},
-                                          {"Column Widths/Col 2", 80},
-                                          {"Column Widths/Col 3", 90},
-                                          {"Column Widths/Col 4", 100},
-                                          {"Placement/Flags", 0},
-                                          {"Placement/ShowCmd", 1},
-                                          {"Placement/x1", 0},
-                                          {"Placement/y1", 0},
-                                          {"Placement/x2", 400},
-                                          {"Placement/y2", 300}});
+        QMap<QString, QVariant> values = Stored(60, 0, 0);
+        values["Startup/Recall column widths"] = 0;
+        values["Startup/Recall window position"] = 0;
+        const QString path = NewSettings(values);
         QtProfileStore store(path);
         CMainDlg dialog(store, drives);
         dialog.show();
@@ -311,11 +302,13 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("x1");
         QTest::addColumn<int>("y1");
+        QTest::addColumn<QString>("flags");
         QTest::addColumn<bool>("defaultWidths");
-        QTest::newRow("zero width, far right") << 0 << 5000 << 10 << true;
-        QTest::newRow("negative width, far below") << -20 << 10 << 5000 << true;
-        QTest::newRow("huge width, far left") << 99999999 << -100000 << 10 << false;
-        QTest::newRow("huge width, far up") << 99999999 << 10 << -100000 << false;
+        QTest::newRow("zero width, far right") << 0 << 5000 << 10 << "0" << true;
+        QTest::newRow("negative width, far below") << -20 << 10 << 5000 << "0" << true;
+        QTest::newRow("huge width, far left") << 99999999 << -100000 << 10 << "0" << false;
+        QTest::newRow("huge width, far up") << 99999999 << 10 << -100000 << "0" << false;
+        QTest::newRow("garbage flags, far right") << 50 << 5000 << 5000 << "junk" << false;
     }
 
     void badStoredValues()
@@ -323,18 +316,9 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, x1);
         QFETCH(int, y1);
+        QFETCH(QString, flags);
         QFETCH(bool, defaultWidths);
-        QtProfileStore store(NewSettings({{"Column Widths/Col 0", width},
-                                          {"Column Widths/Col 1", 70},
-                                          {"Column Widths/Col 2", 80},
-                                          {"Column Widths/Col 3", 90},
-                                          {"Column Widths/Col 4", 100},
-                                          {"Placement/Flags", "junk"},
-                                          {"Placement/ShowCmd", 1},
-                                          {"Placement/x1", x1},
-                                          {"Placement/y1", y1},
-                                          {"Placement/x2", x1 + 400},
-                                          {"Placement/y2", y1 + 300}}));
+        QtProfileStore store(NewSettings(Stored(width, x1, y1, flags)));
         CMainDlg dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
