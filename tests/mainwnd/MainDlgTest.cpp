@@ -184,6 +184,13 @@ private slots:
         QVERIFY(dialog.MenuItemAt(2)->isEnabled());
         QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
         QVERIFY(!dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
+        // Restore is offered only while minimised, Minimize only while not.
+        dialog.setWindowState(Qt::WindowMinimized);
+        QVERIFY(dialog.MenuItemAt(0)->isEnabled());
+        QVERIFY(!dialog.MenuItemAt(2)->isEnabled());
+        dialog.setWindowState(Qt::WindowNoState);
+        QVERIFY(!dialog.MenuItemAt(0)->isEnabled());
+        QVERIFY(dialog.MenuItemAt(2)->isEnabled());
         // Commands compare with their low four bits cleared.
         dialog.OnSysCommand(IDM_RECALL_POSITION | 0x7);
         QVERIFY(dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
