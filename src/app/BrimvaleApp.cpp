@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
@@ -32,7 +33,7 @@ CBrimvaleApp::CBrimvaleApp(int& argc, char** argv) : QApplication(argc, argv)
     Q_INIT_RESOURCE(resources);   // the icon, from a static library
     setWindowIcon(QIcon(":/brimvale.png"));
     setQuitOnLastWindowClosed(false);
-    connect(this, &QGuiApplication::commitDataRequest, this, [] { CloseAllDialogs(); });
+    connect(this, &QGuiApplication::commitDataRequest, this, &CBrimvaleApp::EndSession);
     WatchTerminationSignals();
 }
 
@@ -50,7 +51,7 @@ void CBrimvaleApp::WatchTerminationSignals()
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        CloseAllDialogs();
+        EndSession();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -58,6 +59,14 @@ void CBrimvaleApp::WatchTerminationSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+void CBrimvaleApp::EndSession()
+{
+    CloseAllDialogs();
+    // A dialog that opens while these unwind (the main window after a
+    // start-up tip) is closed as soon as its own loop runs.
+    QTimer::singleShot(0, [] { CloseAllDialogs(); });
 }
 
 void CBrimvaleApp::CloseAllDialogs()

@@ -19,6 +19,9 @@ public:
 
     // Ends every open dialog as if by Escape, the innermost first.
     static void CloseAllDialogs();
+    // The program is asked to end (a signal, the session ending): close what
+    // is open now and whatever opens while that unwinds.
+    static void EndSession();
 
 private:
     void WatchTerminationSignals();

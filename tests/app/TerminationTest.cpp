@@ -14,19 +14,22 @@ private slots:
     void signalSavesEverything_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::addColumn<int>("showTip");
+        QTest::newRow("SIGTERM") << SIGTERM << 0;
+        QTest::newRow("SIGHUP") << SIGHUP << 0;
+        // The start-up tip is up and the main window not yet shown.
+        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1;
     }
 
     void signalSavesEverything()
     {
         QFETCH(int, signal);
+        QFETCH(int, showTip);
         QTemporaryDir config;
         const QString file = config.path() + "/Tarnwick Software/Brimvale.conf";
         {
-            // Tips off so that nothing modal stands in front of the main window.
             QSettings seed(file, QSettings::NativeFormat);
-            seed.setValue("Startup/Show Day Tip", 0);
+            seed.setValue("Startup/Show Day Tip", showTip);
             seed.setValue("Numbers/Decimal Places", 3);
         }
         QProcess program;
@@ -48,6 +51,7 @@ private slots:
         QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 3);
         QVERIFY(saved.value("Column Widths/Col 0").toInt() > 0);
         QVERIFY(saved.contains("Placement/x1"));
+        QCOMPARE(saved.value("Startup/Day Tip Index").toInt(), showTip);   // a tip seen: the next one is 1
     }
 };
 
