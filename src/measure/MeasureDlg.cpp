@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractItemView>
 
 namespace {
 const int kResultBoxes[] = {IDC_RESULT_FOLDERS, IDC_RESULT_FILES, IDC_RESULT_TOTAL_SIZE, IDC_RESULT_DISK_USE};
@@ -52,6 +53,8 @@ void CMeasureDlg::OnInitDialog()
     if (selected < 0 && !driveRoots.empty())
         selected = 0;
     list->setCurrentIndex(selected);
+    // Mount paths are longer than drive letters: let the open list show them whole.
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->frameWidth() * 2 + 8);
     SetCheck(IDC_INCLUDE_SUBFOLDERS, 1);
     GetDlgItem(IDC_FOLDER)->setFocus();
 }
