@@ -3,35 +3,59 @@
 // black text on their own background (white unless told otherwise). One line
 // (CReadOnlyEdit) or a wrapped text with a scroll bar (CReadOnlyTextBox).
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-class CReadOnlyEdit : public QLineEdit {
-    Q_OBJECT
+// What both boxes share, over the Qt edit they are made of.
+template <typename Box>
+class ReadOnlyBox : public Box {
 public:
-    explicit CReadOnlyEdit(QWidget* parent = nullptr);
+    explicit ReadOnlyBox(QWidget* parent) : Box(parent)
+    {
+        Box::setReadOnly(true);
+        ApplyColours();
+    }
 
-    void SetBackgroundColor(const QColor& color);
+    void SetBackgroundColor(const QColor& color)
+    {
+        background = color;
+        ApplyColours();
+    }
     QColor BackgroundColor() const { return background; }
 
 protected:
-    void changeEvent(QEvent* event) override;
+    // Nothing makes the box editable again.
+    void changeEvent(QEvent* event) override
+    {
+        Box::changeEvent(event);
+        if (event->type() == QEvent::ReadOnlyChange && !Box::isReadOnly())
+            Box::setReadOnly(true);
+    }
 
 private:
+    void ApplyColours()
+    {
+        QPalette p = Box::palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Text, Qt::black);
+            p.setColor(group, QPalette::Base, background);
+        }
+        Box::setPalette(p);
+        Box::update();
+    }
+
     QColor background = Qt::white;
 };
 
-class CReadOnlyTextBox : public QPlainTextEdit {
+class CReadOnlyEdit : public ReadOnlyBox<QLineEdit> {
     Q_OBJECT
 public:
-    explicit CReadOnlyTextBox(QWidget* parent = nullptr);
+    explicit CReadOnlyEdit(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
+};
 
-    void SetBackgroundColor(const QColor& color);
-    QColor BackgroundColor() const { return background; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    QColor background = Qt::white;
+class CReadOnlyTextBox : public ReadOnlyBox<QPlainTextEdit> {
+    Q_OBJECT
+public:
+    explicit CReadOnlyTextBox(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
 };

@@ -11,15 +11,12 @@ public:
 
     // Takes effect at the next drawing; the caller redraws or rebuilds.
     void SetNumberOptions(const NumberOptions& options) { numberOptions = options; }
-    const NumberOptions& GetNumberOptions() const { return numberOptions; }
 
     // Rebuilds the rows; nothing is selected afterwards.
     void BuildDriveTable(const DriveFilter& filter);
     // Rewrites the totals row from the current selection.
     void UpdateTotalsRow();
     void Redraw() { RedrawAll(); }
-
-    const DriveTable& Table() const { return table; }
 
 protected:
     int GetRecordCount() const override { return table.RowCount(); }

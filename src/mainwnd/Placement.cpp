@@ -1,13 +1,15 @@
 #include "mainwnd/Placement.h"
 
+#include <array>
+
 namespace {
 const std::string kSection = "Placement";
 const char* const kKeys[] = {"Flags", "ShowCmd", "x1", "y1", "x2", "y2"};
 
-int32_t* Fields(StoredPlacement& p, int i)
+// The six values in the order of kKeys.
+std::array<int32_t*, 6> Fields(StoredPlacement& p)
 {
-    int32_t* fields[] = {&p.flags, &p.showCmd, &p.x1, &p.y1, &p.x2, &p.y2};
-    return fields[i];
+    return {&p.flags, &p.showCmd, &p.x1, &p.y1, &p.x2, &p.y2};
 }
 
 void Clamp(int32_t& low, int32_t& high, int screen, int icon)
@@ -23,16 +25,18 @@ void Clamp(int32_t& low, int32_t& high, int screen, int icon)
 void SavePlacement(ProfileStore& store, const StoredPlacement& placement)
 {
     StoredPlacement p = placement;
+    const std::array<int32_t*, 6> fields = Fields(p);
     for (int i = 0; i < 6; ++i)
-        store.WriteInt(kSection, kKeys[i], *Fields(p, i));
+        store.WriteInt(kSection, kKeys[i], *fields[i]);
 }
 
 std::optional<StoredPlacement> LoadPlacement(ProfileStore& store)
 {
     StoredPlacement p;
+    const std::array<int32_t*, 6> fields = Fields(p);
     for (int i = 0; i < 6; ++i) {
-        *Fields(p, i) = store.ReadInt(kSection, kKeys[i], -1);
-        if (*Fields(p, i) == -1)
+        *fields[i] = store.ReadInt(kSection, kKeys[i], -1);
+        if (*fields[i] == -1)
             return std::nullopt;
     }
     return p;

@@ -109,11 +109,6 @@ int CRecordListCtrl::GetColumnWidth(int column) const
     return horizontalHeader()->sectionSize(column);
 }
 
-int CRecordListCtrl::GetItemCount() const
-{
-    return records->rowCount();
-}
-
 RowSelection CRecordListCtrl::GetSelectedRows() const
 {
     RowSelection rows;

@@ -19,7 +19,6 @@ public:
     void InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width);
     int GetColumnCount() const;
     int GetColumnWidth(int column) const;
-    int GetItemCount() const;
 
     // The selected rows, in no particular order.
     RowSelection GetSelectedRows() const;

@@ -3,6 +3,22 @@
 #include <cstring>
 #include <new>
 
+namespace {
+// Frees a node that has no children and no next sibling, unlinking it, and
+// gives the node that comes before it: its previous sibling, else its parent
+// (none for the root).
+CFolderNode* FreeLeaf(CFolderNode* node)
+{
+    CFolderNode* before = node->previousSibling;
+    if (before != nullptr)
+        before->nextSibling = nullptr;
+    else if ((before = node->parent) != nullptr)
+        before->firstChild = nullptr;
+    delete node;
+    return before;
+}
+}  // namespace
+
 CFolderNode::CFolderNode(std::string& text, CFolderNode* parentNode) : parent(parentNode)
 {
     if (text.empty() || text.back() != '/')
@@ -64,17 +80,9 @@ bool CFolderTree::NextFolder(std::string& path)
             return BuildCurrentPath(path);
         }
         // This folder and everything below it are done.
-        if (finished->previousSibling != nullptr) {
-            current = finished->previousSibling;
-            current->nextSibling = nullptr;
-        } else if (finished->parent != nullptr) {
-            current = finished->parent;
-            current->firstChild = nullptr;
-        } else {
-            current = nullptr;
+        current = FreeLeaf(finished);
+        if (current == nullptr)
             root = nullptr;
-        }
-        delete finished;
     }
     return false;
 }
@@ -107,16 +115,7 @@ void CFolderTree::FreeAll()
         // Down to a node without children, along the last siblings.
         while (node->firstChild != nullptr || node->nextSibling != nullptr)
             node = node->firstChild != nullptr ? node->firstChild : node->nextSibling;
-        CFolderNode* next = nullptr;
-        if (node->previousSibling != nullptr) {
-            next = node->previousSibling;
-            next->nextSibling = nullptr;
-        } else if (node->parent != nullptr) {
-            next = node->parent;
-            next->firstChild = nullptr;
-        }
-        delete node;
-        node = next;
+        node = FreeLeaf(node);
     }
     root = current = lastParent = lastChild = nullptr;
 }
