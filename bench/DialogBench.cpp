@@ -2,10 +2,10 @@
 // both measure at one cluster size, interleaved, and the medians are compared.
 //     brimvale_dialog_bench FOLDER [RUNS]     (QT_QPA_PLATFORM=offscreen works)
 
-#include "app/BrimvaleApp.h"
-#include "measure/MeasureDlg.h"
-#include "measure/Measurement.h"
-#include "res/Resources.h"
+#include "ui/app/Application.h"
+#include "ui/measure/MeasureDialog.h"
+#include "core/measure/Measurement.h"
+#include "ui/dialogs/DialogTemplates.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -36,11 +36,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: brimvale_dialog_bench FOLDER [RUNS]\n");
         return 2;
     }
-    CBrimvaleApp app(argc, argv);
+    Application app(argc, argv);
     const std::string folder = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     NoDrives drives;
-    CMeasureDlg dialog(NumberOptions{}, drives);
+    MeasureDialog dialog(NumberOptions{}, drives);
     dialog.show();
     auto* list = dialog.Item<QComboBox>(IDC_REFERENCE);
     list->setCurrentIndex(list->findText("4 KB"));

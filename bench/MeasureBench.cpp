@@ -2,7 +2,7 @@
 // the figures: the bare cost of a walk, for comparing against du and find.
 //     brimvale_bench FOLDER
 
-#include "measure/Measurement.h"
+#include "core/measure/Measurement.h"
 
 #include <chrono>
 #include <cstdio>

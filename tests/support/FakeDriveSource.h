@@ -1,7 +1,7 @@
 #pragma once
 // Made-up drives for the drive table and the dialogs that show it.
 
-#include "volume/DriveTable.h"
+#include "core/volume/DriveTable.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A profile store in memory that logs every access in order.
 
-#include "app/Settings.h"
+#include "core/settings/Settings.h"
 
 #include <map>
 #include <vector>

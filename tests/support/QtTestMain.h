@@ -2,8 +2,8 @@
 // main() for a dialog test: settings in a throw-away folder, the program's
 // application object, message boxes answered without blocking.
 
-#include "app/BrimvaleApp.h"
-#include "controls/SystemServices.h"
+#include "ui/app/Application.h"
+#include "ui/dialogs/SystemServices.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ void WhenModal(Action action, int triesLeft = 500)
         } else if (triesLeft > 0) {
             WhenModal<T>(action, triesLeft - 1);
         } else {
-            CBrimvaleApp::CloseAllDialogs();
+            Application::CloseAllDialogs();
             QFAIL("the expected dialog never came up");
         }
     });
@@ -36,7 +36,7 @@ void WhenModal(Action action, int triesLeft = 500)
     {                                                                                        \
         QTemporaryDir config;                                                                \
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                  \
-        CBrimvaleApp app(argc, argv);                                                        \
+        Application app(argc, argv);                                                        \
         ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {              \
             qWarning("unexpected message box: %s", qPrintable(text));                        \
             return 1;                                                                        \

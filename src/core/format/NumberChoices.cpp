@@ -1,0 +1,48 @@
+#include "core/format/NumberChoices.h"
+
+#include "core/format/Utf8.h"
+
+NumberOptionsView OpenNumberOptions(int decimalPlaces, char32_t thousandsSeparator)
+{
+    NumberOptionsView view;
+    view.listIndex = decimalPlaces >= 0 && decimalPlaces <= 3 ? decimalPlaces : 2;
+    switch (thousandsSeparator) {
+    case U',':
+        view.choice = SeparatorChoice::Comma;
+        break;
+    case U'.':
+        view.choice = SeparatorChoice::Dot;
+        break;
+    case U' ':
+        view.choice = SeparatorChoice::Space;
+        break;
+    default:
+        view.choice = SeparatorChoice::Other;
+        view.otherText = EncodeUtf8(thousandsSeparator);
+        break;
+    }
+    return view;
+}
+
+NumberOptionsEnabling NumberOptionsEnabled(bool separatorsOn, SeparatorChoice choice)
+{
+    return {separatorsOn, separatorsOn && choice == SeparatorChoice::Other};
+}
+
+char32_t SeparatorFromChoice(SeparatorChoice choice, const std::string& otherText)
+{
+    switch (choice) {
+    case SeparatorChoice::Comma:
+        return U',';
+    case SeparatorChoice::Dot:
+        return U'.';
+    case SeparatorChoice::Space:
+        return U' ';
+    case SeparatorChoice::Other:
+        break;
+    }
+    const std::optional<char32_t> first = FirstCodePoint(otherText);
+    if (!first || EncodeUtf8(*first).size() != otherText.size())
+        return U',';
+    return *first;
+}

@@ -1,0 +1,162 @@
+#include "core/format/SizeFormatter.h"
+
+#include "core/format/Utf8.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+
+// The value's decimal expansion cut (not rounded) after 18 significant digits,
+// as a digit string and the power of ten of its first digit.
+void Expand18(double value, std::string& digits, int& exponent)
+{
+    char buffer[64];
+    const int mode = std::fegetround();
+    std::fesetround(FE_TOWARDZERO);
+    std::snprintf(buffer, sizeof buffer, "%.17e", value);
+    std::fesetround(mode);
+    // buffer: "d.ddddddddddddddddde+XX"
+    digits.assign(1, buffer[0]);
+    digits.append(buffer + 2, 17);
+    exponent = std::atoi(buffer + 20);
+}
+
+// Seconds are never negative and never near 2^64; anything odd reads as 0.
+uint64_t TruncateToWhole(double value)
+{
+    return value > 0 && value < 1.8e19 ? static_cast<uint64_t>(value) : 0;
+}
+}  // namespace
+
+std::string RoundHalfUp(double value, int decimals)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        value = 0;
+    std::string raw;
+    int exponent = 0;
+    Expand18(value, raw, exponent);
+
+    // 17 significant digits, rounded half up on the 18th.
+    std::string sig = raw.substr(0, 17);
+    if (raw[17] >= '5') {
+        int i = 16;
+        for (; i >= 0 && sig[i] == '9'; --i)
+            sig[i] = '0';
+        if (i >= 0) {
+            ++sig[i];
+        } else {
+            sig.insert(sig.begin(), '1');
+            sig.pop_back();
+            ++exponent;
+        }
+    }
+    if (value == 0)
+        exponent = 0;
+
+    // The digit whose weight is 10^p.
+    const auto digitAt = [&](int p) -> int {
+        const int index = exponent - p;
+        return index >= 0 && index < 17 ? sig[index] - '0' : 0;
+    };
+
+    // Fixed-point digits from the highest integer place down to 10^-decimals,
+    // then half up on the first dropped digit.
+    std::string fixed;
+    for (int p = std::max(exponent, 0); p >= -decimals; --p)
+        fixed += static_cast<char>('0' + digitAt(p));
+    if (digitAt(-decimals - 1) >= 5) {
+        int i = static_cast<int>(fixed.size()) - 1;
+        for (; i >= 0 && fixed[i] == '9'; --i)
+            fixed[i] = '0';
+        if (i >= 0)
+            ++fixed[i];
+        else
+            fixed.insert(fixed.begin(), '1');
+    }
+    if (decimals > 0)
+        fixed.insert(fixed.end() - decimals, '.');
+    return fixed;
+}
+
+SizeFormatter::SizeFormatter(int decimalPlaces_, bool useThousandsSep_, char32_t thousandsSeparator_)
+    : decimalPlaces(decimalPlaces_ >= 0 && decimalPlaces_ <= 3 ? decimalPlaces_ : 2),
+      useThousandsSep(useThousandsSep_), thousandsSeparator(thousandsSeparator_)
+{
+}
+
+std::string SizeFormatter::Group(const std::string& digits) const
+{
+    if (!useThousandsSep)
+        return digits;
+    const std::string separator = EncodeUtf8(thousandsSeparator);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string SizeFormatter::Localise(std::string number) const
+{
+    const size_t point = number.find('.');
+    std::string integer = number.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : number.substr(point + 1);
+    std::string out = Group(integer);
+    if (point != std::string::npos) {
+        out += thousandsSeparator == U',' ? '.' : ',';
+        out += fraction;
+    }
+    return out;
+}
+
+std::string SizeFormatter::FormatSize(uint64_t bytes, bool base1024, bool withDecimals) const
+{
+    const uint64_t base = base1024 ? 1024 : 1000;
+    int unit = 0;
+    uint64_t divisor = 1;
+    for (int k = 1; k <= 6 && bytes / divisor >= base; ++k) {
+        divisor *= base;
+        unit = k;
+    }
+    const double quotient = static_cast<double>(bytes) / static_cast<double>(divisor);
+    std::string number;
+    if (unit == 0 || !withDecimals || decimalPlaces == 0)
+        number = std::to_string(static_cast<uint64_t>(quotient));
+    else
+        number = RoundHalfUp(quotient, decimalPlaces);
+    return Localise(number) + ' ' + kUnits[unit];
+}
+
+std::string SizeFormatter::FormatDecimal(double value, bool* isOne) const
+{
+    std::string number;
+    if (decimalPlaces == 0)
+        number = std::to_string(TruncateToWhole(value));
+    else
+        number = RoundHalfUp(value, decimalPlaces);
+    if (isOne)
+        *isOne = std::string_view("1.000").starts_with(number);
+    return Localise(number);
+}
+
+std::string SizeFormatter::FormatCount(int32_t count) const
+{
+    return count <= 0 ? "0" : FormatCount64(static_cast<uint64_t>(count));
+}
+
+std::string SizeFormatter::FormatCount64(uint64_t count) const
+{
+    return Group(std::to_string(count));
+}
+
+std::string SizeFormatter::FormatSizeAndBytes(uint64_t bytes, bool base1024) const
+{
+    return FormatSize(bytes, base1024, true) + " (or " + FormatCount64(bytes) + " bytes)";
+}

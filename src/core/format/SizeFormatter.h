@@ -1,0 +1,40 @@
+#pragma once
+// Every size, count and seconds text that the program shows comes from here.
+// Callers build one on the stack from the current NumberOptions whenever they
+// need texts, so an options change shows at the next text produced.
+
+#include <cstdint>
+#include <string>
+
+class SizeFormatter {
+public:
+    // decimalPlaces outside 0..3 is taken as 2.
+    SizeFormatter(int decimalPlaces, bool useThousandsSep, char32_t thousandsSeparator);
+    virtual ~SizeFormatter() = default;
+
+    // "1.50 GB": the unit is chosen on the exact integer, then the quotient is
+    // printed (truncated when !withDecimals, for bytes, or with 0 decimals).
+    std::string FormatSize(uint64_t bytes, bool base1024, bool withDecimals) const;
+    // "12.35"; isOne tells whether the text reads as one (for "second"/"seconds").
+    std::string FormatDecimal(double value, bool* isOne = nullptr) const;
+    // Grouped whole numbers; counts of 0 or less give "0".
+    std::string FormatCount(int32_t count) const;
+    std::string FormatCount64(uint64_t count) const;
+    // "1.50 GB (or 1,610,612,736 bytes)".
+    std::string FormatSizeAndBytes(uint64_t bytes, bool base1024) const;
+
+private:
+    // Swaps the decimal symbol and groups the integer part of a number text
+    // that uses '.' as its decimal point.
+    std::string Localise(std::string number) const;
+    std::string Group(const std::string& digits) const;
+
+    int decimalPlaces;
+    bool useThousandsSep;
+    char32_t thousandsSeparator;
+};
+
+// value printed with `decimals` decimals, rounding half up on its 17-digit
+// decimal expansion (printf rounds exact halves to even, which we don't want:
+// 1.125 must print as "1.13"). Plain digits with '.' as the decimal point.
+std::string RoundHalfUp(double value, int decimals);

@@ -1,0 +1,71 @@
+#include "core/measure/SizeTable.h"
+
+#include "core/format/SizeFormatter.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+struct ExportRow {
+    const char* label;
+    int tabs;
+};
+
+// The file's labels and tab counts; the 4 KB label has no colon in the file.
+const ExportRow kExportRows[kSizeTableRows] = {
+    {"Folder:", 3},         {"Subfolders:", 2},     {"Files:", 3},          {"Total File Size:", 1},
+    {"512 B Clusters:", 2}, {"2 KB Clusters:", 2},  {"4 KB Clusters", 2},   {"8 KB Clusters:", 2},
+    {"16 KB Clusters:", 2}, {"32 KB Clusters:", 2},
+};
+
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+SizeTableTexts MakeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
+                                  const NumberOptions& options)
+{
+    const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
+    const bool base1024 = options.sizeDefinition != 0;
+    SizeTableTexts texts;
+    texts[0] = folder;
+    texts[1] = formatter.FormatCount64(table.folders);
+    texts[2] = formatter.FormatCount64(table.files);
+    texts[3] = formatter.FormatSizeAndBytes(table.totalBytes, base1024);
+    for (int i = 0; i < 6; ++i)
+        texts[4 + i] = formatter.FormatSize(table.diskUse[i], base1024, true);
+    return texts;
+}
+
+std::string ExportLine(int row, const std::string& value)
+{
+    if (row < 0 || row >= kSizeTableRows)
+        return {};
+    return kExportRows[row].label + std::string(kExportRows[row].tabs, '\t') + value + "\r\n";
+}
+
+ExportResult WriteExportFile(const std::string& path, const SizeTableTexts& texts)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return ExportResult::CannotCreate;
+    ExportResult result = ExportResult::Written;
+    for (int row = 0; row < kSizeTableRows && result == ExportResult::Written; ++row)
+        if (!WriteAll(fd, ExportLine(row, texts[row])))
+            result = ExportResult::CannotWrite;
+    if (::close(fd) != 0 && result == ExportResult::Written)
+        result = ExportResult::CannotWrite;
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The ten texts of an all-sizes result, and the text file they export to.
+
+#include "core/settings/Settings.h"
+#include "core/measure/Measurement.h"
+
+#include <array>
+#include <string>
+
+inline constexpr int kSizeTableRows = 10;
+
+// Folder, subfolders, files, total file size, then disk use at the six
+// cluster sizes, as the size table shows them.
+using SizeTableTexts = std::array<std::string, kSizeTableRows>;
+
+SizeTableTexts MakeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
+                                  const NumberOptions& options);
+
+// One line of the export file: label, a fixed number of tabs, the value, CR LF.
+std::string ExportLine(int row, const std::string& value);
+
+enum class ExportResult { Written, CannotCreate, CannotWrite };
+
+// Creates or replaces `path` and writes the ten lines one by one; on a failed
+// or short write it stops, and the lines written so far stay in the file.
+ExportResult WriteExportFile(const std::string& path, const SizeTableTexts& texts);

@@ -1,0 +1,33 @@
+#include "core/settings/ColumnWidths.h"
+
+namespace {
+std::string ColumnKey(int column)
+{
+    return "Col " + std::to_string(column);
+}
+}  // namespace
+
+std::array<int, 5> DefaultColumnWidths(int clientWidth)
+{
+    const int w = clientWidth;
+    std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335,
+                                 (75 * w + 66) / 335, 0};
+    widths[4] = w - widths[0] - widths[1] - widths[2] - widths[3];
+    return widths;
+}
+
+bool LoadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        widths[i] = store.ReadInt(section, ColumnKey(i), 0);
+        if (widths[i] <= 0)
+            return false;
+    }
+    return true;
+}
+
+void SaveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths)
+{
+    for (size_t i = 0; i < widths.size(); ++i)
+        store.WriteInt(section, ColumnKey(static_cast<int>(i)), widths[i]);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The drive list's column widths in the profile, and the widths it takes when
+// nothing usable is stored.
+
+#include "core/settings/Settings.h"
+
+#include <array>
+#include <vector>
+
+inline constexpr const char* kColumnWidthsSection = "Column Widths";
+
+// Five widths that fill a client area `clientWidth` pixels wide exactly.
+std::array<int, 5> DefaultColumnWidths(int clientWidth);
+
+// Reads "Col 0" .. "Col count-1"; false at the first width that is missing,
+// zero or negative.
+bool LoadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count);
+void SaveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths);

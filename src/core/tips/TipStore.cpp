@@ -1,0 +1,103 @@
+#include "core/tips/TipStore.h"
+
+#include <climits>
+#include <new>
+
+namespace {
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// As the C library's atoi reads it, without its overflow.
+int32_t AtoI(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The stored tip, or empty (missing, or no memory to hold it).
+std::string Lookup(const TipStrings& strings, uint32_t id)
+{
+    try {
+        return strings(id);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+}  // namespace
+
+bool ReadTipCount(const TipStrings& strings, int32_t& count)
+{
+    const std::string text = Lookup(strings, kTipCountString);
+    count = AtoI(text);
+    return !text.empty() && count > 0;
+}
+
+bool ReadTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
+             std::string& title)
+{
+    if (index < 0)
+        return false;
+    std::string stored = Lookup(strings, kFirstTipString + static_cast<uint32_t>(index));
+    if (stored.empty())
+        return false;
+    if (index == 0 && measure != nullptr && measure->textWidth) {
+        const size_t cr = stored.find('\r');
+        if (cr != std::string::npos) {
+            const int lineWidth = measure->textWidth(stored.substr(0, cr));
+            const int blankWidth = measure->textWidth(" ");
+            if (blankWidth > 0) {
+                const int blanks = (measure->clientWidth - lineWidth) / (2 * blankWidth);
+                if (blanks > 0)
+                    stored.insert(0, static_cast<size_t>(blanks), ' ');
+            }
+        }
+    }
+    SplitTip(stored, text, title);
+    return true;
+}
+
+void SplitTip(const std::string& stored, std::string& text, std::string& title)
+{
+    const size_t bar = stored.find('|');
+    if (bar == std::string::npos) {
+        text = stored;
+        title.clear();
+        return;
+    }
+    size_t end = bar;
+    while (end > 0 && IsBlank(stored[end - 1]))
+        --end;
+    size_t start = bar + 1;
+    while (start < stored.size() && IsBlank(stored[start]))
+        ++start;
+    text = stored.substr(0, end);
+    title = stored.substr(start);
+}
+
+bool FillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count)
+{
+    for (int32_t k = static_cast<int32_t>(titles.size()); k < count; ++k) {
+        const std::string stored = Lookup(strings, kFirstTipString + static_cast<uint32_t>(k));
+        if (stored.empty())
+            return false;
+        std::string text, title;
+        SplitTip(stored, text, title);
+        try {
+            titles.push_back(stored.find('|') == std::string::npos ? "(no topic)" : title);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    return true;
+}

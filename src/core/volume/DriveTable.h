@@ -1,0 +1,77 @@
+#pragma once
+// The content of the main window's drive list: one row per drive that the
+// filters admit, then the totals row. No user interface here; the list shows
+// the rows and asks GetDriveCellText for each cell when it draws it.
+
+#include "core/settings/Settings.h"
+#include "core/volume/MountTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct DriveRow {
+    int32_t driveNumber = 0;     // 1..n in mount-path order; 0 marks the totals row
+    uint32_t clusterSize = 0;    // 0: not known (and always in the totals row)
+    uint64_t usedBytes = 0;      // totalBytes - freeBytes, modulo 2^64
+    uint64_t freeBytes = 0;      // free to the current user
+    uint64_t totalBytes = 0;
+    std::string rootPath;        // the mount point; empty in the totals row
+};
+
+// Fixed drives are always listed; these admit the other kinds. All off at
+// start and never stored.
+struct DriveFilter {
+    bool includeRemovable = false;
+    bool includeNetwork = false;
+    bool includeCdDvd = false;
+    bool includeRamDisks = false;
+};
+
+// Where the table gets its drives and their figures; tests hand in made-up ones.
+class DriveSource {
+public:
+    virtual ~DriveSource() = default;
+    virtual std::vector<Drive> ListDrives() = 0;
+    virtual bool QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
+                                uint64_t& totalFreeBytes) = 0;
+    virtual uint32_t GetClusterSize(const std::string& rootPath) = 0;
+};
+
+// This machine's mount table, statvfs and DriveInfo.
+class SystemDriveSource : public DriveSource {
+public:
+    std::vector<Drive> ListDrives() override;
+    bool QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
+                        uint64_t& totalFreeBytes) override;
+    uint32_t GetClusterSize(const std::string& rootPath) override;
+};
+
+// Row indices, the totals row included; order does not matter.
+using RowSelection = std::vector<int>;
+
+class DriveTable {
+public:
+    explicit DriveTable(DriveSource& driveSource) : source(driveSource) {}
+
+    // Empties the table and fills it afresh: the admitted drives whose space
+    // query answers, then the totals row over all of them.
+    void BuildDriveTable(const DriveFilter& filter);
+    // Sums free and total bytes over the first `count` rows: all of them when
+    // nothing is selected, else only the selected ones.
+    void SumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const;
+    // Rewrites the totals row (the last row) from the current selection.
+    void UpdateTotalsRow(const RowSelection& selection);
+
+    int RowCount() const { return static_cast<int>(rows.size()); }
+    const DriveRow& Row(int index) const { return *rows.at(index); }
+
+private:
+    DriveSource& source;
+    std::vector<std::unique_ptr<DriveRow>> rows;
+};
+
+// The five columns: "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
+inline constexpr int kDriveColumnCount = 5;
+std::string GetDriveCellText(const DriveRow& row, int column, const NumberOptions& options);

@@ -1,0 +1,202 @@
+#include "core/volume/MountTable.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <utility>
+#include <string_view>
+#include <sys/sysmacros.h>
+
+#include <libmount/libmount.h>
+
+namespace {
+
+// Kernel-made filesystems that hold no user data.
+const std::set<std::string_view> kPseudo = {
+    "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts", "devtmpfs",
+    "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nfsd", "none", "nsfs", "proc", "pstore", "rootfs",
+    "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sysfs", "tracefs", "binder", "cpuset",
+    "pipefs", "sockfs", "anon_inodefs",
+};
+
+const std::set<std::string_view> kNetwork = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "ncp", "afs", "ceph", "9p", "glusterfs", "lustre",
+    "gpfs", "coda", "davfs", "virtiofs", "vboxsf", "beegfs", "orangefs", "sshfs",
+};
+
+// Network filesystems that run in user space, by their fuse subtype.
+const std::set<std::string_view> kFuseNetwork = {
+    "sshfs", "s3fs", "rclone", "davfs2", "glusterfs", "ceph-fuse", "gcsfuse", "curlftpfs", "smbnetfs",
+    "goofys", "blobfuse", "blobfuse2",
+};
+
+// Read-only images that are mounted as part of the system, not drives.
+const std::set<std::string_view> kImages = {"squashfs", "erofs", "cramfs"};
+
+constexpr unsigned kLoopMajor = 7;
+constexpr unsigned kCdromMajor = 11;
+
+bool IsBelow(std::string_view path, std::string_view folder)
+{
+    return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
+bool HasOption(const char* options, std::string_view wanted)
+{
+    if (options == nullptr)
+        return false;
+    std::string_view rest(options);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        if (rest.substr(0, comma) == wanted)
+            return true;
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+// "1" in a sysfs file that holds a single number.
+bool SysfsFlag(const std::string& path)
+{
+    std::ifstream in(path);
+    int value = 0;
+    return in >> value && value == 1;
+}
+
+// Whether the disk that holds this block device says its medium can be taken
+// out. A partition has no `removable` of its own; its disk, the folder above
+// it, has.
+bool IsRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
+{
+    std::vector<std::string> folders;
+    if (mount.major != 0)
+        folders.push_back(sysfsRoot + "/dev/block/" + std::to_string(mount.major) + ":" + std::to_string(mount.minor));
+    if (mount.source.starts_with("/dev/"))
+        folders.push_back(sysfsRoot + "/class/block/" + mount.source.substr(mount.source.rfind('/') + 1));
+    for (const std::string& folder : folders) {
+        if (SysfsFlag(folder + "/removable") || SysfsFlag(folder + "/../removable"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts)
+{
+    libmnt_table* table = mnt_new_table();
+    if (table == nullptr)
+        return false;
+    // A line the parser does not understand is skipped; the rest still count.
+    mnt_table_set_parser_errcb(table, [](libmnt_table*, const char*, int) { return 1; });
+    if (mnt_table_parse_file(table, mountinfoPath.c_str()) != 0) {
+        mnt_unref_table(table);
+        return false;
+    }
+    libmnt_iter* iter = mnt_new_iter(MNT_ITER_FORWARD);
+    libmnt_fs* fs = nullptr;
+    while (iter != nullptr && mnt_table_next_fs(table, iter, &fs) == 0) {
+        const char* target = mnt_fs_get_target(fs);
+        if (target == nullptr || target[0] != '/')
+            continue;
+        MountEntry entry;
+        entry.target = target;
+        const char* type = mnt_fs_get_fstype(fs);
+        entry.fsType = type ? type : "";
+        const char* source = mnt_fs_get_source(fs);
+        entry.source = source ? source : "";
+        const char* root = mnt_fs_get_root(fs);
+        entry.fsRoot = root ? root : "/";
+        const dev_t device = mnt_fs_get_devno(fs);
+        entry.major = major(device);
+        entry.minor = minor(device);
+        entry.readOnly = HasOption(mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt_fs_get_fs_options(fs), "ro");
+        mounts.push_back(std::move(entry));
+    }
+    mnt_free_iter(iter);
+    mnt_unref_table(table);
+    return true;
+}
+
+DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot)
+{
+    const std::string_view type = mount.fsType;
+    const std::string_view subtype = type.starts_with("fuse.") ? type.substr(5) : std::string_view();
+
+    if (IsKernelFilesystem(mount))
+        return DriveKind::Unknown;
+    if (type == "overlay" || type == "aufs")
+        return mount.target == "/" ? DriveKind::Fixed : DriveKind::Unknown;
+    if (kNetwork.contains(type) || kFuseNetwork.contains(subtype))
+        return DriveKind::Remote;
+    if (type == "iso9660" || type == "udf" || mount.major == kCdromMajor)
+        return DriveKind::CdDvd;
+    if (type == "tmpfs" || type == "ramfs" || mount.source.starts_with("/dev/zram") ||
+        mount.source.starts_with("/dev/ram"))
+        return DriveKind::RamDisk;
+    if (kImages.contains(type) || (mount.major == kLoopMajor && mount.readOnly))
+        return DriveKind::Unknown;
+    if (type == "fuse" || !subtype.empty()) {
+        // Other user-space filesystems: a remote one names its host, the
+        // rest (portals, desktop bridges) are no drive.
+        const bool namesHost = mount.source.find(':') != std::string::npos || mount.source.starts_with("//");
+        return namesHost ? DriveKind::Remote : DriveKind::Unknown;
+    }
+    if (IsBelow(mount.target, "/media") || IsBelow(mount.target, "/run/media") ||
+        IsRemovableDevice(mount, sysfsRoot))
+        return DriveKind::Removable;
+    return DriveKind::Fixed;
+}
+
+std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
+{
+    // A later mount on the same path hides the earlier one.
+    std::map<std::string_view, const MountEntry*> visible;
+    for (const MountEntry& mount : mounts)
+        visible[mount.target] = &mount;
+
+    // One drive per filesystem, at its shortest mount path (the first of
+    // equal length in table order).
+    std::map<std::pair<unsigned, unsigned>, size_t> indexOfDevice;
+    std::vector<Drive> drives;
+    for (const MountEntry& mount : mounts) {
+        if (visible[mount.target] != &mount)
+            continue;
+        const DriveKind kind = ClassifyMount(mount, sysfsRoot);
+        if (kind == DriveKind::Unknown || kind == DriveKind::NoRootDir)
+            continue;
+        const auto [it, inserted] = indexOfDevice.emplace(std::make_pair(mount.major, mount.minor), drives.size());
+        if (inserted)
+            drives.push_back({mount.target, kind});
+        else if (mount.target.size() < drives[it->second].rootPath.size())
+            drives[it->second] = {mount.target, kind};
+    }
+    std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) { return a.rootPath < b.rootPath; });
+    return drives;
+}
+
+std::vector<Drive> ListSystemDrives()
+{
+    std::vector<MountEntry> mounts;
+    ReadMountTable("/proc/self/mountinfo", mounts);
+    return ListDrives(mounts, "/sys");
+}
+
+bool IsKernelFilesystem(const MountEntry& mount)
+{
+    return IsBelow(mount.target, "/proc") || IsBelow(mount.target, "/sys") || kPseudo.contains(mount.fsType);
+}
+
+std::vector<std::string> ListKernelMountPoints()
+{
+    std::vector<MountEntry> mounts;
+    ReadMountTable("/proc/self/mountinfo", mounts);
+    std::vector<std::string> points;
+    for (const MountEntry& mount : mounts)
+        if (IsKernelFilesystem(mount))
+            points.push_back(mount.target.back() == '/' ? mount.target : mount.target + '/');
+    return points;
+}

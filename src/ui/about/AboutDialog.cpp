@@ -1,0 +1,32 @@
+#include "ui/about/AboutDialog.h"
+
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/dialogs/SystemServices.h"
+#include "BuildSettings.h"
+#include "ui/dialogs/DialogTemplates.h"
+
+#include <QAbstractButton>
+
+AboutDialog::AboutDialog(QWidget* parent)
+    : TemplateDialog(IDD_ABOUT, parent), link(new LinkLabel), address(new ReadOnlyEdit)
+{
+    AttachControl(IDC_SUPPORT_ADDRESS, address);
+    address->setText(BRIMVALE_SUPPORT_ADDRESS);
+    address->setCursorPosition(0);
+    // No target of its own: the link opens the page its text names.
+    link->setText(GetText(IDC_PRODUCT_LINK));
+    link->SetLinkTarget(QString());
+    AttachControl(IDC_PRODUCT_LINK, link);
+    connect(Item<QAbstractButton>(IDC_COPY_ADDRESS), &QAbstractButton::clicked, this, &AboutDialog::OnCopy);
+}
+
+void AboutDialog::OnCopy()
+{
+    address->selectAll();
+    address->copy();
+    address->setSelection(0, 0);
+    address->deselect();
+    address->setCursorPosition(0);
+    ShowMessageBox(this, "This e-mail address has been copied to the Clipboard.", MessageIcon::Information);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The About box: name and version, rights notice, the support address with
+// a Copy button, and a link to the product page.
+
+#include "ui/dialogs/TemplateDialog.h"
+
+class ReadOnlyEdit;
+class LinkLabel;
+
+class AboutDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+
+    LinkLabel* Link() const { return link; }
+
+private:
+    void OnCopy();
+
+    LinkLabel* link = nullptr;
+    ReadOnlyEdit* address = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The application object: sets where the profile lives, runs the main dialog
+// modally and ends when it returns. A SIGTERM, a SIGHUP or the end of the
+// desktop session closes the open dialogs normally, so that the main dialog
+// saves what it saves at every exit.
+
+#include <QApplication>
+
+#include <string>
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // Runs the program; the main dialog has saved everything when it returns.
+    int InitInstance();
+
+    // Ends every open dialog as if by Escape, the innermost first.
+    static void CloseAllDialogs();
+    // The program is asked to end (a signal, the session ending): close what
+    // is open now and whatever opens while that unwinds.
+    static void EndSession();
+
+private:
+    void WatchTerminationSignals();
+};
+
+// Whether Qt can reach a display; a one-line reason when it cannot.
+bool HaveDisplay(std::string& reason);

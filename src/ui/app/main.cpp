@@ -1,0 +1,14 @@
+#include "ui/app/Application.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    std::string reason;
+    if (!HaveDisplay(reason)) {
+        std::fprintf(stderr, "brimvale: %s\n", reason.c_str());
+        return 1;
+    }
+    Application app(argc, argv);
+    return app.InitInstance();
+}

@@ -1,0 +1,342 @@
+#include "ui/dialogs/TemplateDialog.h"
+
+#include "ui/dialogs/DialogTemplates.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
+
+#include <cmath>
+
+namespace {
+// Controls whose caption must fit: the dialog widens for them.
+bool HasCaption(ControlKind kind)
+{
+    return kind == ControlKind::Label || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
+           kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
+}
+}  // namespace
+
+TemplateDialog::TemplateDialog(int templateId, QWidget* parent) : QDialog(parent)
+{
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+    Q_ASSERT(dialogTemplate != nullptr);
+    if (dialogTemplate != nullptr)
+        Build(*dialogTemplate);
+}
+
+void TemplateDialog::Build(const DialogTemplate& t)
+{
+    // Base units the way dialog units are defined: the average width of the
+    // alphabet and the height of the dialog font.
+    const QFontMetrics metrics(font());
+    const int alphabet = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    baseX = 100 * std::max(1, (alphabet / 26 + 1) / 2);
+    baseY = std::max(1, metrics.height());
+
+    setWindowTitle(QString::fromStdString(t.caption));
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (t.minimizeBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+
+    std::vector<QWidget*> widgets;
+    QWidget* previousFocusable = nullptr;
+    QLabel* pendingBuddy = nullptr;
+    QButtonGroup* radioGroup = nullptr;
+    for (const ControlTemplate& c : t.controls) {
+        QWidget* widget = CreateControl(c, radioGroup);
+        widgets.push_back(widget);
+        widget->setObjectName(c.id == kNoId ? QString() : QString::number(c.id));
+        if (c.id != kNoId)
+            items[c.id] = widget;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains('&'))
+            pendingBuddy = label;
+        const bool focusable = c.kind != ControlKind::Label && c.kind != ControlKind::Icon;
+        if (focusable) {
+            if (pendingBuddy != nullptr) {
+                pendingBuddy->setBuddy(widget);
+                pendingBuddy = nullptr;
+            }
+            if (previousFocusable != nullptr)
+                setTabOrder(previousFocusable, widget);
+            previousFocusable = widget;
+        }
+    }
+
+    // Templates were drawn for a narrower font than most desktops use: widen
+    // the horizontal unit until every one-line caption fits its control, so
+    // the layout keeps its proportions and nothing is clipped.
+    double widen = 1.0;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& c = t.controls[i];
+        if (!HasCaption(c.kind) || c.cx <= 0)
+            continue;
+        const int available = MapDialogRect(0, 0, c.cx, 0).width();
+        if (c.style & Style::WordWrap) {
+            // Wide enough that the wrapped text needs no more lines than the
+            // template's height holds.
+            const int lines = MapDialogRect(0, 0, 0, c.cy).height();
+            double factor = 1.0;
+            while (factor < 2.0 && widgets[i]->heightForWidth(int(available * factor)) > lines)
+                factor += 0.02;
+            widen = std::max(widen, factor);
+            continue;
+        }
+        const bool button = c.kind == ControlKind::PushButton || c.kind == ControlKind::DefPushButton;
+        const int needed = button ? widgets[i]->fontMetrics().horizontalAdvance(
+                                        QString::fromStdString(c.caption).remove('&')) + 12
+                                  : widgets[i]->sizeHint().width();
+        widen = std::max(widen, double(needed) / std::max(1, available));
+    }
+    baseX = static_cast<int>(std::ceil(baseX * std::min(widen, 2.0)));
+
+    const QRect size = MapDialogRect(0, 0, t.cx, t.cy);
+    setFixedSize(size.width(), size.height());
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& c = t.controls[i];
+        QWidget* widget = widgets[i];
+        QRect rect = MapDialogRect(c.x, c.y, c.cx, c.cy);
+        // A combo box's template height includes its drop-down list; single
+        // lines (check boxes, options, labels) get at least their natural
+        // height, centred on the template's line.
+        if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropDownList) {
+            rect.setHeight(widget->sizeHint().height());
+        } else if ((HasCaption(c.kind) || c.kind == ControlKind::Edit) && !(c.style & Style::WordWrap)) {
+            const int natural = widget->sizeHint().height();
+            if (natural > rect.height())
+                rect.adjust(0, -(natural - rect.height()) / 2, 0, (natural - rect.height() + 1) / 2);
+        }
+        widget->setGeometry(rect);
+    }
+}
+
+QWidget* TemplateDialog::CreateControl(const ControlTemplate& c, QButtonGroup*& radioGroup)
+{
+    const QString caption = QString::fromStdString(c.caption);
+    switch (c.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(caption, this);
+        label->setWordWrap((c.style & Style::WordWrap) != 0);
+        label->setAlignment(((c.style & Style::Right) ? Qt::AlignRight : Qt::AlignLeft) |
+                            ((c.style & Style::WordWrap) ? Qt::AlignTop : Qt::AlignVCenter));
+        return label;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(caption, this);
+    case ControlKind::RadioButton: {
+        auto* radio = new QRadioButton(caption, this);
+        if (radioGroup == nullptr || (c.style & Style::Group)) {
+            radioGroup = new QButtonGroup(this);
+            radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(radio);
+        return radio;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(false);
+        button->setDefault(c.kind == ControlKind::DefPushButton);
+        if (c.id == IDOK || c.id == IDCANCEL) {
+            const int id = c.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { id == IDOK ? done(IDOK) : reject(); });
+        }
+        return button;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(caption, this);
+        edit->setReadOnly((c.style & Style::ReadOnly) != 0);
+        if (c.style & Style::Center)
+            edit->setAlignment(Qt::AlignCenter);
+        edit->setFrame((c.style & Style::Border) != 0);
+        return edit;
+    }
+    case ControlKind::ComboBox:
+    case ControlKind::DropDownList: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(c.kind == ControlKind::ComboBox);
+        if (combo->isEditable())
+            combo->setInsertPolicy(QComboBox::NoInsert);
+        std::vector<std::string> entries = c.items;
+        if (c.style & Style::Sorted)
+            std::sort(entries.begin(), entries.end());
+        for (const std::string& entry : entries)
+            combo->addItem(QString::fromStdString(entry));
+        combo->setCurrentIndex(-1);
+        return combo;
+    }
+    case ControlKind::MultiLineEdit: {
+        auto* edit = new QPlainTextEdit(caption, this);
+        edit->setReadOnly((c.style & Style::ReadOnly) != 0);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return edit;
+    }
+    case ControlKind::ListView:
+        return new QTableView(this);
+    case ControlKind::ListBox:
+        return new QListWidget(this);
+    case ControlKind::Icon: {
+        auto* icon = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        icon->setPixmap(QApplication::windowIcon().pixmap(size, size));
+        return icon;
+    }
+    }
+    return new QLabel(this);
+}
+
+QRect TemplateDialog::MapDialogRect(int x, int y, int cx, int cy) const
+{
+    // baseX is kept in hundredths of a pixel so that widening stays smooth.
+    const auto h = [this](int units) { return static_cast<int>(int64_t{units} * baseX / 400); };
+    return QRect(h(x), y * baseY / 8, h(x + cx) - h(x), cy * baseY / 8);
+}
+
+QWidget* TemplateDialog::GetDlgItem(int id) const
+{
+    const auto it = items.find(id);
+    return it == items.end() ? nullptr : it->second;
+}
+
+void TemplateDialog::AttachControl(int id, QWidget* replacement)
+{
+    QWidget* original = GetDlgItem(id);
+    if (original == nullptr || replacement == nullptr)
+        return;
+    replacement->setParent(this);
+    replacement->setGeometry(original->geometry());
+    replacement->setObjectName(original->objectName());
+    // Take the original's place in the tab chain and as a label's buddy.
+    QWidget* next = original->nextInFocusChain();
+    setTabOrder(replacement, next);
+    setTabOrder(original->previousInFocusChain(), replacement);
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == original)
+            label->setBuddy(replacement);
+    items[id] = replacement;
+    delete original;
+}
+
+void TemplateDialog::InitDialog()
+{
+    if (initialised)
+        return;
+    initialised = true;
+    OnInitDialog();
+}
+
+int TemplateDialog::RunModal()
+{
+    endedEarly = false;
+    InitDialog();
+    if (endedEarly)
+        return result();
+    running = true;
+    const int ended = exec();
+    running = false;
+    return ended;
+}
+
+void TemplateDialog::done(int result)
+{
+    // Ended by its own initialisation (a failure it reported): there is no
+    // loop to leave yet, so RunModal must not start one.
+    if (!running && !isVisible()) {
+        endedEarly = true;
+        setResult(result);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TemplateDialog::reject()
+{
+    done(IDCANCEL);
+}
+
+void TemplateDialog::showEvent(QShowEvent* event)
+{
+    InitDialog();
+    if (!shown) {
+        shown = true;
+        if (!placed) {
+            QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+            if (owner != nullptr && !owner->isVisible())
+                owner = nullptr;   // an owner not yet shown has no place to centre on
+            const QRect area = owner ? owner->frameGeometry()
+                                     : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+            move(area.center() - rect().center());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+int TemplateDialog::GetCheck(int id) const
+{
+    const auto* button = Item<QAbstractButton>(id);
+    return button && button->isChecked() ? 1 : 0;
+}
+
+void TemplateDialog::SetCheck(int id, int checked)
+{
+    if (auto* button = Item<QAbstractButton>(id))
+        button->setChecked(checked != 0);
+}
+
+int TemplateDialog::GetListIndex(int id) const
+{
+    const auto* combo = Item<QComboBox>(id);
+    if (combo == nullptr)
+        return -1;
+    // An editable list counts as selected only when its text is one of its items.
+    return combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly) : combo->currentIndex();
+}
+
+void TemplateDialog::SetListIndex(int id, int index)
+{
+    if (auto* combo = Item<QComboBox>(id)) {
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+        if (combo->isEditable() && combo->currentIndex() < 0)
+            combo->setEditText(QString());
+    }
+}
+
+QString TemplateDialog::GetText(int id) const
+{
+    if (const auto* edit = Item<QLineEdit>(id))
+        return edit->text();
+    if (const auto* box = Item<QPlainTextEdit>(id))
+        return box->toPlainText();
+    if (const auto* label = Item<QLabel>(id))
+        return label->text();
+    if (const auto* button = Item<QAbstractButton>(id))
+        return button->text();
+    return {};
+}
+
+void TemplateDialog::SetText(int id, const QString& text)
+{
+    if (auto* edit = Item<QLineEdit>(id))
+        edit->setText(text);
+    else if (auto* box = Item<QPlainTextEdit>(id))
+        box->setPlainText(text);
+    else if (auto* label = Item<QLabel>(id))
+        label->setText(text);
+    else if (auto* button = Item<QAbstractButton>(id))
+        button->setText(text);
+}

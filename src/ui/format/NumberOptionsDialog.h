@@ -1,0 +1,26 @@
+#pragma once
+// Decimal places, whether to insert thousands separators, and which one.
+
+#include "ui/dialogs/TemplateDialog.h"
+#include "core/format/NumberChoices.h"
+
+class NumberOptionsDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit NumberOptionsDialog(QWidget* parent = nullptr);
+
+    // Set before the run; read after OK.
+    int decimalPlaces = 2;
+    int useThousandsSep = 0;
+    char32_t thousandsSeparator = U',';
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    SeparatorChoice Choice() const;
+    void UpdateEnabling();
+};

@@ -1,0 +1,76 @@
+#include "ui/mainwindow/WindowPlacement.h"
+
+#include "ui/dialogs/TemplateDialog.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+bool MayPlaceItself()
+{
+    return !QGuiApplication::platformName().startsWith("wayland");
+}
+}  // namespace
+
+void WindowPlacement::Save()
+{
+    StoredPlacement p;
+    const Qt::WindowStates state = window.windowState();
+    p.showCmd = state & Qt::WindowMinimized ? kShowMinimized
+                : state & Qt::WindowMaximized ? kShowMaximized
+                                              : kShowNormal;
+    // The outer rectangle of the window in its normal state.
+    const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    const QRect frame = window.frameGeometry();
+    const QPoint topLeft = normal.topLeft() - (window.geometry().topLeft() - frame.topLeft());
+    p.x1 = topLeft.x();
+    p.y1 = topLeft.y();
+    p.x2 = topLeft.x() + frame.width();
+    p.y2 = topLeft.y() + frame.height();
+    SavePlacement(store, p);
+}
+
+StoredPlacement WindowPlacement::Fit(StoredPlacement placement, const QWidget& window)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr)
+        return placement;
+    const QRect screen = primary->geometry();
+    const int icon = window.style()->pixelMetric(QStyle::PM_LargeIconSize);
+    StoredPlacement p = ClampPlacement(placement, screen.width(), screen.height(), icon, icon);
+    // A rectangle that no screen shows (a left edge far into the negative, a
+    // screen that has gone) would leave the window unreachable.
+    const QRect rect(QPoint(p.x1, p.y1), QSize(std::max(1, p.x2 - p.x1), std::max(1, p.y2 - p.y1)));
+    bool visible = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        visible = visible || s->availableGeometry().intersects(rect);
+    if (!visible) {
+        const QPoint centre = primary->availableGeometry().center() - QPoint(rect.width() / 2, rect.height() / 2);
+        p.x1 = centre.x();
+        p.y1 = centre.y();
+        p.x2 = p.x1 + rect.width();
+        p.y2 = p.y1 + rect.height();
+    }
+    return p;
+}
+
+bool WindowPlacement::Restore(bool minimized)
+{
+    const std::optional<StoredPlacement> stored = LoadPlacement(store);
+    if (!stored)
+        return false;
+    const StoredPlacement p = Fit(*stored, window);
+    if (MayPlaceItself()) {
+        window.move(p.x1, p.y1);
+        if (auto* dialog = qobject_cast<TemplateDialog*>(&window))
+            dialog->SetPlaced(true);
+    }
+    const int32_t show = minimized ? kShowMinimize : p.showCmd;
+    if (show == kShowMinimized || show == kShowMinimize)
+        window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    else if (show == kShowMaximized && window.maximumSize() != window.minimumSize())
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Tip of the Day: one tip at a time, with First/Previous/Next/Last, a number
+// box and the topic chooser, and the "show at start-up" choice.
+
+#include "ui/dialogs/TemplateDialog.h"
+#include "core/tips/TipStore.h"
+
+class ReadOnlyTextBox;
+
+class TipDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    explicit TipDialog(QWidget* parent = nullptr, TipStrings strings = ProgramTipStrings());
+
+    // Set before the run, read after it however it ended.
+    int32_t showAtStartup = 0;
+    int32_t index = 0;
+
+protected:
+    void OnInitDialog() override;
+    // The close box, Close on the window menu, Alt+F4: takes the check box.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool ShowTip();
+    void UpdateControls();
+    void Go(int32_t newIndex);
+    void OnTopic();
+    void Fail();
+
+    TipStrings strings;
+    int32_t count = 0;
+    std::vector<std::string> titles;   // read on the first use of Topic:
+    ReadOnlyTextBox* textBox = nullptr;
+};

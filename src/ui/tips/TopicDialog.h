@@ -1,0 +1,25 @@
+#pragma once
+// Lists the titles of all tips; hands back the one chosen.
+
+#include "ui/dialogs/TemplateDialog.h"
+
+#include <string>
+#include <vector>
+
+class TopicDialog : public TemplateDialog {
+    Q_OBJECT
+public:
+    // `titles` belongs to the caller and must outlive the chooser.
+    TopicDialog(const std::vector<std::string>& titles, QWidget* parent = nullptr);
+
+    int32_t selectedIndex = -1;   // set before the run; after OK, -1 for none
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    const std::vector<std::string>& titles;
+};

@@ -1,0 +1,19 @@
+#include "ui/widgets/BusyCursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+BusyCursor::BusyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void BusyCursor::Apply()
+{
+    QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A label that is a hyperlink: underlined, blue until it has been opened and
+// purple after, with a hand pointer. A click opens its target; without one
+// it tries its own text, then the string numbered like its control; when
+// nothing opens, it beeps.
+
+#include <QLabel>
+
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString& target = QString(), QWidget* parent = nullptr);
+
+    void SetLinkTarget(const QString& target) { linkTarget = target; }
+    const QString& LinkTarget() const { return linkTarget; }
+    QColor CurrentColor() const { return color; }
+
+    // Tries the three sources of the target in turn; false (after a beep)
+    // when none opened.
+    bool Open();
+
+    static const QColor kUnvisited;
+    static const QColor kVisited;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool OpenTarget();
+    void SetColor(const QColor& newColor);
+
+    QString linkTarget;
+    QColor color;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Value boxes the user can read and select but not change: always read-only,
+// black text on their own background (white unless told otherwise). One line
+// (ReadOnlyEdit) or a wrapped text with a scroll bar (ReadOnlyTextBox).
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// What both boxes share, over the Qt edit they are made of.
+template <typename Box>
+class ReadOnlyBox : public Box {
+public:
+    explicit ReadOnlyBox(QWidget* parent) : Box(parent)
+    {
+        Box::setReadOnly(true);
+        ApplyColours();
+    }
+
+    void SetBackgroundColor(const QColor& color)
+    {
+        background = color;
+        ApplyColours();
+    }
+    QColor BackgroundColor() const { return background; }
+
+protected:
+    // Nothing makes the box editable again.
+    void changeEvent(QEvent* event) override
+    {
+        Box::changeEvent(event);
+        if (event->type() == QEvent::ReadOnlyChange && !Box::isReadOnly())
+            Box::setReadOnly(true);
+    }
+
+private:
+    void ApplyColours()
+    {
+        QPalette p = Box::palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Text, Qt::black);
+            p.setColor(group, QPalette::Base, background);
+        }
+        Box::setPalette(p);
+        Box::update();
+    }
+
+    QColor background = Qt::white;
+};
+
+class ReadOnlyEdit : public ReadOnlyBox<QLineEdit> {
+    Q_OBJECT
+public:
+    explicit ReadOnlyEdit(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
+};
+
+class ReadOnlyTextBox : public ReadOnlyBox<QPlainTextEdit> {
+    Q_OBJECT
+public:
+    explicit ReadOnlyTextBox(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
+};

@@ -1,0 +1,343 @@
+#include "core/measure/FolderWalker.h"
+#include "core/measure/Measurement.h"
+#include "core/volume/MountTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FolderTree, WalksDepthFirstInListingOrder)
+{
+    std::string root = "A";
+    FolderTree tree(root);
+    EXPECT_EQ(root, "A/");
+    std::string path;
+    ASSERT_TRUE(tree.BuildCurrentPath(path));
+    EXPECT_EQ(path, "A/");
+    ASSERT_TRUE(tree.AddSubfolder("B"));
+    ASSERT_TRUE(tree.AddSubfolder("C"));
+    ASSERT_TRUE(tree.NextFolder(path));
+    EXPECT_EQ(path, "A/B/");
+    ASSERT_TRUE(tree.AddSubfolder("D"));
+    ASSERT_TRUE(tree.NextFolder(path));
+    EXPECT_EQ(path, "A/B/D/");
+    ASSERT_TRUE(tree.NextFolder(path));
+    EXPECT_EQ(path, "A/C/");
+    EXPECT_FALSE(tree.NextFolder(path));
+    EXPECT_FALSE(tree.NextFolder(path));
+    EXPECT_FALSE(tree.AddSubfolder("E"));
+
+    std::string slashed = "/data/";
+    FolderTree unchanged(slashed);
+    EXPECT_EQ(slashed, "/data/");
+}
+
+TEST(FolderTree, DeepAndWideTreesFreeWithoutRecursion)
+{
+    std::string root = "r";
+    {
+        FolderTree deep(root);
+        std::string path;
+        for (int i = 0; i < 10000; ++i) {
+            ASSERT_TRUE(deep.AddSubfolder("d"));
+            ASSERT_TRUE(deep.NextFolder(path));
+        }
+        EXPECT_EQ(path.size(), 2 + 2 * 10000u);
+        // Destroyed while ten thousand nodes deep.
+    }
+    {
+        FolderTree wide(root);
+        for (int i = 0; i < 100000; ++i)
+            ASSERT_TRUE(wide.AddSubfolder("w"));
+        std::string path;
+        ASSERT_TRUE(wide.NextFolder(path));
+        ASSERT_TRUE(wide.AddSubfolder("x"));
+    }
+}
+
+// A fixture folder, removed afterwards.
+class TempTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/brimvale-measure-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root, ignored);
+    }
+    void File(const std::string& relative, uint64_t size)
+    {
+        const std::string path = root + "/" + relative;
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
+        ::close(fd);
+    }
+    void Folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
+
+    std::string root;
+};
+
+struct Expected {
+    uint32_t folders = 0;
+    uint32_t files = 0;
+    uint64_t totalBytes = 0;
+    std::vector<uint64_t> sizes;
+};
+
+// What find says: folders below the root, and every non-folder's own size.
+Expected Find(const std::string& root, bool includeSubfolders)
+{
+    Expected e;
+    const std::string depth = includeSubfolders ? "" : " -maxdepth 1";
+    const std::string quoted = "'" + root + "'";
+    FILE* pipe = ::popen(("find " + quoted + " -mindepth 1" + depth + " -printf '%y %s\\n' 2>/dev/null").c_str(), "r");
+    char type = 0;
+    unsigned long long size = 0;
+    while (pipe != nullptr && std::fscanf(pipe, " %c %llu", &type, &size) == 2) {
+        if (type == 'd') {
+            if (includeSubfolders)
+                ++e.folders;
+        } else {
+            ++e.files;
+            e.totalBytes += size;
+            e.sizes.push_back(size);
+        }
+    }
+    if (pipe != nullptr)
+        ::pclose(pipe);
+    return e;
+}
+
+void ExpectAgreesWithFind(const std::string& root, bool includeSubfolders)
+{
+    const Expected e = Find(root, includeSubfolders);
+    SCOPED_TRACE(root + (includeSubfolders ? " with subfolders" : " alone"));
+
+    for (uint32_t cluster : {512u, 3072u, 4096u}) {
+        std::string path = root;
+        FolderUse use{9, 9, 9, 9};
+        ASSERT_TRUE(MeasureFolder(path, cluster, includeSubfolders, {}, use));
+        uint64_t diskUse = 0;
+        for (uint64_t s : e.sizes)
+            diskUse += (s + cluster - 1) / cluster * cluster;
+        EXPECT_EQ(use.folders, e.folders);
+        EXPECT_EQ(use.files, e.files);
+        EXPECT_EQ(use.totalBytes, e.totalBytes);
+        EXPECT_EQ(use.diskUse, diskUse) << cluster;
+    }
+    std::string path = root;
+    FolderUseTable table{};
+    ASSERT_TRUE(MeasureFolderAllSizes(path, includeSubfolders, {}, table));
+    EXPECT_EQ(table.folders, e.folders);
+    EXPECT_EQ(table.files, e.files);
+    EXPECT_EQ(table.totalBytes, e.totalBytes);
+    for (int i = 0; i < 6; ++i) {
+        uint64_t diskUse = 0;
+        for (uint64_t s : e.sizes)
+            diskUse += (s + kTableClusterSizes[i] - 1) / kTableClusterSizes[i] * kTableClusterSizes[i];
+        EXPECT_EQ(table.diskUse[i], diskUse) << kTableClusterSizes[i];
+    }
+}
+
+TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
+{
+    Folder("plain/empty");
+    Folder("with space/and more");
+    Folder("line\nbreak");
+    Folder("bad \xff\xfe utf8");
+    File("one byte", 1);
+    File("plain/4096", 4096);
+    File("plain/4097", 4097);
+    File("plain/zero", 0);
+    File("with space/and more/f i l e", 12345);
+    File("line\nbreak/new\nline", 777);
+    File("bad \xff\xfe utf8/\xe9t\xe9", 5000);
+    File(".hidden", 3);
+    File("sparse 5 GiB", 5ull << 30);
+    ASSERT_EQ(::link((root + "/plain/4097").c_str(), (root + "/hard link").c_str()), 0);
+    // Links are counted as themselves and never followed: loops, links to
+    // folders above, dangling ones.
+    ASSERT_EQ(::symlink("loop-b", (root + "/loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", (root + "/loop-b").c_str()), 0);
+    ASSERT_EQ(::symlink("..", (root + "/plain/up").c_str()), 0);
+    ASSERT_EQ(::symlink(root.c_str(), (root + "/plain/self").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (root + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = root + "/socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+
+    ExpectAgreesWithFind(root, true);
+    ExpectAgreesWithFind(root, false);
+
+    // The 5 GiB file counts whole.
+    std::string path = root;
+    FolderUse use{};
+    ASSERT_TRUE(MeasureFolder(path, 4096, false, {}, use));
+    EXPECT_GT(use.totalBytes, 5ull << 30);
+    EXPECT_EQ(path, root + "/");
+}
+
+TEST_F(TempTree, RoundingPerCluster)
+{
+    const struct {
+        uint64_t size;
+        uint32_t cluster;
+        uint64_t diskUse;
+    } cases[] = {
+        {0, 4096, 0}, {1, 4096, 4096}, {4096, 4096, 4096}, {4097, 4096, 8192}, {5000, 3072, 6144}, {1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        File("f", c.size);
+        std::string path = root;
+        FolderUse use{};
+        ASSERT_TRUE(MeasureFolder(path, c.cluster, true, {}, use));
+        EXPECT_EQ(use.files, 1u);
+        EXPECT_EQ(use.diskUse, c.diskUse) << c.size << " at " << c.cluster;
+    }
+    File("f", 5000);
+    std::string path = root;
+    FolderUseTable table{};
+    ASSERT_TRUE(MeasureFolderAllSizes(path, true, {}, table));
+    const uint64_t expected[6] = {5120, 6144, 8192, 8192, 16384, 32768};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(table.diskUse[i], expected[i]);
+}
+
+TEST_F(TempTree, NothingToListMeasuresEmpty)
+{
+    File("a file", 100);
+    for (const std::string& missing : {root + "/missing", root + "/a file", std::string("/no/such/root")}) {
+        std::string path = missing;
+        FolderUse use{1, 1, 1, 1};
+        EXPECT_TRUE(MeasureFolder(path, 4096, true, {}, use)) << missing;
+        EXPECT_EQ(use.folders + use.files + use.totalBytes + use.diskUse, 0u) << missing;
+    }
+    Folder("empty");
+    std::string path = root + "/empty";
+    FolderUseTable table{};
+    EXPECT_TRUE(MeasureFolderAllSizes(path, true, {}, table));
+    EXPECT_EQ(table.files, 0u);
+    EXPECT_EQ(table.diskUse[5], 0u);
+}
+
+TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
+{
+    Folder("locked");
+    File("locked/inside", 100);
+    File("outside", 10);
+    fs::permissions(root + "/locked", fs::perms::none);
+    fs::permissions(root, fs::perms::all);
+    // Root reads every folder: measure as nobody in a child process then.
+    const bool asNobody = ::geteuid() == 0;
+    const pid_t child = asNobody ? ::fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        std::string path = root;
+        FolderUse use{};
+        const bool ok = MeasureFolder(path, 512, true, {}, use);
+        const int code = !ok ? 11 : use.folders != 1 ? 12 : use.files != 1 ? 13 : use.totalBytes != 10 ? 14 : 0;
+        if (asNobody)
+            ::_exit(code);
+        EXPECT_EQ(code, 0);
+        return;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: not completed, 12-14: wrong counts";
+}
+
+TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
+{
+    Folder("a/b");
+    Folder("c");
+    File("a/b/f", 10);
+    File("top", 10);
+    int calls = 0;
+    std::vector<std::string> seen;
+    std::string path = root;
+    FolderUse use{};
+    ASSERT_TRUE(MeasureFolder(path, 512, true, [&] { seen.push_back(path); return ++calls > 100; }, use));
+    EXPECT_EQ(calls, 4);   // the root and three folders
+    EXPECT_EQ(use.folders, 3u);
+    EXPECT_EQ(seen.front(), root + "/");
+    // Pre-order: a folder's subfolders come right after it.
+    const auto at = [&](const std::string& p) { return std::find(seen.begin(), seen.end(), root + p) - seen.begin(); };
+    EXPECT_EQ(at("/a/b/"), at("/a/") + 1);
+
+    // A stop after the root: the root's listing finished, no result given.
+    path = root;
+    FolderUse stopped{7, 7, 7, 7};
+    EXPECT_FALSE(MeasureFolder(path, 512, true, [] { return true; }, stopped));
+    EXPECT_EQ(stopped.files, 0u);
+    path = root;
+    FolderUseTable table{};
+    EXPECT_FALSE(MeasureFolderAllSizes(path, true, [] { return true; }, table));
+    EXPECT_EQ(table.totalBytes, 0u);
+}
+
+// Deeper than a path may be long: every folder is still listed.
+TEST_F(TempTree, TenThousandFoldersDeep)
+{
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    const char* name = "deep-folder";
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(::mkdirat(at, name, 0755), 0);
+        const int next = ::openat(at, name, O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    const int fd = ::openat(at, "bottom", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "xyz", 3), 3);
+    ::close(fd);
+    ::close(at);
+
+    std::string path = root;
+    FolderUse use{};
+    ASSERT_TRUE(MeasureFolder(path, 4096, true, {}, use));
+    EXPECT_EQ(use.folders, 10000u);
+    EXPECT_EQ(use.files, 1u);
+    EXPECT_EQ(use.totalBytes, 3u);
+
+    // remove_all cannot take paths this long: unwind it with rm.
+    EXPECT_EQ(std::system(("rm -rf '" + root + "/deep-folder'").c_str()), 0);
+}
+
+TEST(KernelFilesystems, ProcAndSysAreNotEntered)
+{
+    const std::vector<std::string> points = ListKernelMountPoints();
+    EXPECT_NE(std::find(points.begin(), points.end(), "/proc/"), points.end());
+    EXPECT_NE(std::find(points.begin(), points.end(), "/sys/"), points.end());
+    EXPECT_EQ(std::find(points.begin(), points.end(), "/"), points.end());
+}
+
+}  // namespace

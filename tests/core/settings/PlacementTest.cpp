@@ -1,0 +1,115 @@
+#include "core/settings/ColumnWidths.h"
+#include "core/settings/Placement.h"
+
+#include "support/MemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+TEST(ColumnWidths, DefaultsFillTheClientWidth)
+{
+    EXPECT_EQ(DefaultColumnWidths(400), (std::array<int, 5>{47, 83, 89, 89, 92}));
+    EXPECT_EQ(DefaultColumnWidths(412), (std::array<int, 5>{49, 86, 92, 92, 93}));
+    for (int w : {0, 1, 100, 335, 401, 777, 1920}) {
+        const std::array<int, 5> widths = DefaultColumnWidths(w);
+        EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), w) << w;
+    }
+}
+
+TEST(ColumnWidths, LoadNeedsAllFivePositive)
+{
+    const struct {
+        std::map<std::string, std::string> stored;
+        bool ok;
+    } cases[] = {
+        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+         true},
+        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"}},
+         false},
+        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "0"}, {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+         false},
+        {{{"Column Widths/Col 0", "-5"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+         false},
+        {{{"Column Widths/Col 0", "wide"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+         false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        MemoryStore store;
+        store.values = c.stored;
+        int widths[5] = {};
+        EXPECT_EQ(LoadColumnWidths(store, kColumnWidthsSection, widths, 5), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(widths[4], 90);
+        }
+    }
+}
+
+TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
+{
+    MemoryStore store;
+    SaveColumnWidths(store, kColumnWidthsSection, {47, 0, 89, 89, 92});
+    EXPECT_EQ(store.log, (std::vector<std::string>{"w Column Widths/Col 0", "w Column Widths/Col 1",
+                                                   "w Column Widths/Col 2", "w Column Widths/Col 3",
+                                                   "w Column Widths/Col 4"}));
+    EXPECT_EQ(store.values["Column Widths/Col 1"], "0");
+}
+
+TEST(Placement, SaveAndLoadInOrder)
+{
+    MemoryStore store;
+    SavePlacement(store, {0, kShowMinimized, 10, 20, 310, 220});
+    EXPECT_EQ(store.log, (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1",
+                                                   "w Placement/y1", "w Placement/x2", "w Placement/y2"}));
+    const std::optional<StoredPlacement> p = LoadPlacement(store);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->showCmd, kShowMinimized);
+    EXPECT_EQ(p->x1, 10);
+    EXPECT_EQ(p->y2, 220);
+}
+
+TEST(Placement, MinusOneOrMissingMeansNothingStored)
+{
+    MemoryStore store;
+    EXPECT_FALSE(LoadPlacement(store));
+    EXPECT_EQ(store.log.size(), 1u);   // stops at the first missing value
+
+    SavePlacement(store, {0, kShowNormal, -1, 20, 310, 220});
+    store.log.clear();
+    EXPECT_FALSE(LoadPlacement(store));
+    EXPECT_EQ(store.log.back(), "r Placement/x1");
+    EXPECT_EQ(store.log.size(), 3u);
+}
+
+TEST(Placement, ClampPullsBackOnlyPastTheFarEdges)
+{
+    const struct {
+        StoredPlacement in;
+        StoredPlacement out;
+    } cases[] = {
+        // 1024 x 768 with 32-pixel icons.
+        {{0, 1, 1500, 100, 1900, 400}, {0, 1, 992, 100, 1392, 400}},
+        {{0, 1, 100, 900, 500, 1200}, {0, 1, 100, 736, 500, 1036}},
+        {{0, 1, 992, 736, 1100, 800}, {0, 1, 992, 736, 1100, 800}},
+        {{0, 1, 991, 735, 1100, 800}, {0, 1, 991, 735, 1100, 800}},
+        {{0, 1, -300, -50, 100, 350}, {0, 1, -300, -50, 100, 350}},
+        {{0, 1, 2000000000, 0, 2000000400, 300}, {0, 1, 992, 0, 1392, 300}},
+    };
+    for (const auto& c : cases) {
+        const StoredPlacement p = ClampPlacement(c.in, 1024, 768, 32, 32);
+        EXPECT_EQ(p.x1, c.out.x1);
+        EXPECT_EQ(p.x2, c.out.x2);
+        EXPECT_EQ(p.y1, c.out.y1);
+        EXPECT_EQ(p.y2, c.out.y2);
+    }
+}
+
+}  // namespace

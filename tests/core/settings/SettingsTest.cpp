@@ -1,0 +1,122 @@
+#include "core/settings/Settings.h"
+
+#include "support/MemoryStore.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+const std::vector<std::string> kOrder = {
+    "Startup/Recall column widths", "Startup/Recall window position", "Startup/Show Day Tip",
+    "Startup/Day Tip Index",        "Numbers/Decimal Places",         "Numbers/Use Thousands Sep",
+    "Numbers/Thousands Separator",  "Numbers/Size Definition",
+};
+
+TEST(Settings, EmptyStoreGivesDefaultsInOrder)
+{
+    MemoryStore store;
+    StartupOptions s{9, 9, 9, 9};
+    NumberOptions n{9, 9, 9, U'x'};
+    LoadSettings(store, s, n);
+    EXPECT_EQ(s.recallColumnWidths, 1);
+    EXPECT_EQ(s.recallWindowPosition, 1);
+    EXPECT_EQ(s.showDayTip, 1);
+    EXPECT_EQ(s.dayTipIndex, 0);
+    EXPECT_EQ(n.decimalPlaces, 2);
+    EXPECT_EQ(n.useThousandsSep, 1);
+    EXPECT_EQ(n.thousandsSeparator, U',');
+    EXPECT_EQ(n.sizeDefinition, 1);
+    std::vector<std::string> reads;
+    for (const std::string& name : kOrder)
+        reads.push_back("r " + name);
+    EXPECT_EQ(store.log, reads);
+}
+
+TEST(Settings, SaveWritesAllEightInOrderAndRoundTrips)
+{
+    MemoryStore store;
+    const StartupOptions s{0, 1, 0, 5};
+    const NumberOptions n{3, 0, 0, U'\u00A0'};
+    SaveSettings(store, s, n);
+    std::vector<std::string> writes;
+    for (const std::string& name : kOrder)
+        writes.push_back("w " + name);
+    EXPECT_EQ(store.log, writes);
+    EXPECT_EQ(store.values["Numbers/Thousands Separator"], "\u00A0");
+
+    StartupOptions s2;
+    NumberOptions n2;
+    LoadSettings(store, s2, n2);
+    EXPECT_EQ(s2.recallColumnWidths, 0);
+    EXPECT_EQ(s2.dayTipIndex, 5);
+    EXPECT_EQ(n2.decimalPlaces, 3);
+    EXPECT_EQ(n2.sizeDefinition, 0);
+    EXPECT_EQ(n2.useThousandsSep, 0);
+    EXPECT_EQ(n2.thousandsSeparator, U'\u00A0');
+}
+
+// Odd stored values load as they are (or as the default when unreadable) and
+// go back unchanged.
+TEST(Settings, HandEditedValuesLoadAndSaveBack)
+{
+    MemoryStore store;
+    store.values = {
+        {"Numbers/Decimal Places", "7"},  {"Numbers/Thousands Separator", ""},
+        {"Numbers/Size Definition", "5"}, {"Startup/Day Tip Index", "abc"},
+        {"Startup/Show Day Tip", "-1"},
+    };
+    StartupOptions s;
+    NumberOptions n;
+    LoadSettings(store, s, n);
+    EXPECT_EQ(n.decimalPlaces, 7);
+    EXPECT_EQ(n.thousandsSeparator, U',');
+    EXPECT_EQ(n.sizeDefinition, 5);
+    EXPECT_EQ(s.dayTipIndex, 0);
+    EXPECT_EQ(s.showDayTip, -1);
+    SaveSettings(store, s, n);
+    EXPECT_EQ(store.values["Numbers/Decimal Places"], "7");
+    EXPECT_EQ(store.values["Numbers/Thousands Separator"], ",");
+    EXPECT_EQ(store.values["Numbers/Size Definition"], "5");
+    EXPECT_EQ(store.values["Startup/Day Tip Index"], "0");
+    EXPECT_EQ(store.values["Startup/Show Day Tip"], "-1");
+}
+
+TEST(Settings, SeparatorIsTheFirstCharacter)
+{
+    const std::pair<const char*, char32_t> cases[] = {
+        {".;", U'.'}, {" ", U' '}, {"\u2019x", U'\u2019'}, {"", U','}, {"\xFF", U','},
+    };
+    for (const auto& [stored, expected] : cases) {
+        MemoryStore store;
+        store.values["Numbers/Thousands Separator"] = stored;
+        StartupOptions s;
+        NumberOptions n;
+        LoadSettings(store, s, n);
+        EXPECT_EQ(n.thousandsSeparator, expected) << stored;
+    }
+}
+
+TEST(Settings, ParseProfileInt)
+{
+    const std::pair<const char*, std::optional<int32_t>> cases[] = {
+        {"0", 0},
+        {"7", 7},
+        {"-3", -3},
+        {"+4", 4},
+        {" 12 ", 12},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"- 1", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseProfileInt(text), expected) << '"' << text << '"';
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "core/volume/DriveTable.h"
+
+#include "support/FakeDriveSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint64_t GB = 1000000000;
+
+FakeDriveSource ThreeDrives()
+{
+    return FakeDriveSource({
+        {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
+        {"/home", DriveKind::Fixed, true, 4096, 100 * GB, 500 * GB},
+        {"/media/usb", DriveKind::Removable, true, 32768, 1 * GB, 8 * GB},
+    });
+}
+
+std::vector<std::string> Column(const DriveTable& table, int column)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < table.RowCount(); ++i)
+        out.push_back(GetDriveCellText(table.Row(i), column, NumberOptions{}));
+    return out;
+}
+
+TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
+{
+    FakeDriveSource source({
+        {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
+        {"/cd", DriveKind::CdDvd, true, 2048, 0, 1 * GB},
+        {"/net", DriveKind::Remote, true, 65536, 5 * GB, 10 * GB},
+        {"/ram", DriveKind::RamDisk, true, 4096, 1 * GB, 2 * GB},
+        {"/usb", DriveKind::Removable, true, 4096, 3 * GB, 4 * GB},
+    });
+    DriveTable table(source);
+    const struct {
+        DriveFilter filter;
+        std::vector<std::string> drives;
+    } cases[] = {
+        {{}, {"    /", "Totals"}},
+        {{true, false, false, false}, {"    /", "    /usb", "Totals"}},
+        {{false, true, false, false}, {"    /", "    /net", "Totals"}},
+        {{false, false, true, false}, {"    /", "    /cd", "Totals"}},
+        {{false, false, false, true}, {"    /", "    /ram", "Totals"}},
+        {{true, true, true, true}, {"    /", "    /cd", "    /net", "    /ram", "    /usb", "Totals"}},
+    };
+    for (const auto& c : cases) {
+        table.BuildDriveTable(c.filter);
+        EXPECT_EQ(Column(table, 0), c.drives);
+        // Drive numbers follow the full drive list, whatever the filter.
+        EXPECT_EQ(table.Row(0).driveNumber, 1);
+    }
+    // A kind that is filtered out is not even asked for its space.
+    EXPECT_EQ(source.spaceQueries["/usb"], 2);
+
+    table.BuildDriveTable({true, true, true, true});
+    const DriveRow& totals = table.Row(table.RowCount() - 1);
+    EXPECT_EQ(totals.driveNumber, 0);
+    EXPECT_EQ(totals.clusterSize, 0u);
+    EXPECT_EQ(totals.freeBytes, 39 * GB);
+    EXPECT_EQ(totals.totalBytes, 97 * GB);
+    EXPECT_EQ(totals.usedBytes, 58 * GB);
+    EXPECT_EQ(table.Row(1).driveNumber, 2);
+    EXPECT_EQ(table.Row(4).driveNumber, 5);
+}
+
+TEST(DriveTable, FailingQueryAndUnknownClusterSize)
+{
+    FakeDriveSource source({
+        {"/", DriveKind::Fixed, true, 0, 1 * GB, 2 * GB},
+        {"/gone", DriveKind::Fixed, false, 4096, 5 * GB, 9 * GB},
+        {"/proc", DriveKind::Unknown, true, 4096, 5 * GB, 9 * GB},
+        {"/x", DriveKind::NoRootDir, true, 4096, 5 * GB, 9 * GB},
+    });
+    DriveTable table(source);
+    table.BuildDriveTable({true, true, true, true});
+    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"    /", "Totals"}));
+    EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(table.Row(1).totalBytes, 2 * GB);
+    EXPECT_EQ(source.spaceQueries.count("/proc"), 0u);
+}
+
+TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)
+{
+    FakeDriveSource source;
+    DriveTable table(source);
+    table.BuildDriveTable({});
+    ASSERT_EQ(table.RowCount(), 1);
+    const std::vector<std::string> expected = {"Totals", "", "0 B", "0 B", "0 B"};
+    for (int column = 0; column < kDriveColumnCount; ++column)
+        EXPECT_EQ(GetDriveCellText(table.Row(0), column, {}), expected[column]);
+}
+
+TEST(DriveTable, SelectionDecidesTotals)
+{
+    FakeDriveSource source = ThreeDrives();
+    DriveTable table(source);
+    table.BuildDriveTable({true, false, false, false});
+    ASSERT_EQ(table.RowCount(), 4);
+    const struct {
+        RowSelection selection;
+        uint64_t freeBytes;
+        uint64_t totalBytes;
+    } cases[] = {
+        {{}, 131 * GB, 588 * GB},
+        {{0, 1}, 130 * GB, 580 * GB},
+        {{0, 1, 2}, 131 * GB, 588 * GB},     // every drive: as no selection
+        {{3}, 0, 0},                          // the totals row alone
+        {{3, 1}, 100 * GB, 500 * GB},         // totals and one drive: that drive
+        {{2, 0}, 31 * GB, 88 * GB},
+    };
+    for (const auto& c : cases) {
+        table.UpdateTotalsRow(c.selection);
+        const DriveRow& totals = table.Row(3);
+        EXPECT_EQ(totals.freeBytes, c.freeBytes);
+        EXPECT_EQ(totals.totalBytes, c.totalBytes);
+        EXPECT_EQ(totals.usedBytes, c.totalBytes - c.freeBytes);
+        EXPECT_EQ(totals.driveNumber, 0);
+    }
+    uint64_t freeSum = 1, totalSum = 1;
+    table.SumDriveRows(1, {0, 1}, freeSum, totalSum);
+    EXPECT_EQ(freeSum, 30 * GB);
+    EXPECT_EQ(totalSum, 80 * GB);
+}
+
+TEST(DriveTable, SumsWrapModulo64Bits)
+{
+    FakeDriveSource source({
+        {"/a", DriveKind::Fixed, true, 4096, UINT64_MAX, UINT64_MAX},
+        {"/b", DriveKind::Fixed, true, 4096, 2, 3},
+        // Free above total (a filesystem that reports it): used wraps too.
+        {"/c", DriveKind::Fixed, true, 4096, 10, 4},
+    });
+    DriveTable table(source);
+    table.BuildDriveTable({});
+    EXPECT_EQ(table.Row(2).usedBytes, uint64_t(4) - 10);
+    EXPECT_EQ(table.Row(3).freeBytes, uint64_t(11));
+    EXPECT_EQ(table.Row(3).totalBytes, uint64_t(6));
+}
+
+TEST(DriveTable, CellTexts)
+{
+    FakeDriveSource source({{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB}});
+    DriveTable table(source);
+    table.BuildDriveTable({});
+    const DriveRow& row = table.Row(0);
+    EXPECT_EQ(GetDriveCellText(row, 0, {}), "    /");
+    EXPECT_EQ(GetDriveCellText(row, 1, {}), "4 KB");
+    EXPECT_EQ(GetDriveCellText(row, 2, {}), "46.57 GB");
+    EXPECT_EQ(GetDriveCellText(row, 3, {}), "27.94 GB");
+    EXPECT_EQ(GetDriveCellText(row, 4, {}), "74.51 GB");
+    EXPECT_EQ(GetDriveCellText(row, 5, {}), "");
+    EXPECT_EQ(GetDriveCellText(row, -1, {}), "");
+    NumberOptions decimal;
+    decimal.sizeDefinition = 0;
+    EXPECT_EQ(GetDriveCellText(row, 4, decimal), "80.00 GB");
+    // Cluster sizes ignore the size definition and never show decimals.
+    FakeDriveSource odd({{"/", DriveKind::Fixed, true, 1536, 0, 0}});
+    DriveTable oddTable(odd);
+    oddTable.BuildDriveTable({});
+    EXPECT_EQ(GetDriveCellText(oddTable.Row(0), 1, decimal), "1 KB");
+    NumberOptions european{3, 1, 1, U'.'};
+    EXPECT_EQ(GetDriveCellText(row, 4, european), "74,506 GB");
+}
+
+TEST(DriveTable, ManyDrives)
+{
+    std::vector<FakeDrive> drives;
+    for (int i = 0; i < 300; ++i)
+        drives.push_back({"/mnt/d" + std::to_string(1000 + i), DriveKind::Fixed, true, 4096, GB, 2 * GB});
+    FakeDriveSource source(drives);
+    DriveTable table(source);
+    table.BuildDriveTable({});
+    ASSERT_EQ(table.RowCount(), 301);
+    EXPECT_EQ(table.Row(299).driveNumber, 300);
+    EXPECT_EQ(table.Row(300).totalBytes, 600 * GB);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "Version.h"
+#include "ui/about/AboutDialog.h"
+#include "ui/widgets/LinkLabel.h"
+#include "BuildSettings.h"
+#include "ui/dialogs/DialogTemplates.h"
+#include "ui/dialogs/StringTable.h"
+
+#include "support/QtTestMain.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QLineEdit>
+
+namespace {
+struct Recorded {
+    QStringList messages;
+    QList<MessageIcon> icons;
+    QStringList opened;
+    int beeps = 0;
+    bool openSucceeds = true;
+};
+Recorded* recorded = nullptr;
+}  // namespace
+
+class AboutDlgTest : public QObject {
+    Q_OBJECT
+private:
+    Recorded log;
+
+private slots:
+    void init()
+    {
+        log = Recorded{};
+        recorded = &log;
+        ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
+                                   recorded->messages << text;
+                                   recorded->icons << icon;
+                                   return 1;
+                               },
+                               {},
+                               {},
+                               [](const QString& url) {
+                                   recorded->opened << url;
+                                   return recorded->openSucceeds;
+                               },
+                               [] { ++recorded->beeps; }});
+    }
+
+    void showsNameVersionAndAddress()
+    {
+        AboutDialog about;
+        about.show();
+        QCOMPARE(about.windowTitle(), QString("About Brimvale"));
+        QStringList labels;
+        for (QLabel* label : about.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY(labels.contains("Brimvale Version " BRIMVALE_VERSION));
+        QVERIFY(labels.contains(QString::fromUtf8(BRIMVALE_RIGHTS_NOTICE)));
+        QVERIFY(labels.contains("For technical support, send e-mail to:"));
+        QCOMPARE(about.GetText(IDC_SUPPORT_ADDRESS), QString(BRIMVALE_SUPPORT_ADDRESS));
+        QVERIFY(about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->isReadOnly());
+        QCOMPARE(about.Link()->text(), QString(BRIMVALE_PRODUCT_PAGE));
+    }
+
+    void copyPutsTheAddressOnTheClipboard()
+    {
+        AboutDialog about;
+        about.show();
+        QGuiApplication::clipboard()->setText("something else");
+        for (int time = 0; time < 2; ++time) {
+            about.Item<QAbstractButton>(IDC_COPY_ADDRESS)->click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString(BRIMVALE_SUPPORT_ADDRESS));
+            QVERIFY(!about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->hasSelectedText());
+            QCOMPARE(about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->cursorPosition(), 0);
+        }
+        QCOMPARE(log.messages, QStringList(2, "This e-mail address has been copied to the Clipboard."));
+        QCOMPARE(log.icons.front(), MessageIcon::Information);
+    }
+
+    void linkOpensThePageAndTurnsPurple()
+    {
+        AboutDialog about;
+        about.show();
+        LinkLabel* link = about.Link();
+        QCOMPARE(link->CurrentColor(), LinkLabel::kUnvisited);
+        QVERIFY(link->font().underline());
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(log.opened, QStringList{BRIMVALE_PRODUCT_PAGE});
+        QCOMPARE(link->CurrentColor(), LinkLabel::kVisited);
+        QCOMPARE(link->LinkTarget(), QString(BRIMVALE_PRODUCT_PAGE));
+        QCOMPARE(log.beeps, 0);
+
+        // A new About box starts blue again.
+        AboutDialog again;
+        QCOMPARE(again.Link()->CurrentColor(), LinkLabel::kUnvisited);
+    }
+
+    void failedOpenBeepsAndKeepsTheColour()
+    {
+        log.openSucceeds = false;
+        LinkLabel link("https://first.example/");
+        link.setText("https://text.example/");
+        link.setObjectName(QString::number(IDS_APP_TITLE));   // a string exists under this number
+        link.show();
+        QTest::mouseClick(&link, Qt::LeftButton);
+        QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/", "Brimvale"}));
+        QCOMPARE(log.beeps, 1);
+        QCOMPARE(link.CurrentColor(), LinkLabel::kUnvisited);
+
+        // With an empty target and nothing to open, all three are tried again.
+        LinkLabel empty;
+        empty.setText("");
+        empty.show();
+        log.opened.clear();
+        QVERIFY(!empty.Open());
+        QVERIFY(!empty.Open());
+        QCOMPARE(log.opened, QStringList());   // empty targets fail without asking
+        QCOMPARE(log.beeps, 3);
+    }
+};
+
+BRIMVALE_TEST_MAIN(AboutDlgTest)
+#include "AboutDialogTest.moc"

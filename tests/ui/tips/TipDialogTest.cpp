@@ -1,0 +1,250 @@
+#include "Version.h"
+#include "ui/app/QtProfileStore.h"
+#include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/dialogs/DialogTemplates.h"
+#include "ui/tips/TipDialog.h"
+#include "ui/tips/TopicDialog.h"
+
+#include "support/FakeDriveSource.h"
+#include "support/QtTestMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSettings>
+
+#include <map>
+
+namespace {
+QStringList* messages = nullptr;
+
+TipStrings Tips(std::map<uint32_t, std::string> strings, std::map<uint32_t, int>* reads = nullptr)
+{
+    return [strings, reads](uint32_t id) {
+        if (reads != nullptr)
+            ++(*reads)[id];
+        const auto it = strings.find(id);
+        return it == strings.end() ? std::string() : it->second;
+    };
+}
+
+TipStrings ThreeTips()
+{
+    return Tips({{kTipCountString, "3"},
+                 {kFirstTipString, "First line\r\nmore |One"},
+                 {kFirstTipString + 1, "second |Two"},
+                 {kFirstTipString + 2, "third, untitled"}});
+}
+
+bool Enabled(TipDialog& dialog, int id)
+{
+    return dialog.GetDlgItem(id)->isEnabled();
+}
+
+QString Text(TipDialog& dialog)
+{
+    return dialog.GetText(IDC_TIP_TEXT);
+}
+}  // namespace
+
+class TipDlgTest : public QObject {
+    Q_OBJECT
+private:
+    QStringList seen;
+    QTemporaryDir dir;
+
+private slots:
+    void init()
+    {
+        seen.clear();
+        messages = &seen;
+        ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {
+            *messages << text;
+            return 1;
+        }});
+    }
+
+    void firstStartShowsTipOneBeforeTheMainWindow()
+    {
+        const QString path = dir.filePath("first.conf");
+        FakeDriveSource drives({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
+        QtProfileStore store(path);
+        MainWindow main(store, drives);
+        bool tipSeen = false;
+        WhenModal<TipDialog>([&](TipDialog* tip) {
+            tipSeen = true;
+            QVERIFY(!main.isVisible());
+            QCOMPARE(tip->windowTitle(), QString("Tip of the Day"));
+            QCOMPARE(tip->GetText(IDC_TIP_TITLE), QString("Introduction"));
+            QVERIFY(Text(*tip).trimmed().startsWith("Welcome to Brimvale " BRIMVALE_VERSION ".\n\nThis program"));
+            QCOMPARE(tip->GetText(IDC_TIP_COUNT_LABEL), QString("of 9"));
+            QCOMPARE(tip->GetCheck(IDC_SHOW_TIPS), 1);
+            tip->close();
+        });
+        main.InitDialog();
+        QVERIFY(tipSeen);
+        QCOMPARE(main.GetStartupOptions().dayTipIndex, 1);
+        // Saved at once, before the main window has even shown.
+        QSettings saved(path, QSettings::NativeFormat);
+        QCOMPARE(saved.value("Startup/Day Tip Index").toInt(), 1);
+        QCOMPARE(saved.value("Startup/Show Day Tip").toInt(), 1);
+    }
+
+    void navigationEnablesAndStopsAtTheEnds()
+    {
+        TipDialog one(nullptr, Tips({{kTipCountString, "1"}, {kFirstTipString, "only |Only"}}));
+        one.show();
+        QCOMPARE(one.Item<QComboBox>(IDC_TIP_NUMBER)->count(), 1);
+        QCOMPARE(one.GetText(IDC_TIP_COUNT_LABEL), QString("of 1"));
+        for (int id : {IDC_TIP_FIRST, IDC_TIP_PREVIOUS, IDC_TIP_NEXT, IDC_TIP_LAST})
+            QVERIFY(!Enabled(one, id));
+
+        TipDialog two(nullptr, Tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
+        two.show();
+        QVERIFY(!Enabled(two, IDC_TIP_FIRST) && !Enabled(two, IDC_TIP_PREVIOUS));
+        QVERIFY(Enabled(two, IDC_TIP_NEXT) && Enabled(two, IDC_TIP_LAST));
+        two.Item<QAbstractButton>(IDC_TIP_NEXT)->click();
+        QCOMPARE(two.index, 1);
+        QCOMPARE(Text(two), QString("b"));
+        QCOMPARE(two.GetText(IDC_TIP_TITLE), QString("B"));
+        QCOMPARE(two.Item<QComboBox>(IDC_TIP_NUMBER)->currentText(), QString("2"));
+        QVERIFY(Enabled(two, IDC_TIP_FIRST) && Enabled(two, IDC_TIP_PREVIOUS));
+        QVERIFY(!Enabled(two, IDC_TIP_NEXT) && !Enabled(two, IDC_TIP_LAST));
+        two.Item<QAbstractButton>(IDC_TIP_FIRST)->click();
+        QCOMPARE(two.index, 0);
+    }
+
+    void numberBoxAndTopicChooser()
+    {
+        std::map<uint32_t, int> reads;
+        TipDialog dialog(nullptr, Tips({{kTipCountString, "3"},
+                                      {kFirstTipString, "a |One"},
+                                      {kFirstTipString + 1, "b |Two"},
+                                      {kFirstTipString + 2, "c, untitled"}},
+                                     &reads));
+        dialog.show();
+        emit dialog.Item<QComboBox>(IDC_TIP_NUMBER)->activated(2);
+        QCOMPARE(dialog.index, 2);
+        QCOMPARE(Text(dialog), QString("c, untitled"));
+        QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString());
+
+        WhenModal<TopicDialog>([](TopicDialog* chooser) {
+            auto* list = chooser->Item<QListWidget>(IDC_TOPIC_LIST);
+            QCOMPARE(list->count(), 3);
+            QCOMPARE(list->item(2)->text(), QString("(no topic)"));
+            QCOMPARE(list->currentRow(), 2);
+            list->setCurrentRow(1);
+            chooser->Item<QAbstractButton>(IDOK)->click();
+        });
+        dialog.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        QCOMPARE(dialog.index, 1);
+        QCOMPARE(Text(dialog), QString("b"));
+
+        // Cancel changes nothing; the titles are not read again.
+        const int titleReads = reads[kFirstTipString + 2];
+        WhenModal<TopicDialog>([](TopicDialog* chooser) {
+            chooser->Item<QListWidget>(IDC_TOPIC_LIST)->setCurrentRow(0);
+            chooser->Item<QAbstractButton>(IDCANCEL)->click();
+        });
+        dialog.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        QCOMPARE(dialog.index, 1);
+        QCOMPARE(reads[kFirstTipString + 2], titleReads);
+        QCOMPARE(seen, QStringList());
+    }
+
+    void startupFlagOnlyFromACloseRequest_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("result");
+        QTest::newRow("close box") << true << 0 << IDOK;
+        QTest::newRow("Escape") << false << 1 << IDCANCEL;
+    }
+
+    void startupFlagOnlyFromACloseRequest()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(int, flag);
+        QFETCH(int, result);
+        TipDialog dialog(nullptr, ThreeTips());
+        dialog.showAtStartup = 1;
+        WhenModal<TipDialog>([closeBox](TipDialog* tip) {
+            tip->Item<QAbstractButton>(IDC_SHOW_TIPS)->click();   // unchecked
+            if (closeBox)
+                tip->close();
+            else
+                QTest::keyClick(tip, Qt::Key_Escape);
+        });
+        QCOMPARE(dialog.RunModal(), result);
+        QCOMPARE(dialog.showAtStartup, flag);
+    }
+
+    void storedIndexOutOfRangeStartsAtTheFirstTip()
+    {
+        for (int stored : {-5, 3, 99}) {
+            TipDialog dialog(nullptr, ThreeTips());
+            dialog.index = stored;
+            dialog.show();
+            QCOMPARE(dialog.index, 0);
+            QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString("One"));
+        }
+        TipDialog dialog(nullptr, ThreeTips());
+        dialog.index = 2;
+        dialog.show();
+        QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString());
+    }
+
+    void headingIsCentredAndNeverPilesUp()
+    {
+        TipDialog dialog(nullptr);
+        dialog.show();
+        auto* box = dialog.Item<ReadOnlyTextBox>(IDC_TIP_TEXT);
+        QVERIFY(box != nullptr);
+        const QFontMetrics metrics(box->font());
+        const int w = metrics.horizontalAdvance("Welcome to Brimvale " BRIMVALE_VERSION ".");
+        const int b = metrics.horizontalAdvance(" ");
+        const int width = box->contentsRect().width() - box->verticalScrollBar()->sizeHint().width() -
+                          2 * static_cast<int>(box->document()->documentMargin());
+        const int n = (width - w) / (2 * b);
+        QVERIFY(n > 0);
+        const QString expected = QString(n, ' ') + "Welcome to Brimvale " BRIMVALE_VERSION ".\n";
+        QVERIFY(Text(dialog).startsWith(expected));
+        dialog.Item<QAbstractButton>(IDC_TIP_NEXT)->click();
+        dialog.Item<QAbstractButton>(IDC_TIP_FIRST)->click();
+        QVERIFY(Text(dialog).startsWith(expected));
+        QVERIFY(!Text(dialog).startsWith(" " + expected));
+    }
+
+    void failures()
+    {
+        // An unreadable count ends the dialog at once.
+        for (const char* count : {"0", "-3", "x9"}) {
+            seen.clear();
+            TipDialog dialog(nullptr, Tips({{kTipCountString, count}, {kFirstTipString, "a |A"}}));
+            dialog.index = 4;
+            QCOMPARE(dialog.RunModal(), IDCANCEL);
+            QCOMPARE(seen, QStringList{"Could not read day-tip information."});
+            QCOMPARE(dialog.index, 0);
+        }
+        // A missing tip ends it when it is to be shown; the index stays on it.
+        seen.clear();
+        TipDialog gap(nullptr, Tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        WhenModal<TipDialog>([](TipDialog* tip) { tip->Item<QAbstractButton>(IDC_TIP_NEXT)->click(); });
+        QCOMPARE(gap.RunModal(), IDCANCEL);
+        QCOMPARE(seen, QStringList{"Could not read day-tip information."});
+        QCOMPARE(gap.index, 1);
+        // The title list cannot be completed: the dialog stays, with its tip.
+        seen.clear();
+        TipDialog titles(nullptr, Tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        titles.show();
+        titles.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        QCOMPARE(seen, QStringList{"Could not read the list of topics."});
+        QVERIFY(titles.isVisible());
+        QCOMPARE(Text(titles), QString("a"));
+    }
+};
+
+BRIMVALE_TEST_MAIN(TipDlgTest)
+#include "TipDialogTest.moc"
