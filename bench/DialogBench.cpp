@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-double Median(std::vector<double> values)
+double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -24,9 +24,8 @@ double Median(std::vector<double> values)
 
 class NoDrives : public DriveSource {
 public:
-    std::vector<Drive> ListDrives() override { return {}; }
-    bool QueryDiskSpace(const std::string&, uint64_t&, uint64_t&, uint64_t&) override { return false; }
-    uint32_t GetClusterSize(const std::string&) override { return 0; }
+    std::vector<Drive> listDrives() override { return {}; }
+    std::optional<VolumeFigures> queryVolume(const std::string&) override { return std::nullopt; }
 };
 }  // namespace
 
@@ -42,9 +41,9 @@ int main(int argc, char** argv)
     NoDrives drives;
     MeasureDialog dialog(NumberOptions{}, drives);
     dialog.show();
-    auto* list = dialog.Item<QComboBox>(IDC_REFERENCE);
+    auto* list = dialog.controlAs<QComboBox>(IDC_REFERENCE);
     list->setCurrentIndex(list->findText("4 KB"));
-    dialog.SetText(IDC_FOLDER, QString::fromStdString(folder));
+    dialog.setText(IDC_FOLDER, QString::fromStdString(folder));
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> bare, inDialog;
@@ -52,14 +51,14 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         std::string path = folder;
         FolderUse use{};
-        MeasureFolder(path, 4096, true, {}, use);
+        measureFolder(path, 4096, true, {}, use);
         bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
 
         start = Clock::now();
-        dialog.Item<QAbstractButton>(IDC_MEASURE)->click();
+        dialog.controlAs<QAbstractButton>(IDC_MEASURE)->click();
         inDialog.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    const double b = Median(bare), d = Median(inDialog);
+    const double b = median(bare), d = median(inDialog);
     std::printf("bare %.3f s, in the dialog %.3f s: %+.1f%% [median of %d]\n", b, d, (d / b - 1) * 100, runs);
     return 0;
 }

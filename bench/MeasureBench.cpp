@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     std::string path = argv[1];
     FolderUseTable table{};
     const auto start = std::chrono::steady_clock::now();
-    const bool completed = MeasureFolderAllSizes(path, true, {}, table);
+    const bool completed = measureFolderAllSizes(path, true, {}, table);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("folders %u files %u bytes %llu", table.folders, table.files,
                 static_cast<unsigned long long>(table.totalBytes));

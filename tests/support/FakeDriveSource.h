@@ -8,7 +8,7 @@
 struct FakeDrive {
     std::string rootPath;
     DriveKind kind = DriveKind::Fixed;
-    bool answers = true;          // false: the space query fails
+    bool answers = true;          // false: the volume query fails
     uint32_t clusterSize = 4096;
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
@@ -18,36 +18,27 @@ class FakeDriveSource : public DriveSource {
 public:
     explicit FakeDriveSource(std::vector<FakeDrive> list = {}) : drives(std::move(list)) {}
 
-    std::vector<Drive> ListDrives() override
+    std::vector<Drive> listDrives() override
     {
         std::vector<Drive> out;
         for (const FakeDrive& d : drives)
             out.push_back({d.rootPath, d.kind});
         return out;
     }
-    bool QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
-                        uint64_t& totalFreeBytes) override
+    std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) override
     {
-        ++spaceQueries[rootPath];
-        const FakeDrive* d = Find(rootPath);
+        ++spaceQueries[mountPoint];
+        const FakeDrive* d = find(mountPoint);
         if (d == nullptr || !d->answers)
-            return false;
-        freeToCaller = d->freeBytes;
-        totalBytes = d->totalBytes;
-        totalFreeBytes = d->freeBytes;
-        return true;
-    }
-    uint32_t GetClusterSize(const std::string& rootPath) override
-    {
-        const FakeDrive* d = Find(rootPath);
-        return d ? d->clusterSize : 0;
+            return std::nullopt;
+        return VolumeFigures{d->freeBytes, d->totalBytes, d->clusterSize};
     }
 
     std::vector<FakeDrive> drives;
     std::map<std::string, int> spaceQueries;
 
 private:
-    const FakeDrive* Find(const std::string& rootPath) const
+    const FakeDrive* find(const std::string& rootPath) const
     {
         for (const FakeDrive& d : drives)
             if (d.rootPath == rootPath)

@@ -8,27 +8,27 @@
 
 class MemoryStore : public ProfileStore {
 public:
-    int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) override
+    int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) override
     {
         log.push_back("r " + section + "/" + name);
         const auto it = values.find(section + "/" + name);
         if (it == values.end())
             return defaultValue;
-        return ParseProfileInt(it->second).value_or(defaultValue);
+        return parseProfileInt(it->second).value_or(defaultValue);
     }
-    void WriteInt(const std::string& section, const std::string& name, int32_t value) override
+    void writeInt(const std::string& section, const std::string& name, int32_t value) override
     {
         log.push_back("w " + section + "/" + name);
         values[section + "/" + name] = std::to_string(value);
     }
-    std::string ReadString(const std::string& section, const std::string& name,
+    std::string readString(const std::string& section, const std::string& name,
                            const std::string& defaultValue) override
     {
         log.push_back("r " + section + "/" + name);
         const auto it = values.find(section + "/" + name);
         return it == values.end() ? defaultValue : it->second;
     }
-    void WriteString(const std::string& section, const std::string& name, const std::string& value) override
+    void writeString(const std::string& section, const std::string& name, const std::string& value) override
     {
         log.push_back("w " + section + "/" + name);
         values[section + "/" + name] = value;

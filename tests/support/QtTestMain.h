@@ -16,16 +16,16 @@
 // code that opens it). Gives up after five seconds and closes every dialog,
 // so that a test that went wrong fails instead of waiting forever.
 template <typename T = QWidget, typename Action>
-void WhenModal(Action action, int triesLeft = 500)
+void whenModal(Action action, int triesLeft = 500)
 {
     QTimer::singleShot(triesLeft == 500 ? 0 : 10, [action, triesLeft] {
         auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
         if (modal != nullptr) {
             action(modal);
         } else if (triesLeft > 0) {
-            WhenModal<T>(action, triesLeft - 1);
+            whenModal<T>(action, triesLeft - 1);
         } else {
-            Application::CloseAllDialogs();
+            Application::closeAllDialogs();
             QFAIL("the expected dialog never came up");
         }
     });
@@ -37,7 +37,7 @@ void WhenModal(Action action, int triesLeft = 500)
         QTemporaryDir config;                                                                \
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                  \
         Application app(argc, argv);                                                        \
-        ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {              \
+        replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {              \
             qWarning("unexpected message box: %s", qPrintable(text));                        \
             return 1;                                                                        \
         }});                                                                                 \

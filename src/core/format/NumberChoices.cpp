@@ -2,7 +2,7 @@
 
 #include "core/format/Utf8.h"
 
-NumberOptionsView OpenNumberOptions(int decimalPlaces, char32_t thousandsSeparator)
+NumberOptionsView openNumberOptions(int decimalPlaces, char32_t thousandsSeparator)
 {
     NumberOptionsView view;
     view.listIndex = decimalPlaces >= 0 && decimalPlaces <= 3 ? decimalPlaces : 2;
@@ -18,18 +18,18 @@ NumberOptionsView OpenNumberOptions(int decimalPlaces, char32_t thousandsSeparat
         break;
     default:
         view.choice = SeparatorChoice::Other;
-        view.otherText = EncodeUtf8(thousandsSeparator);
+        view.otherText = encodeUtf8(thousandsSeparator);
         break;
     }
     return view;
 }
 
-NumberOptionsEnabling NumberOptionsEnabled(bool separatorsOn, SeparatorChoice choice)
+NumberOptionsEnabling numberOptionsEnabled(bool separatorsOn, SeparatorChoice choice)
 {
     return {separatorsOn, separatorsOn && choice == SeparatorChoice::Other};
 }
 
-char32_t SeparatorFromChoice(SeparatorChoice choice, const std::string& otherText)
+char32_t separatorFromChoice(SeparatorChoice choice, const std::string& otherText)
 {
     switch (choice) {
     case SeparatorChoice::Comma:
@@ -41,8 +41,8 @@ char32_t SeparatorFromChoice(SeparatorChoice choice, const std::string& otherTex
     case SeparatorChoice::Other:
         break;
     }
-    const std::optional<char32_t> first = FirstCodePoint(otherText);
-    if (!first || EncodeUtf8(*first).size() != otherText.size())
+    const std::optional<char32_t> first = firstCodePoint(otherText);
+    if (!first || encodeUtf8(*first).size() != otherText.size())
         return U',';
     return *first;
 }

@@ -15,14 +15,14 @@ struct NumberOptionsView {
 
 // Out-of-range decimal places select "2"; a separator other than comma, dot
 // or blank chooses Other and shows that character.
-NumberOptionsView OpenNumberOptions(int decimalPlaces, char32_t thousandsSeparator);
+NumberOptionsView openNumberOptions(int decimalPlaces, char32_t thousandsSeparator);
 
 struct NumberOptionsEnabling {
     bool optionButtons = false;
     bool otherText = false;
 };
-NumberOptionsEnabling NumberOptionsEnabled(bool separatorsOn, SeparatorChoice choice);
+NumberOptionsEnabling numberOptionsEnabled(bool separatorsOn, SeparatorChoice choice);
 
 // The separator that OK yields, whether or not the option buttons are
 // enabled: Other gives its one character, or ',' when it holds none.
-char32_t SeparatorFromChoice(SeparatorChoice choice, const std::string& otherText);
+char32_t separatorFromChoice(SeparatorChoice choice, const std::string& otherText);

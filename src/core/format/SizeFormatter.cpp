@@ -12,7 +12,7 @@ const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
 
 // The value's decimal expansion cut (not rounded) after 18 significant digits,
 // as a digit string and the power of ten of its first digit.
-void Expand18(double value, std::string& digits, int& exponent)
+void expand18(double value, std::string& digits, int& exponent)
 {
     char buffer[64];
     const int mode = std::fegetround();
@@ -26,19 +26,19 @@ void Expand18(double value, std::string& digits, int& exponent)
 }
 
 // Seconds are never negative and never near 2^64; anything odd reads as 0.
-uint64_t TruncateToWhole(double value)
+uint64_t truncateToWhole(double value)
 {
     return value > 0 && value < 1.8e19 ? static_cast<uint64_t>(value) : 0;
 }
 }  // namespace
 
-std::string RoundHalfUp(double value, int decimals)
+std::string roundHalfUp(double value, int decimals)
 {
     if (!(value > 0) || !std::isfinite(value))
         value = 0;
     std::string raw;
     int exponent = 0;
-    Expand18(value, raw, exponent);
+    expand18(value, raw, exponent);
 
     // 17 significant digits, rounded half up on the 18th.
     std::string sig = raw.substr(0, 17);
@@ -88,11 +88,11 @@ SizeFormatter::SizeFormatter(int decimalPlaces_, bool useThousandsSep_, char32_t
 {
 }
 
-std::string SizeFormatter::Group(const std::string& digits) const
+std::string SizeFormatter::group(const std::string& digits) const
 {
     if (!useThousandsSep)
         return digits;
-    const std::string separator = EncodeUtf8(thousandsSeparator);
+    const std::string separator = encodeUtf8(thousandsSeparator);
     std::string out;
     const size_t n = digits.size();
     for (size_t i = 0; i < n; ++i) {
@@ -103,12 +103,12 @@ std::string SizeFormatter::Group(const std::string& digits) const
     return out;
 }
 
-std::string SizeFormatter::Localise(std::string number) const
+std::string SizeFormatter::localise(std::string number) const
 {
     const size_t point = number.find('.');
     std::string integer = number.substr(0, point);
     std::string fraction = point == std::string::npos ? std::string() : number.substr(point + 1);
-    std::string out = Group(integer);
+    std::string out = group(integer);
     if (point != std::string::npos) {
         out += thousandsSeparator == U',' ? '.' : ',';
         out += fraction;
@@ -116,7 +116,7 @@ std::string SizeFormatter::Localise(std::string number) const
     return out;
 }
 
-std::string SizeFormatter::FormatSize(uint64_t bytes, bool base1024, bool withDecimals) const
+std::string SizeFormatter::formatSize(uint64_t bytes, bool base1024, bool withDecimals) const
 {
     const uint64_t base = base1024 ? 1024 : 1000;
     int unit = 0;
@@ -130,33 +130,33 @@ std::string SizeFormatter::FormatSize(uint64_t bytes, bool base1024, bool withDe
     if (unit == 0 || !withDecimals || decimalPlaces == 0)
         number = std::to_string(static_cast<uint64_t>(quotient));
     else
-        number = RoundHalfUp(quotient, decimalPlaces);
-    return Localise(number) + ' ' + kUnits[unit];
+        number = roundHalfUp(quotient, decimalPlaces);
+    return localise(number) + ' ' + kUnits[unit];
 }
 
-std::string SizeFormatter::FormatDecimal(double value, bool* isOne) const
+std::string SizeFormatter::formatDecimal(double value, bool* isOne) const
 {
     std::string number;
     if (decimalPlaces == 0)
-        number = std::to_string(TruncateToWhole(value));
+        number = std::to_string(truncateToWhole(value));
     else
-        number = RoundHalfUp(value, decimalPlaces);
+        number = roundHalfUp(value, decimalPlaces);
     if (isOne)
         *isOne = std::string_view("1.000").starts_with(number);
-    return Localise(number);
+    return localise(number);
 }
 
-std::string SizeFormatter::FormatCount(int32_t count) const
+std::string SizeFormatter::formatCount(int32_t count) const
 {
-    return count <= 0 ? "0" : FormatCount64(static_cast<uint64_t>(count));
+    return count <= 0 ? "0" : formatCount64(static_cast<uint64_t>(count));
 }
 
-std::string SizeFormatter::FormatCount64(uint64_t count) const
+std::string SizeFormatter::formatCount64(uint64_t count) const
 {
-    return Group(std::to_string(count));
+    return group(std::to_string(count));
 }
 
-std::string SizeFormatter::FormatSizeAndBytes(uint64_t bytes, bool base1024) const
+std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024) const
 {
-    return FormatSize(bytes, base1024, true) + " (or " + FormatCount64(bytes) + " bytes)";
+    return formatSize(bytes, base1024, true) + " (or " + formatCount64(bytes) + " bytes)";
 }

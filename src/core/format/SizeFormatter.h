@@ -14,20 +14,20 @@ public:
 
     // "1.50 GB": the unit is chosen on the exact integer, then the quotient is
     // printed (truncated when !withDecimals, for bytes, or with 0 decimals).
-    std::string FormatSize(uint64_t bytes, bool base1024, bool withDecimals) const;
+    std::string formatSize(uint64_t bytes, bool base1024, bool withDecimals) const;
     // "12.35"; isOne tells whether the text reads as one (for "second"/"seconds").
-    std::string FormatDecimal(double value, bool* isOne = nullptr) const;
+    std::string formatDecimal(double value, bool* isOne = nullptr) const;
     // Grouped whole numbers; counts of 0 or less give "0".
-    std::string FormatCount(int32_t count) const;
-    std::string FormatCount64(uint64_t count) const;
+    std::string formatCount(int32_t count) const;
+    std::string formatCount64(uint64_t count) const;
     // "1.50 GB (or 1,610,612,736 bytes)".
-    std::string FormatSizeAndBytes(uint64_t bytes, bool base1024) const;
+    std::string formatSizeAndBytes(uint64_t bytes, bool base1024) const;
 
 private:
     // Swaps the decimal symbol and groups the integer part of a number text
     // that uses '.' as its decimal point.
-    std::string Localise(std::string number) const;
-    std::string Group(const std::string& digits) const;
+    std::string localise(std::string number) const;
+    std::string group(const std::string& digits) const;
 
     int decimalPlaces;
     bool useThousandsSep;
@@ -37,4 +37,4 @@ private:
 // value printed with `decimals` decimals, rounding half up on its 17-digit
 // decimal expansion (printf rounds exact halves to even, which we don't want:
 // 1.125 must print as "1.13"). Plain digits with '.' as the decimal point.
-std::string RoundHalfUp(double value, int decimals);
+std::string roundHalfUp(double value, int decimals);

@@ -1,6 +1,6 @@
 #include "core/format/Utf8.h"
 
-std::string EncodeUtf8(char32_t c)
+std::string encodeUtf8(char32_t c)
 {
     std::string out;
     if (c < 0x80) {
@@ -25,7 +25,7 @@ std::string EncodeUtf8(char32_t c)
     return out;
 }
 
-std::optional<char32_t> FirstCodePoint(std::string_view text)
+std::optional<char32_t> firstCodePoint(std::string_view text)
 {
     if (text.empty())
         return std::nullopt;

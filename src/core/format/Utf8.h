@@ -8,8 +8,8 @@
 
 // The UTF-8 text of one code point; a value that is no code point (a
 // surrogate, or above U+10FFFF) gives ",".
-std::string EncodeUtf8(char32_t c);
+std::string encodeUtf8(char32_t c);
 
 // The first code point of a UTF-8 text; none when the text is empty or does
 // not start with a well-formed sequence.
-std::optional<char32_t> FirstCodePoint(std::string_view text);
+std::optional<char32_t> firstCodePoint(std::string_view text);

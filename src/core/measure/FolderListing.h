@@ -23,15 +23,15 @@ public:
 
     // Begins listing the folder at `path` (any length). False when it cannot
     // be listed: missing, not a folder, no access.
-    bool Open(const std::string& path);
+    bool open(const std::string& path);
     // Moves to the next entry; false when there is none. Folders are known
     // from the listing itself where the filesystem says so, and are never
     // asked for their size.
-    bool Next(FolderEntry& entry);
-    void Close();
+    bool next(FolderEntry& entry);
+    void close();
 
 private:
-    bool Fill();
+    bool fill();
 
     int fd = -1;
     // The folder listed last, still open, and its path.

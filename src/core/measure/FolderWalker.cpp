@@ -7,7 +7,7 @@ namespace {
 // Frees a node that has no children and no next sibling, unlinking it, and
 // gives the node that comes before it: its previous sibling, else its parent
 // (none for the root).
-FolderNode* FreeLeaf(FolderNode* node)
+FolderNode* freeLeaf(FolderNode* node)
 {
     FolderNode* before = node->previousSibling;
     if (before != nullptr)
@@ -34,10 +34,10 @@ FolderTree::FolderTree(std::string& rootPath)
 
 FolderTree::~FolderTree()
 {
-    FreeAll();
+    freeAll();
 }
 
-bool FolderTree::AddSubfolder(const char* name)
+bool FolderTree::addSubfolder(const char* name)
 {
     if (current == nullptr)
         return false;
@@ -59,7 +59,7 @@ bool FolderTree::AddSubfolder(const char* name)
     return true;
 }
 
-bool FolderTree::NextFolder(std::string& path)
+bool FolderTree::nextFolder(std::string& path)
 {
     // Appends only ever go to the folder being listed; the next one starts
     // its own list.
@@ -67,7 +67,7 @@ bool FolderTree::NextFolder(std::string& path)
     while (current != nullptr) {
         if (current->firstChild != nullptr) {
             current = current->firstChild;
-            return BuildCurrentPath(path);
+            return buildCurrentPath(path);
         }
         FolderNode* finished = current;
         if (finished->nextSibling != nullptr) {
@@ -77,17 +77,17 @@ bool FolderTree::NextFolder(std::string& path)
             sibling->previousSibling = nullptr;
             current = sibling;
             delete finished;
-            return BuildCurrentPath(path);
+            return buildCurrentPath(path);
         }
         // This folder and everything below it are done.
-        current = FreeLeaf(finished);
+        current = freeLeaf(finished);
         if (current == nullptr)
             root = nullptr;
     }
     return false;
 }
 
-bool FolderTree::BuildCurrentPath(std::string& path) const
+bool FolderTree::buildCurrentPath(std::string& path) const
 {
     if (current == nullptr)
         return false;
@@ -108,14 +108,14 @@ bool FolderTree::BuildCurrentPath(std::string& path) const
     return true;
 }
 
-void FolderTree::FreeAll()
+void FolderTree::freeAll()
 {
     FolderNode* node = root;
     while (node != nullptr) {
         // Down to a node without children, along the last siblings.
         while (node->firstChild != nullptr || node->nextSibling != nullptr)
             node = node->firstChild != nullptr ? node->firstChild : node->nextSibling;
-        node = FreeLeaf(node);
+        node = freeLeaf(node);
     }
     root = current = lastParent = lastChild = nullptr;
 }

@@ -29,12 +29,12 @@ public:
     FolderTree& operator=(const FolderTree&) = delete;
 
     // Appends a subfolder of the current folder, in constant time.
-    bool AddSubfolder(const char* name);
+    bool addSubfolder(const char* name);
     // Moves to the next folder of the walk and writes its full path; false
     // when no folder is left.
-    bool NextFolder(std::string& path);
-    bool BuildCurrentPath(std::string& path) const;
-    void FreeAll();
+    bool nextFolder(std::string& path);
+    bool buildCurrentPath(std::string& path) const;
+    void freeAll();
 
 private:
     FolderNode* root = nullptr;
@@ -46,14 +46,14 @@ private:
 
 class FolderWalker {
 public:
-    explicit FolderWalker(std::string& rootPath) : tree(rootPath) {}
+    explicit FolderWalker(std::string& rootPath) : folderTree(rootPath) {}
     virtual ~FolderWalker() = default;
 
-    bool StartListing(const std::string& folderPath) { return listing.Open(folderPath); }
-    FolderListing& GetListing() { return listing; }
-    FolderTree& GetTree() { return tree; }
+    bool startListing(const std::string& folderPath) { return folderListing.open(folderPath); }
+    FolderListing& listing() { return folderListing; }
+    FolderTree& tree() { return folderTree; }
 
 private:
-    FolderTree tree;
-    FolderListing listing;
+    FolderTree folderTree;
+    FolderListing folderListing;
 };

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-std::string TrimFolderText(const std::string& text)
+std::string trimFolderText(const std::string& text)
 {
     const char* blanks = " \t\n\v\f\r";
     const size_t last = text.find_last_not_of(blanks);
@@ -12,7 +12,7 @@ std::string TrimFolderText(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool MakeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
+bool makeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
                   std::string& fullPath)
 {
     std::string joined;
@@ -56,9 +56,9 @@ bool MakeFullPath(const std::string& text, const std::string& currentFolder, con
     return true;
 }
 
-std::string MeasureTimeText(const SizeFormatter& formatter, double seconds)
+std::string measureTimeText(const SizeFormatter& formatter, double seconds)
 {
     bool isOne = false;
-    const std::string number = formatter.FormatDecimal(seconds, &isOne);
+    const std::string number = formatter.formatDecimal(seconds, &isOne);
     return "Measure time: " + number + " second" + (isOne ? "" : "s");
 }

@@ -11,14 +11,14 @@ inline constexpr size_t kMaxFolderText = 4095;
 
 // Blanks, tabs, line feeds, vertical tabs, form feeds and carriage returns
 // removed from the end, then from the start.
-std::string TrimFolderText(const std::string& text);
+std::string trimFolderText(const std::string& text);
 
 // The absolute path of `text`: against `currentFolder` when relative, "~" at
 // the start standing for `home`; "." and ".." and repeated '/' resolved
 // lexically, links left alone; a trailing '/' kept. False when it cannot be
 // made (no current folder or home to resolve against, or too long).
-bool MakeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
+bool makeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
                   std::string& fullPath);
 
 // "Measure time: 2.35 seconds", "Measure time: 1.00 second".
-std::string MeasureTimeText(const SizeFormatter& formatter, double seconds);
+std::string measureTimeText(const SizeFormatter& formatter, double seconds);

@@ -12,17 +12,17 @@ namespace {
 // subfolders, hands every file's size to countFile, and asks betweenFolders
 // after each folder. False when stopped or out of memory.
 template <typename CountFile>
-bool Walk(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
+bool walk(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
           BusyIndicator* busy, uint32_t& folders, CountFile&& countFile)
 {
     FolderWalker walker(rootPath);
-    FolderTree& tree = walker.GetTree();
-    FolderListing& listing = walker.GetListing();
+    FolderTree& tree = walker.tree();
+    FolderListing& listing = walker.listing();
 
     // Kernel filesystems below the root are counted but not entered.
     std::vector<std::string> skipped;
     if (includeSubfolders) {
-        for (std::string& point : ListKernelMountPoints())
+        for (std::string& point : listKernelMountPoints())
             if (point.size() > rootPath.size() && point.starts_with(rootPath))
                 skipped.push_back(std::move(point));
     }
@@ -31,15 +31,15 @@ bool Walk(std::string& rootPath, bool includeSubfolders, const std::function<boo
     FolderEntry entry;
     do {
         if (busy != nullptr)
-            busy->Apply();
+            busy->apply();
         const bool enter = skipped.empty() || std::find(skipped.begin(), skipped.end(), path) == skipped.end();
-        if (enter && walker.StartListing(path)) {
-            while (listing.Next(entry)) {
+        if (enter && walker.startListing(path)) {
+            while (listing.next(entry)) {
                 if (entry.isFolder) {
                     if (!includeSubfolders || entry.isDots)
                         continue;
-                    if (!tree.AddSubfolder(entry.name)) {
-                        listing.Close();
+                    if (!tree.addSubfolder(entry.name)) {
+                        listing.close();
                         return false;
                     }
                     ++folders;
@@ -47,39 +47,39 @@ bool Walk(std::string& rootPath, bool includeSubfolders, const std::function<boo
                     countFile(entry.size);
                 }
             }
-            listing.Close();
+            listing.close();
         }
         if (betweenFolders && betweenFolders())
             return false;
-    } while (tree.NextFolder(path));
+    } while (tree.nextFolder(path));
     return true;
 }
 
 }  // namespace
 
-bool MeasureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
+bool measureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
                    const std::function<bool()>& betweenFolders, FolderUse& result, BusyIndicator* busy)
 {
     FolderUse use{0, 0, 0, 0};
     result = use;
     if (clusterSize == 0)
         return false;
-    const bool completed = Walk(rootPath, includeSubfolders, betweenFolders, busy, use.folders, [&](uint64_t size) {
+    const bool completed = walk(rootPath, includeSubfolders, betweenFolders, busy, use.folders, [&](uint64_t size) {
         ++use.files;
         use.totalBytes += size;
-        use.diskUse += RoundToClusters(size, clusterSize);
+        use.diskUse += roundToClusters(size, clusterSize);
     });
     if (completed)
         result = use;
     return completed;
 }
 
-bool MeasureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
+bool measureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
                            FolderUseTable& result, BusyIndicator* busy)
 {
     FolderUseTable table{0, 0, 0, {0, 0, 0, 0, 0, 0}};
     result = table;
-    const bool completed = Walk(rootPath, includeSubfolders, betweenFolders, busy, table.folders, [&](uint64_t size) {
+    const bool completed = walk(rootPath, includeSubfolders, betweenFolders, busy, table.folders, [&](uint64_t size) {
         ++table.files;
         table.totalBytes += size;
         // Powers of two: add the cluster less one and clear the low bits.

@@ -27,11 +27,11 @@ struct FolderUseTable {
 class BusyIndicator {
 public:
     virtual ~BusyIndicator() = default;
-    virtual void Apply() = 0;
+    virtual void apply() = 0;
 };
 
 // The smallest multiple of clusterSize that holds `bytes`.
-inline uint64_t RoundToClusters(uint64_t bytes, uint32_t clusterSize)
+inline uint64_t roundToClusters(uint64_t bytes, uint32_t clusterSize)
 {
     return (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
@@ -41,7 +41,7 @@ inline uint64_t RoundToClusters(uint64_t bytes, uint32_t clusterSize)
 // betweenFolders runs once after each folder's listing; true stops the walk.
 // True when the walk completed (not stopped, no memory failure); the result
 // is set only then.
-bool MeasureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
+bool measureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
                    const std::function<bool()>& betweenFolders, FolderUse& result, BusyIndicator* busy = nullptr);
-bool MeasureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
+bool measureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
                            FolderUseTable& result, BusyIndicator* busy = nullptr);

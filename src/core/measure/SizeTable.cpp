@@ -19,7 +19,7 @@ const ExportRow kExportRows[kSizeTableRows] = {
     {"16 KB Clusters:", 2}, {"32 KB Clusters:", 2},
 };
 
-bool WriteAll(int fd, const std::string& text)
+bool writeAll(int fd, const std::string& text)
 {
     size_t done = 0;
     while (done < text.size()) {
@@ -34,36 +34,36 @@ bool WriteAll(int fd, const std::string& text)
 }
 }  // namespace
 
-SizeTableTexts MakeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
                                   const NumberOptions& options)
 {
     const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
     const bool base1024 = options.sizeDefinition != 0;
     SizeTableTexts texts;
     texts[0] = folder;
-    texts[1] = formatter.FormatCount64(table.folders);
-    texts[2] = formatter.FormatCount64(table.files);
-    texts[3] = formatter.FormatSizeAndBytes(table.totalBytes, base1024);
+    texts[1] = formatter.formatCount64(table.folders);
+    texts[2] = formatter.formatCount64(table.files);
+    texts[3] = formatter.formatSizeAndBytes(table.totalBytes, base1024);
     for (int i = 0; i < 6; ++i)
-        texts[4 + i] = formatter.FormatSize(table.diskUse[i], base1024, true);
+        texts[4 + i] = formatter.formatSize(table.diskUse[i], base1024, true);
     return texts;
 }
 
-std::string ExportLine(int row, const std::string& value)
+std::string exportLine(int row, const std::string& value)
 {
     if (row < 0 || row >= kSizeTableRows)
         return {};
     return kExportRows[row].label + std::string(kExportRows[row].tabs, '\t') + value + "\r\n";
 }
 
-ExportResult WriteExportFile(const std::string& path, const SizeTableTexts& texts)
+ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return ExportResult::CannotCreate;
     ExportResult result = ExportResult::Written;
     for (int row = 0; row < kSizeTableRows && result == ExportResult::Written; ++row)
-        if (!WriteAll(fd, ExportLine(row, texts[row])))
+        if (!writeAll(fd, exportLine(row, texts[row])))
             result = ExportResult::CannotWrite;
     if (::close(fd) != 0 && result == ExportResult::Written)
         result = ExportResult::CannotWrite;

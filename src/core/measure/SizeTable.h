@@ -13,14 +13,14 @@ inline constexpr int kSizeTableRows = 10;
 // cluster sizes, as the size table shows them.
 using SizeTableTexts = std::array<std::string, kSizeTableRows>;
 
-SizeTableTexts MakeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
                                   const NumberOptions& options);
 
 // One line of the export file: label, a fixed number of tabs, the value, CR LF.
-std::string ExportLine(int row, const std::string& value);
+std::string exportLine(int row, const std::string& value);
 
 enum class ExportResult { Written, CannotCreate, CannotWrite };
 
 // Creates or replaces `path` and writes the ten lines one by one; on a failed
 // or short write it stops, and the lines written so far stay in the file.
-ExportResult WriteExportFile(const std::string& path, const SizeTableTexts& texts);
+ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts);

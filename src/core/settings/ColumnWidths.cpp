@@ -1,13 +1,13 @@
 #include "core/settings/ColumnWidths.h"
 
 namespace {
-std::string ColumnKey(int column)
+std::string columnKey(int column)
 {
     return "Col " + std::to_string(column);
 }
 }  // namespace
 
-std::array<int, 5> DefaultColumnWidths(int clientWidth)
+std::array<int, 5> defaultColumnWidths(int clientWidth)
 {
     const int w = clientWidth;
     std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335,
@@ -16,18 +16,18 @@ std::array<int, 5> DefaultColumnWidths(int clientWidth)
     return widths;
 }
 
-bool LoadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count)
+bool loadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count)
 {
     for (int i = 0; i < count; ++i) {
-        widths[i] = store.ReadInt(section, ColumnKey(i), 0);
+        widths[i] = store.readInt(section, columnKey(i), 0);
         if (widths[i] <= 0)
             return false;
     }
     return true;
 }
 
-void SaveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths)
+void saveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths)
 {
     for (size_t i = 0; i < widths.size(); ++i)
-        store.WriteInt(section, ColumnKey(static_cast<int>(i)), widths[i]);
+        store.writeInt(section, columnKey(static_cast<int>(i)), widths[i]);
 }

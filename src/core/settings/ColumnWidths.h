@@ -10,9 +10,9 @@
 inline constexpr const char* kColumnWidthsSection = "Column Widths";
 
 // Five widths that fill a client area `clientWidth` pixels wide exactly.
-std::array<int, 5> DefaultColumnWidths(int clientWidth);
+std::array<int, 5> defaultColumnWidths(int clientWidth);
 
 // Reads "Col 0" .. "Col count-1"; false at the first width that is missing,
 // zero or negative.
-bool LoadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count);
-void SaveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths);
+bool loadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count);
+void saveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths);

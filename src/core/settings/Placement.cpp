@@ -7,12 +7,12 @@ const std::string kSection = "Placement";
 const char* const kKeys[] = {"Flags", "ShowCmd", "x1", "y1", "x2", "y2"};
 
 // The six values in the order of kKeys.
-std::array<int32_t*, 6> Fields(StoredPlacement& p)
+std::array<int32_t*, 6> storedFields(StoredPlacement& p)
 {
     return {&p.flags, &p.showCmd, &p.x1, &p.y1, &p.x2, &p.y2};
 }
 
-void Clamp(int32_t& low, int32_t& high, int screen, int icon)
+void clamp(int32_t& low, int32_t& high, int screen, int icon)
 {
     const int64_t extent = int64_t{high} - low;
     const int32_t limit = screen - icon;
@@ -22,29 +22,29 @@ void Clamp(int32_t& low, int32_t& high, int screen, int icon)
 }
 }  // namespace
 
-void SavePlacement(ProfileStore& store, const StoredPlacement& placement)
+void savePlacement(ProfileStore& store, const StoredPlacement& placement)
 {
     StoredPlacement p = placement;
-    const std::array<int32_t*, 6> fields = Fields(p);
+    const std::array<int32_t*, 6> fields = storedFields(p);
     for (int i = 0; i < 6; ++i)
-        store.WriteInt(kSection, kKeys[i], *fields[i]);
+        store.writeInt(kSection, kKeys[i], *fields[i]);
 }
 
-std::optional<StoredPlacement> LoadPlacement(ProfileStore& store)
+std::optional<StoredPlacement> loadPlacement(ProfileStore& store)
 {
     StoredPlacement p;
-    const std::array<int32_t*, 6> fields = Fields(p);
+    const std::array<int32_t*, 6> fields = storedFields(p);
     for (int i = 0; i < 6; ++i) {
-        *fields[i] = store.ReadInt(kSection, kKeys[i], -1);
+        *fields[i] = store.readInt(kSection, kKeys[i], -1);
         if (*fields[i] == -1)
             return std::nullopt;
     }
     return p;
 }
 
-StoredPlacement ClampPlacement(StoredPlacement p, int screenWidth, int screenHeight, int iconWidth, int iconHeight)
+StoredPlacement clampPlacement(StoredPlacement p, int screenWidth, int screenHeight, int iconWidth, int iconHeight)
 {
-    Clamp(p.x1, p.x2, screenWidth, iconWidth);
-    Clamp(p.y1, p.y2, screenHeight, iconHeight);
+    clamp(p.x1, p.x2, screenWidth, iconWidth);
+    clamp(p.y1, p.y2, screenHeight, iconHeight);
     return p;
 }

@@ -18,11 +18,11 @@ struct StoredPlacement {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // the normal rectangle, screen coordinates
 };
 
-void SavePlacement(ProfileStore& store, const StoredPlacement& placement);
+void savePlacement(ProfileStore& store, const StoredPlacement& placement);
 // None when any of the six values is missing or -1 (reading stops there).
-std::optional<StoredPlacement> LoadPlacement(ProfileStore& store);
+std::optional<StoredPlacement> loadPlacement(ProfileStore& store);
 
 // A left or top edge beyond the screen's right or bottom edge less one icon is
 // pulled back to it; the size stays.
-StoredPlacement ClampPlacement(StoredPlacement placement, int screenWidth, int screenHeight, int iconWidth,
+StoredPlacement clampPlacement(StoredPlacement placement, int screenWidth, int screenHeight, int iconWidth,
                                int iconHeight);

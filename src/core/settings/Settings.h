@@ -29,18 +29,18 @@ struct StartupOptions {
 class ProfileStore {
 public:
     virtual ~ProfileStore() = default;
-    virtual int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) = 0;
-    virtual void WriteInt(const std::string& section, const std::string& name, int32_t value) = 0;
-    virtual std::string ReadString(const std::string& section, const std::string& name,
+    virtual int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) = 0;
+    virtual void writeInt(const std::string& section, const std::string& name, int32_t value) = 0;
+    virtual std::string readString(const std::string& section, const std::string& name,
                                    const std::string& defaultValue) = 0;
-    virtual void WriteString(const std::string& section, const std::string& name, const std::string& value) = 0;
+    virtual void writeString(const std::string& section, const std::string& name, const std::string& value) = 0;
     // Puts what was written where it survives the program ending.
-    virtual void Flush() {}
+    virtual void flush() {}
 };
 
-void LoadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);
-void SaveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
+void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);
+void saveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
 
 // An integer that a text-based store keeps as text: the whole text must be a
 // decimal number that fits in 32 bits (blanks around it allowed), else none.
-std::optional<int32_t> ParseProfileInt(std::string_view text);
+std::optional<int32_t> parseProfileInt(std::string_view text);

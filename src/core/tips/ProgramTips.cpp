@@ -6,7 +6,7 @@
 
 // The tips the program ships: the count, then "text |title" each, numbered
 // from kFirstTipString.
-TipStrings ProgramTipStrings()
+TipStrings programTipStrings()
 {
     static const std::map<uint32_t, std::string> table = {
         {kTipCountString, "9"},

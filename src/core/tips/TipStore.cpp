@@ -4,16 +4,16 @@
 #include <new>
 
 namespace {
-bool IsBlank(char c)
+bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // As the C library's atoi reads it, without its overflow.
-int32_t AtoI(const std::string& text)
+int32_t atoI(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && isBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -26,7 +26,7 @@ int32_t AtoI(const std::string& text)
 }
 
 // The stored tip, or empty (missing, or no memory to hold it).
-std::string Lookup(const TipStrings& strings, uint32_t id)
+std::string lookup(const TipStrings& strings, uint32_t id)
 {
     try {
         return strings(id);
@@ -36,19 +36,19 @@ std::string Lookup(const TipStrings& strings, uint32_t id)
 }
 }  // namespace
 
-bool ReadTipCount(const TipStrings& strings, int32_t& count)
+bool readTipCount(const TipStrings& strings, int32_t& count)
 {
-    const std::string text = Lookup(strings, kTipCountString);
-    count = AtoI(text);
+    const std::string text = lookup(strings, kTipCountString);
+    count = atoI(text);
     return !text.empty() && count > 0;
 }
 
-bool ReadTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
+bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
              std::string& title)
 {
     if (index < 0)
         return false;
-    std::string stored = Lookup(strings, kFirstTipString + static_cast<uint32_t>(index));
+    std::string stored = lookup(strings, kFirstTipString + static_cast<uint32_t>(index));
     if (stored.empty())
         return false;
     if (index == 0 && measure != nullptr && measure->textWidth) {
@@ -63,11 +63,11 @@ bool ReadTip(const TipStrings& strings, int32_t index, const TipMeasure* measure
             }
         }
     }
-    SplitTip(stored, text, title);
+    splitTip(stored, text, title);
     return true;
 }
 
-void SplitTip(const std::string& stored, std::string& text, std::string& title)
+void splitTip(const std::string& stored, std::string& text, std::string& title)
 {
     const size_t bar = stored.find('|');
     if (bar == std::string::npos) {
@@ -76,23 +76,23 @@ void SplitTip(const std::string& stored, std::string& text, std::string& title)
         return;
     }
     size_t end = bar;
-    while (end > 0 && IsBlank(stored[end - 1]))
+    while (end > 0 && isBlank(stored[end - 1]))
         --end;
     size_t start = bar + 1;
-    while (start < stored.size() && IsBlank(stored[start]))
+    while (start < stored.size() && isBlank(stored[start]))
         ++start;
     text = stored.substr(0, end);
     title = stored.substr(start);
 }
 
-bool FillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count)
+bool fillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count)
 {
     for (int32_t k = static_cast<int32_t>(titles.size()); k < count; ++k) {
-        const std::string stored = Lookup(strings, kFirstTipString + static_cast<uint32_t>(k));
+        const std::string stored = lookup(strings, kFirstTipString + static_cast<uint32_t>(k));
         if (stored.empty())
             return false;
         std::string text, title;
-        SplitTip(stored, text, title);
+        splitTip(stored, text, title);
         try {
             titles.push_back(stored.find('|') == std::string::npos ? "(no topic)" : title);
         } catch (const std::bad_alloc&) {

@@ -15,11 +15,11 @@ inline constexpr uint32_t kFirstTipString = 57346;
 // String N, empty when there is none.
 using TipStrings = std::function<std::string(uint32_t)>;
 // The tips that ship with the program.
-TipStrings ProgramTipStrings();
+TipStrings programTipStrings();
 
 // The count, as atoi reads it (0 when the string is missing); true when it
 // is above 0.
-bool ReadTipCount(const TipStrings& strings, int32_t& count);
+bool readTipCount(const TipStrings& strings, int32_t& count);
 
 // What the first tip's heading is centred with: the text box's inner width
 // and the width of a text in its font, in pixels.
@@ -30,14 +30,14 @@ struct TipMeasure {
 
 // Tip `index`; for tip 0 with a measure, its first line is centred by blanks
 // put in front. False when the tip is missing or empty.
-bool ReadTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
+bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
              std::string& title);
 
 // Text before the first "|" less trailing white space, title after it less
 // leading white space; no "|": all text, no title.
-void SplitTip(const std::string& stored, std::string& text, std::string& title);
+void splitTip(const std::string& stored, std::string& text, std::string& title);
 
 // Appends the titles of tips titles.size() .. count-1 ("(no topic)" for a tip
 // without "|"); stops at the first missing tip and returns false, keeping
 // what it appended.
-bool FillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count);
+bool fillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count);

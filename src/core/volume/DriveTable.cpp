@@ -6,28 +6,21 @@
 #include <algorithm>
 #include <new>
 
-std::vector<Drive> SystemDriveSource::ListDrives()
+std::vector<Drive> SystemDriveSource::listDrives()
 {
-    return ListSystemDrives();
+    return listSystemDrives();
 }
 
-bool SystemDriveSource::QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
-                                       uint64_t& totalFreeBytes)
+std::optional<VolumeFigures> SystemDriveSource::queryVolume(const std::string& mountPoint)
 {
-    return ::QueryDiskSpace(rootPath.c_str(), freeToCaller, totalBytes, totalFreeBytes);
-}
-
-uint32_t SystemDriveSource::GetClusterSize(const std::string& rootPath)
-{
-    return DriveInfo(rootPath).GetClusterSize();
+    return ::queryVolume(mountPoint);
 }
 
 namespace {
-bool Admitted(DriveKind kind, const DriveFilter& filter)
+bool admitted(DriveKind kind, const DriveFilter& filter)
 {
     switch (kind) {
-    case DriveKind::Unknown:
-    case DriveKind::NoRootDir:
+    case DriveKind::NotADrive:
         return false;
     case DriveKind::Removable:
         return filter.includeRemovable;
@@ -43,7 +36,7 @@ bool Admitted(DriveKind kind, const DriveFilter& filter)
     return true;
 }
 
-void SetSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
+void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
 {
     row.freeBytes = freeSum;
     row.totalBytes = totalSum;
@@ -51,26 +44,26 @@ void SetSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
 }
 }  // namespace
 
-void DriveTable::BuildDriveTable(const DriveFilter& filter)
+void DriveTable::buildDriveTable(const DriveFilter& filter)
 {
     rows.clear();
-    const std::vector<Drive> drives = source.ListDrives();
+    const std::vector<Drive> drives = source.listDrives();
     int32_t driveNumber = 0;
     for (const Drive& drive : drives) {
         ++driveNumber;
-        if (!Admitted(drive.kind, filter))
+        if (!admitted(drive.kind, filter))
             continue;
-        uint64_t freeToCaller = 0, totalBytes = 0, totalFreeBytes = 0;
-        if (!source.QueryDiskSpace(drive.rootPath, freeToCaller, totalBytes, totalFreeBytes))
+        const std::optional<VolumeFigures> figures = source.queryVolume(drive.rootPath);
+        if (!figures)
             continue;
         // Out of memory ends the listing early; the rows so far stay.
         try {
             auto row = std::make_unique<DriveRow>();
             row->driveNumber = driveNumber;
-            row->clusterSize = source.GetClusterSize(drive.rootPath);
-            row->freeBytes = freeToCaller;
-            row->totalBytes = totalBytes;
-            row->usedBytes = totalBytes - freeToCaller;
+            row->clusterSize = figures->clusterSize;
+            row->freeBytes = figures->freeBytes;
+            row->totalBytes = figures->totalBytes;
+            row->usedBytes = figures->totalBytes - figures->freeBytes;
             row->rootPath = drive.rootPath;
             rows.push_back(std::move(row));
         } catch (const std::bad_alloc&) {
@@ -78,20 +71,20 @@ void DriveTable::BuildDriveTable(const DriveFilter& filter)
         }
     }
     uint64_t freeSum = 0, totalSum = 0;
-    SumDriveRows(RowCount(), {}, freeSum, totalSum);
+    sumDriveRows(rowCount(), {}, freeSum, totalSum);
     try {
         auto totals = std::make_unique<DriveRow>();
-        SetSums(*totals, freeSum, totalSum);
+        setSums(*totals, freeSum, totalSum);
         rows.push_back(std::move(totals));
     } catch (const std::bad_alloc&) {
     }
 }
 
-void DriveTable::SumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const
+void DriveTable::sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const
 {
     freeSum = 0;
     totalSum = 0;
-    const int n = std::min(count, RowCount());
+    const int n = std::min(count, rowCount());
     for (int i = 0; i < n; ++i) {
         if (!selection.empty() && std::find(selection.begin(), selection.end(), i) == selection.end())
             continue;
@@ -100,17 +93,17 @@ void DriveTable::SumDriveRows(int count, const RowSelection& selection, uint64_t
     }
 }
 
-void DriveTable::UpdateTotalsRow(const RowSelection& selection)
+void DriveTable::updateTotalsRow(const RowSelection& selection)
 {
     if (rows.empty())
         return;
-    const int n = RowCount() - 1;
+    const int n = rowCount() - 1;
     uint64_t freeSum = 0, totalSum = 0;
-    SumDriveRows(n, selection, freeSum, totalSum);
-    SetSums(*rows[n], freeSum, totalSum);
+    sumDriveRows(n, selection, freeSum, totalSum);
+    setSums(*rows[n], freeSum, totalSum);
 }
 
-std::string GetDriveCellText(const DriveRow& row, int column, const NumberOptions& options)
+std::string driveCellText(const DriveRow& row, int column, const NumberOptions& options)
 {
     const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
     const bool base1024 = options.sizeDefinition != 0;
@@ -118,13 +111,13 @@ std::string GetDriveCellText(const DriveRow& row, int column, const NumberOption
     case 0:
         return row.driveNumber > 0 ? "    " + row.rootPath : "Totals";
     case 1:
-        return row.clusterSize == 0 ? std::string() : formatter.FormatSize(row.clusterSize, true, false);
+        return row.clusterSize == 0 ? std::string() : formatter.formatSize(row.clusterSize, true, false);
     case 2:
-        return formatter.FormatSize(row.usedBytes, base1024, true);
+        return formatter.formatSize(row.usedBytes, base1024, true);
     case 3:
-        return formatter.FormatSize(row.freeBytes, base1024, true);
+        return formatter.formatSize(row.freeBytes, base1024, true);
     case 4:
-        return formatter.FormatSize(row.totalBytes, base1024, true);
+        return formatter.formatSize(row.totalBytes, base1024, true);
     default:
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "core/volume/MountTable.h"
+#include "core/volume/VolumeQuery.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,19 +34,15 @@ struct DriveFilter {
 class DriveSource {
 public:
     virtual ~DriveSource() = default;
-    virtual std::vector<Drive> ListDrives() = 0;
-    virtual bool QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
-                                uint64_t& totalFreeBytes) = 0;
-    virtual uint32_t GetClusterSize(const std::string& rootPath) = 0;
+    virtual std::vector<Drive> listDrives() = 0;
+    virtual std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) = 0;
 };
 
-// This machine's mount table, statvfs and DriveInfo.
+// This machine's mount table and statvfs.
 class SystemDriveSource : public DriveSource {
 public:
-    std::vector<Drive> ListDrives() override;
-    bool QueryDiskSpace(const std::string& rootPath, uint64_t& freeToCaller, uint64_t& totalBytes,
-                        uint64_t& totalFreeBytes) override;
-    uint32_t GetClusterSize(const std::string& rootPath) override;
+    std::vector<Drive> listDrives() override;
+    std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) override;
 };
 
 // Row indices, the totals row included; order does not matter.
@@ -57,15 +54,15 @@ public:
 
     // Empties the table and fills it afresh: the admitted drives whose space
     // query answers, then the totals row over all of them.
-    void BuildDriveTable(const DriveFilter& filter);
+    void buildDriveTable(const DriveFilter& filter);
     // Sums free and total bytes over the first `count` rows: all of them when
     // nothing is selected, else only the selected ones.
-    void SumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const;
+    void sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const;
     // Rewrites the totals row (the last row) from the current selection.
-    void UpdateTotalsRow(const RowSelection& selection);
+    void updateTotalsRow(const RowSelection& selection);
 
-    int RowCount() const { return static_cast<int>(rows.size()); }
-    const DriveRow& Row(int index) const { return *rows.at(index); }
+    int rowCount() const { return static_cast<int>(rows.size()); }
+    const DriveRow& row(int index) const { return *rows.at(index); }
 
 private:
     DriveSource& source;
@@ -74,4 +71,4 @@ private:
 
 // The five columns: "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
 inline constexpr int kDriveColumnCount = 5;
-std::string GetDriveCellText(const DriveRow& row, int column, const NumberOptions& options);
+std::string driveCellText(const DriveRow& row, int column, const NumberOptions& options);

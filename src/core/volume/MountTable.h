@@ -7,10 +7,9 @@
 #include <vector>
 
 // The kinds of drive, numbered like the type codes that the drive table
-// filters on. Unknown and NoRootDir never become a row.
+// filters on. A mount that is NotADrive never becomes a row.
 enum class DriveKind : int {
-    Unknown = 0,
-    NoRootDir = 1,
+    NotADrive = 0,
     Removable = 2,
     Fixed = 3,
     Remote = 4,
@@ -31,25 +30,25 @@ struct MountEntry {
 
 struct Drive {
     std::string rootPath;    // the mount point
-    DriveKind kind = DriveKind::Unknown;
+    DriveKind kind = DriveKind::NotADrive;
 };
 
 // The lines of a mountinfo file in order; lines that cannot be parsed are
 // skipped. False only when the file cannot be read at all.
-bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts);
+bool readMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts);
 
-DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot);
+DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot);
 
 // One entry per filesystem, like df: a mount hidden by a later mount on the
 // same path is dropped, a filesystem mounted more than once is kept at its
 // shortest mount path, and what is no drive at all is left out. Sorted by
 // mount path.
-std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot);
+std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot);
 
 // This machine's drives, from /proc/self/mountinfo and /sys.
-std::vector<Drive> ListSystemDrives();
+std::vector<Drive> listSystemDrives();
 
 // Filesystems the kernel makes up (proc, sysfs, cgroup, ...), which hold no
 // files of anyone's: a folder walk counts their mount points but does not go in.
-bool IsKernelFilesystem(const MountEntry& mount);
-std::vector<std::string> ListKernelMountPoints();
+bool isKernelFilesystem(const MountEntry& mount);
+std::vector<std::string> listKernelMountPoints();

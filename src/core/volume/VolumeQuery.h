@@ -1,28 +1,17 @@
 #pragma once
 // Space figures and cluster size of one mounted filesystem, named by its
-// mount point. Neither says anything to the user; callers decide.
+// mount point: one query answers everything a drive row needs. Nothing here
+// speaks to the user; callers decide what a failure means.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// True with all three outputs set, or false with them untouched. Totals are
-// as the calling user sees them, so that total - free is the used space that
-// df reports and free is its Avail.
-bool QueryDiskSpace(const char* rootPath, uint64_t& freeToCaller, uint64_t& totalBytes, uint64_t& totalFreeBytes);
-
-class DriveInfo {
-public:
-    explicit DriveInfo(const std::string& path);
-    virtual ~DriveInfo() = default;
-
-    // Takes an absolute path (first character '/'); otherwise false and the
-    // root stays as it was.
-    bool SetRootPath(const std::string& path);
-    const std::string& GetRootPath() const { return rootPath; }
-    // The allocation unit in bytes, or 0 when the root is empty or the
-    // filesystem does not answer.
-    uint32_t GetClusterSize() const;
-
-private:
-    std::string rootPath;
+struct VolumeFigures {
+    uint64_t freeBytes;     // what the calling user may still write (df's Avail)
+    uint64_t totalBytes;    // used + freeBytes, as the calling user sees it
+    uint32_t clusterSize;   // the allocation unit; 0 when the filesystem does not say
 };
+
+// nullopt: not an absolute path, or the query failed.
+std::optional<VolumeFigures> queryVolume(const std::string& mountPoint);

@@ -27,7 +27,7 @@ constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 // Opens `path` relative to `base`. openat() takes paths below PATH_MAX; a
 // longer one is reached a piece at a time, each piece opened relative to the
 // folder before it.
-int OpenFolder(int base, const char* path, size_t length)
+int openFolder(int base, const char* path, size_t length)
 {
     if (length < PATH_MAX)
         return ::openat(base, path, kOpenFlags);
@@ -58,22 +58,22 @@ int OpenFolder(int base, const char* path, size_t length)
 
 FolderListing::~FolderListing()
 {
-    Close();
+    close();
     if (parentFd >= 0)
         ::close(parentFd);
 }
 
-bool FolderListing::Open(const std::string& path)
+bool FolderListing::open(const std::string& path)
 {
-    Close();
+    close();
     // A walk mostly goes from a folder to one of its subfolders: open that
     // relative to the folder just listed, so a deep tree costs no more per
     // folder than a shallow one.
     if (parentFd >= 0 && path.size() > parentPath.size() && path.starts_with(parentPath) &&
         parentPath.back() == '/')
-        fd = OpenFolder(parentFd, path.c_str() + parentPath.size(), path.size() - parentPath.size());
+        fd = openFolder(parentFd, path.c_str() + parentPath.size(), path.size() - parentPath.size());
     else
-        fd = OpenFolder(AT_FDCWD, path.c_str(), path.size());
+        fd = openFolder(AT_FDCWD, path.c_str(), path.size());
     if (parentFd >= 0)
         ::close(parentFd);
     parentFd = -1;
@@ -82,7 +82,7 @@ bool FolderListing::Open(const std::string& path)
     return fd >= 0;
 }
 
-bool FolderListing::Fill()
+bool FolderListing::fill()
 {
     if (!buffer)
         buffer = std::make_unique<char[]>(kBufferSize);
@@ -94,12 +94,12 @@ bool FolderListing::Fill()
     return true;
 }
 
-bool FolderListing::Next(FolderEntry& entry)
+bool FolderListing::next(FolderEntry& entry)
 {
     if (fd < 0)
         return false;
     for (;;) {
-        if (offset >= filled && !Fill())
+        if (offset >= filled && !fill())
             return false;
         const char* record = buffer.get() + offset;
         LinuxDirent d;
@@ -124,7 +124,7 @@ bool FolderListing::Next(FolderEntry& entry)
     }
 }
 
-void FolderListing::Close()
+void FolderListing::close()
 {
     if (fd >= 0) {
         if (parentFd >= 0)

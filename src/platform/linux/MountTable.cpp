@@ -37,12 +37,12 @@ const std::set<std::string_view> kImages = {"squashfs", "erofs", "cramfs"};
 constexpr unsigned kLoopMajor = 7;
 constexpr unsigned kCdromMajor = 11;
 
-bool IsBelow(std::string_view path, std::string_view folder)
+bool isBelow(std::string_view path, std::string_view folder)
 {
     return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
-bool HasOption(const char* options, std::string_view wanted)
+bool hasOption(const char* options, std::string_view wanted)
 {
     if (options == nullptr)
         return false;
@@ -59,7 +59,7 @@ bool HasOption(const char* options, std::string_view wanted)
 }
 
 // "1" in a sysfs file that holds a single number.
-bool SysfsFlag(const std::string& path)
+bool sysfsFlag(const std::string& path)
 {
     std::ifstream in(path);
     int value = 0;
@@ -69,7 +69,7 @@ bool SysfsFlag(const std::string& path)
 // Whether the disk that holds this block device says its medium can be taken
 // out. A partition has no `removable` of its own; its disk, the folder above
 // it, has.
-bool IsRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
+bool isRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
 {
     std::vector<std::string> folders;
     if (mount.major != 0)
@@ -77,7 +77,7 @@ bool IsRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
     if (mount.source.starts_with("/dev/"))
         folders.push_back(sysfsRoot + "/class/block/" + mount.source.substr(mount.source.rfind('/') + 1));
     for (const std::string& folder : folders) {
-        if (SysfsFlag(folder + "/removable") || SysfsFlag(folder + "/../removable"))
+        if (sysfsFlag(folder + "/removable") || sysfsFlag(folder + "/../removable"))
             return true;
     }
     return false;
@@ -85,7 +85,7 @@ bool IsRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
 
 }  // namespace
 
-bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts)
+bool readMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts)
 {
     libmnt_table* table = mnt_new_table();
     if (table == nullptr)
@@ -113,7 +113,7 @@ bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& m
         const dev_t device = mnt_fs_get_devno(fs);
         entry.major = major(device);
         entry.minor = minor(device);
-        entry.readOnly = HasOption(mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt_fs_get_fs_options(fs), "ro");
+        entry.readOnly = hasOption(mnt_fs_get_vfs_options(fs), "ro") || hasOption(mnt_fs_get_fs_options(fs), "ro");
         mounts.push_back(std::move(entry));
     }
     mnt_free_iter(iter);
@@ -121,15 +121,15 @@ bool ReadMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& m
     return true;
 }
 
-DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot)
+DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot)
 {
     const std::string_view type = mount.fsType;
     const std::string_view subtype = type.starts_with("fuse.") ? type.substr(5) : std::string_view();
 
-    if (IsKernelFilesystem(mount))
-        return DriveKind::Unknown;
+    if (isKernelFilesystem(mount))
+        return DriveKind::NotADrive;
     if (type == "overlay" || type == "aufs")
-        return mount.target == "/" ? DriveKind::Fixed : DriveKind::Unknown;
+        return mount.target == "/" ? DriveKind::Fixed : DriveKind::NotADrive;
     if (kNetwork.contains(type) || kFuseNetwork.contains(subtype))
         return DriveKind::Remote;
     if (type == "iso9660" || type == "udf" || mount.major == kCdromMajor)
@@ -138,20 +138,20 @@ DriveKind ClassifyMount(const MountEntry& mount, const std::string& sysfsRoot)
         mount.source.starts_with("/dev/ram"))
         return DriveKind::RamDisk;
     if (kImages.contains(type) || (mount.major == kLoopMajor && mount.readOnly))
-        return DriveKind::Unknown;
+        return DriveKind::NotADrive;
     if (type == "fuse" || !subtype.empty()) {
         // Other user-space filesystems: a remote one names its host, the
         // rest (portals, desktop bridges) are no drive.
         const bool namesHost = mount.source.find(':') != std::string::npos || mount.source.starts_with("//");
-        return namesHost ? DriveKind::Remote : DriveKind::Unknown;
+        return namesHost ? DriveKind::Remote : DriveKind::NotADrive;
     }
-    if (IsBelow(mount.target, "/media") || IsBelow(mount.target, "/run/media") ||
-        IsRemovableDevice(mount, sysfsRoot))
+    if (isBelow(mount.target, "/media") || isBelow(mount.target, "/run/media") ||
+        isRemovableDevice(mount, sysfsRoot))
         return DriveKind::Removable;
     return DriveKind::Fixed;
 }
 
-std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
+std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
 {
     // A later mount on the same path hides the earlier one.
     std::map<std::string_view, const MountEntry*> visible;
@@ -165,8 +165,8 @@ std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::
     for (const MountEntry& mount : mounts) {
         if (visible[mount.target] != &mount)
             continue;
-        const DriveKind kind = ClassifyMount(mount, sysfsRoot);
-        if (kind == DriveKind::Unknown || kind == DriveKind::NoRootDir)
+        const DriveKind kind = classifyMount(mount, sysfsRoot);
+        if (kind == DriveKind::NotADrive)
             continue;
         const auto [it, inserted] = indexOfDevice.emplace(std::make_pair(mount.major, mount.minor), drives.size());
         if (inserted)
@@ -178,25 +178,25 @@ std::vector<Drive> ListDrives(const std::vector<MountEntry>& mounts, const std::
     return drives;
 }
 
-std::vector<Drive> ListSystemDrives()
+std::vector<Drive> listSystemDrives()
 {
     std::vector<MountEntry> mounts;
-    ReadMountTable("/proc/self/mountinfo", mounts);
-    return ListDrives(mounts, "/sys");
+    readMountTable("/proc/self/mountinfo", mounts);
+    return listDrives(mounts, "/sys");
 }
 
-bool IsKernelFilesystem(const MountEntry& mount)
+bool isKernelFilesystem(const MountEntry& mount)
 {
-    return IsBelow(mount.target, "/proc") || IsBelow(mount.target, "/sys") || kPseudo.contains(mount.fsType);
+    return isBelow(mount.target, "/proc") || isBelow(mount.target, "/sys") || kPseudo.contains(mount.fsType);
 }
 
-std::vector<std::string> ListKernelMountPoints()
+std::vector<std::string> listKernelMountPoints()
 {
     std::vector<MountEntry> mounts;
-    ReadMountTable("/proc/self/mountinfo", mounts);
+    readMountTable("/proc/self/mountinfo", mounts);
     std::vector<std::string> points;
     for (const MountEntry& mount : mounts)
-        if (IsKernelFilesystem(mount))
+        if (isKernelFilesystem(mount))
             points.push_back(mount.target.back() == '/' ? mount.target : mount.target + '/');
     return points;
 }

@@ -11,22 +11,22 @@
 AboutDialog::AboutDialog(QWidget* parent)
     : TemplateDialog(IDD_ABOUT, parent), link(new LinkLabel), address(new ReadOnlyEdit)
 {
-    AttachControl(IDC_SUPPORT_ADDRESS, address);
+    attachControl(IDC_SUPPORT_ADDRESS, address);
     address->setText(BRIMVALE_SUPPORT_ADDRESS);
     address->setCursorPosition(0);
     // No target of its own: the link opens the page its text names.
-    link->setText(GetText(IDC_PRODUCT_LINK));
-    link->SetLinkTarget(QString());
-    AttachControl(IDC_PRODUCT_LINK, link);
-    connect(Item<QAbstractButton>(IDC_COPY_ADDRESS), &QAbstractButton::clicked, this, &AboutDialog::OnCopy);
+    link->setText(getText(IDC_PRODUCT_LINK));
+    link->setLinkTarget(QString());
+    attachControl(IDC_PRODUCT_LINK, link);
+    connect(controlAs<QAbstractButton>(IDC_COPY_ADDRESS), &QAbstractButton::clicked, this, &AboutDialog::onCopy);
 }
 
-void AboutDialog::OnCopy()
+void AboutDialog::onCopy()
 {
     address->selectAll();
     address->copy();
     address->setSelection(0, 0);
     address->deselect();
     address->setCursorPosition(0);
-    ShowMessageBox(this, "This e-mail address has been copied to the Clipboard.", MessageIcon::Information);
+    showMessageBox(this, "This e-mail address has been copied to the Clipboard.", MessageIcon::Information);
 }

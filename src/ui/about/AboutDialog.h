@@ -12,10 +12,10 @@ class AboutDialog : public TemplateDialog {
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    LinkLabel* Link() const { return link; }
+    LinkLabel* productLink() const { return link; }
 
 private:
-    void OnCopy();
+    void onCopy();
 
     LinkLabel* link = nullptr;
     ReadOnlyEdit* address = nullptr;

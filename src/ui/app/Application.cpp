@@ -18,7 +18,7 @@ namespace {
 // Written by the signal handler, read by the event loop.
 int signalPipe[2] = {-1, -1};
 
-void OnTerminationSignal(int)
+void onTerminationSignal(int)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -29,12 +29,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Every setting lives below this organisation and application name.
     setOrganizationName("Tarnwick Software");
-    setApplicationName(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
+    setApplicationName(QString::fromStdString(loadString(IDS_APP_TITLE)));
     Q_INIT_RESOURCE(resources);   // the icon, from a static library
     setWindowIcon(QIcon(":/brimvale.png"));
     setQuitOnLastWindowClosed(false);
-    connect(this, &QGuiApplication::commitDataRequest, this, &Application::EndSession);
-    WatchTerminationSignals();
+    connect(this, &QGuiApplication::commitDataRequest, this, &Application::endSession);
+    watchTerminationSignals();
 }
 
 Application::~Application()
@@ -43,7 +43,7 @@ Application::~Application()
     std::signal(SIGHUP, SIG_DFL);
 }
 
-void Application::WatchTerminationSignals()
+void Application::watchTerminationSignals()
 {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
@@ -51,25 +51,25 @@ void Application::WatchTerminationSignals()
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-        EndSession();
+        endSession();
     });
     struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
+    action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 }
 
-void Application::EndSession()
+void Application::endSession()
 {
-    CloseAllDialogs();
+    closeAllDialogs();
     // A dialog that opens while these unwind (the main window after a
     // start-up tip) is closed as soon as its own loop runs.
-    QTimer::singleShot(0, [] { CloseAllDialogs(); });
+    QTimer::singleShot(0, [] { closeAllDialogs(); });
 }
 
-void Application::CloseAllDialogs()
+void Application::closeAllDialogs()
 {
     // Hiding a modal dialog takes it off the modal stack at once, so this
     // walks outward; the nested runs unwind once control returns to them.
@@ -81,19 +81,19 @@ void Application::CloseAllDialogs()
     }
 }
 
-int Application::InitInstance()
+int Application::run()
 {
     QtProfileStore store;
     SystemDriveSource drives;
     {
         MainWindow dialog(store, drives);
-        dialog.RunModal();
+        dialog.run();
     }
-    store.Flush();
+    store.flush();
     return 0;
 }
 
-bool HaveDisplay(std::string& reason)
+bool haveDisplay(std::string& reason)
 {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);

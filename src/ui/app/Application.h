@@ -15,17 +15,17 @@ public:
     ~Application() override;
 
     // Runs the program; the main dialog has saved everything when it returns.
-    int InitInstance();
+    int run();
 
     // Ends every open dialog as if by Escape, the innermost first.
-    static void CloseAllDialogs();
+    static void closeAllDialogs();
     // The program is asked to end (a signal, the session ending): close what
     // is open now and whatever opens while that unwinds.
-    static void EndSession();
+    static void endSession();
 
 private:
-    void WatchTerminationSignals();
+    void watchTerminationSignals();
 };
 
 // Whether Qt can reach a display; a one-line reason when it cannot.
-bool HaveDisplay(std::string& reason);
+bool haveDisplay(std::string& reason);

@@ -12,13 +12,13 @@ public:
     // A store on one settings file (tests).
     explicit QtProfileStore(const QString& fileName) : settings(fileName, QSettings::NativeFormat) {}
 
-    int32_t ReadInt(const std::string& section, const std::string& name, int32_t defaultValue) override;
-    void WriteInt(const std::string& section, const std::string& name, int32_t value) override;
-    std::string ReadString(const std::string& section, const std::string& name,
+    int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) override;
+    void writeInt(const std::string& section, const std::string& name, int32_t value) override;
+    std::string readString(const std::string& section, const std::string& name,
                            const std::string& defaultValue) override;
-    void WriteString(const std::string& section, const std::string& name, const std::string& value) override;
+    void writeString(const std::string& section, const std::string& name, const std::string& value) override;
 
-    void Flush() override { settings.sync(); }
+    void flush() override { settings.sync(); }
 
 private:
     QSettings settings;

@@ -5,10 +5,10 @@
 int main(int argc, char** argv)
 {
     std::string reason;
-    if (!HaveDisplay(reason)) {
+    if (!haveDisplay(reason)) {
         std::fprintf(stderr, "brimvale: %s\n", reason.c_str());
         return 1;
     }
     Application app(argc, argv);
-    return app.InitInstance();
+    return app.run();
 }

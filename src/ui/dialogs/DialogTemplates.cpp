@@ -9,7 +9,7 @@ namespace {
 using K = ControlKind;
 using namespace Style;
 
-const std::map<int, DialogTemplate>& Templates()
+const std::map<int, DialogTemplate>& templates()
 {
     static const std::map<int, DialogTemplate> templates = {
         {IDD_MAIN,
@@ -182,13 +182,13 @@ const std::map<int, DialogTemplate>& Templates()
 }
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(int id)
+const DialogTemplate* findDialogTemplate(int id)
 {
-    const auto it = Templates().find(id);
-    return it == Templates().end() ? nullptr : &it->second;
+    const auto it = templates().find(id);
+    return it == templates().end() ? nullptr : &it->second;
 }
 
-const std::vector<Accelerator>& AcceleratorTable()
+const std::vector<Accelerator>& acceleratorTable()
 {
     static const std::vector<Accelerator> table = {
         {'A', IDM_ABOUT},          {'D', IDM_SIZE_DEFINITION}, {'N', IDM_NUMBER_OPTIONS},

@@ -90,7 +90,7 @@ struct Accelerator {
     char key;       // 'A'..'Z'
     int command;
 };
-const std::vector<Accelerator>& AcceleratorTable();
+const std::vector<Accelerator>& acceleratorTable();
 
 // The template with this number, or nullptr.
-const DialogTemplate* FindDialogTemplate(int id);
+const DialogTemplate* findDialogTemplate(int id);

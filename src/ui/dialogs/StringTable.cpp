@@ -2,7 +2,7 @@
 
 #include <map>
 
-std::string LoadResString(uint32_t id)
+std::string loadString(uint32_t id)
 {
     static const std::map<uint32_t, std::string> table = {
         {IDS_APP_TITLE, "Brimvale"},

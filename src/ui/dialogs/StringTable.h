@@ -8,4 +8,4 @@
 inline constexpr uint32_t IDS_APP_TITLE = 57344;
 inline constexpr uint32_t IDS_ABOUTBOX = 101;   // the About item of the window menu
 
-std::string LoadResString(uint32_t id);
+std::string loadString(uint32_t id);

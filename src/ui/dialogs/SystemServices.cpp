@@ -9,24 +9,24 @@
 #include <QUrl>
 
 namespace {
-int RealMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
+int realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,
                                               QMessageBox::Critical, QMessageBox::Question};
-    QMessageBox box(icons[static_cast<int>(icon)], QString::fromStdString(LoadResString(IDS_APP_TITLE)), text,
+    QMessageBox box(icons[static_cast<int>(icon)], QString::fromStdString(loadString(IDS_APP_TITLE)), text,
                     QMessageBox::Ok, owner);
     box.exec();
     return 1;
 }
 
-QString RealBrowseForFolder(QWidget* owner, const QString& caption, const QString& start)
+QString realBrowseForFolder(QWidget* owner, const QString& caption, const QString& start)
 {
     return QFileDialog::getExistingDirectory(owner, caption, start);
 }
 
-QString RealSaveFileName(QWidget* owner, const QString& suggested)
+QString realSaveFileName(QWidget* owner, const QString& suggested)
 {
-    QFileDialog dialog(owner, QString(), suggested, "Text Files (*.txt)");
+    QFileDialog dialog(owner, QString(), suggested, "Text files (*.txt)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -35,65 +35,65 @@ QString RealSaveFileName(QWidget* owner, const QString& suggested)
     return dialog.selectedFiles().front();
 }
 
-bool RealOpenUrl(const QString& url)
+bool realOpenUrl(const QString& url)
 {
     return QDesktopServices::openUrl(QUrl(url));
 }
 
-void RealBeep()
+void realBeep()
 {
     QApplication::beep();
 }
 
-SystemServices& Current()
+SystemServices& current()
 {
-    static SystemServices services = RealSystemServices();
+    static SystemServices services = realSystemServices();
     return services;
 }
 }  // namespace
 
-SystemServices RealSystemServices()
+SystemServices realSystemServices()
 {
-    return {RealMessageBox, RealBrowseForFolder, RealSaveFileName, RealOpenUrl, RealBeep};
+    return {realMessageBox, realBrowseForFolder, realSaveFileName, realOpenUrl, realBeep};
 }
 
-int ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
+int showMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
-    return Current().messageBox(owner, text, icon);
+    return current().messageBox(owner, text, icon);
 }
 
-QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& start)
+QString browseForFolder(QWidget* owner, const QString& caption, const QString& start)
 {
-    return Current().browseForFolder(owner, caption, start);
+    return current().browseForFolder(owner, caption, start);
 }
 
-QString GetSaveFileName(QWidget* owner, const QString& suggested)
+QString getSaveFileName(QWidget* owner, const QString& suggested)
 {
-    return Current().saveFileName(owner, suggested);
+    return current().saveFileName(owner, suggested);
 }
 
-bool OpenUrl(const QString& url)
+bool openUrl(const QString& url)
 {
-    return Current().openUrl(url);
+    return current().openUrl(url);
 }
 
-void Beep()
+void beep()
 {
-    Current().beep();
+    current().beep();
 }
 
-SystemServices ReplaceSystemServices(const SystemServices& services)
+SystemServices replaceSystemServices(const SystemServices& services)
 {
-    const SystemServices old = Current();
+    const SystemServices old = current();
     if (services.messageBox)
-        Current().messageBox = services.messageBox;
+        current().messageBox = services.messageBox;
     if (services.browseForFolder)
-        Current().browseForFolder = services.browseForFolder;
+        current().browseForFolder = services.browseForFolder;
     if (services.saveFileName)
-        Current().saveFileName = services.saveFileName;
+        current().saveFileName = services.saveFileName;
     if (services.openUrl)
-        Current().openUrl = services.openUrl;
+        current().openUrl = services.openUrl;
     if (services.beep)
-        Current().beep = services.beep;
+        current().beep = services.beep;
     return old;
 }

@@ -11,16 +11,16 @@ class QWidget;
 enum class MessageIcon { Warning, Information, Error, Question };
 
 // Modal, one OK button, titled with the program's name; returns the button ID.
-int ShowMessageBox(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
+int showMessageBox(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
 // An existing folder chosen by the user, or empty.
-QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& start);
-// The file to save as, or empty: "Text Files (*.txt)", suffix txt, asks before
+QString browseForFolder(QWidget* owner, const QString& caption, const QString& start);
+// The file to save as, or empty: "Text files (*.txt)", suffix txt, asks before
 // replacing.
-QString GetSaveFileName(QWidget* owner, const QString& suggested);
+QString getSaveFileName(QWidget* owner, const QString& suggested);
 // True when the desktop took the address.
-bool OpenUrl(const QString& url);
+bool openUrl(const QString& url);
 // The desktop's default alert sound.
-void Beep();
+void beep();
 
 struct SystemServices {
     std::function<int(QWidget*, const QString&, MessageIcon)> messageBox;
@@ -31,6 +31,6 @@ struct SystemServices {
 };
 
 // Replaces the services (empty members keep the current ones); returns the old set.
-SystemServices ReplaceSystemServices(const SystemServices& services);
+SystemServices replaceSystemServices(const SystemServices& services);
 // The desktop's own, whatever is in place now.
-SystemServices RealSystemServices();
+SystemServices realSystemServices();

@@ -22,7 +22,7 @@
 
 namespace {
 // Controls whose caption must fit: the dialog widens for them.
-bool HasCaption(ControlKind kind)
+bool hasCaption(ControlKind kind)
 {
     return kind == ControlKind::Label || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
            kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
@@ -31,13 +31,13 @@ bool HasCaption(ControlKind kind)
 
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent) : QDialog(parent)
 {
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+    const DialogTemplate* dialogTemplate = findDialogTemplate(templateId);
     Q_ASSERT(dialogTemplate != nullptr);
     if (dialogTemplate != nullptr)
-        Build(*dialogTemplate);
+        build(*dialogTemplate);
 }
 
-void TemplateDialog::Build(const DialogTemplate& t)
+void TemplateDialog::build(const DialogTemplate& t)
 {
     // Base units the way dialog units are defined: the average width of the
     // alphabet and the height of the dialog font.
@@ -58,7 +58,7 @@ void TemplateDialog::Build(const DialogTemplate& t)
     QLabel* pendingBuddy = nullptr;
     QButtonGroup* radioGroup = nullptr;
     for (const ControlTemplate& c : t.controls) {
-        QWidget* widget = CreateControl(c, radioGroup);
+        QWidget* widget = createControl(c, radioGroup);
         widgets.push_back(widget);
         widget->setObjectName(c.id == kNoId ? QString() : QString::number(c.id));
         if (c.id != kNoId)
@@ -83,13 +83,13 @@ void TemplateDialog::Build(const DialogTemplate& t)
     double widen = 1.0;
     for (size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
-        if (!HasCaption(c.kind) || c.cx <= 0)
+        if (!hasCaption(c.kind) || c.cx <= 0)
             continue;
-        const int available = MapDialogRect(0, 0, c.cx, 0).width();
+        const int available = mapDialogRect(0, 0, c.cx, 0).width();
         if (c.style & Style::WordWrap) {
             // Wide enough that the wrapped text needs no more lines than the
             // template's height holds.
-            const int lines = MapDialogRect(0, 0, 0, c.cy).height();
+            const int lines = mapDialogRect(0, 0, 0, c.cy).height();
             double factor = 1.0;
             while (factor < 2.0 && widgets[i]->heightForWidth(int(available * factor)) > lines)
                 factor += 0.02;
@@ -104,18 +104,18 @@ void TemplateDialog::Build(const DialogTemplate& t)
     }
     baseX = static_cast<int>(std::ceil(baseX * std::min(widen, 2.0)));
 
-    const QRect size = MapDialogRect(0, 0, t.cx, t.cy);
+    const QRect size = mapDialogRect(0, 0, t.cx, t.cy);
     setFixedSize(size.width(), size.height());
     for (size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& c = t.controls[i];
         QWidget* widget = widgets[i];
-        QRect rect = MapDialogRect(c.x, c.y, c.cx, c.cy);
+        QRect rect = mapDialogRect(c.x, c.y, c.cx, c.cy);
         // A combo box's template height includes its drop-down list; single
         // lines (check boxes, options, labels) get at least their natural
         // height, centred on the template's line.
         if (c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropDownList) {
             rect.setHeight(widget->sizeHint().height());
-        } else if ((HasCaption(c.kind) || c.kind == ControlKind::Edit) && !(c.style & Style::WordWrap)) {
+        } else if ((hasCaption(c.kind) || c.kind == ControlKind::Edit) && !(c.style & Style::WordWrap)) {
             const int natural = widget->sizeHint().height();
             if (natural > rect.height())
                 rect.adjust(0, -(natural - rect.height()) / 2, 0, (natural - rect.height() + 1) / 2);
@@ -124,7 +124,7 @@ void TemplateDialog::Build(const DialogTemplate& t)
     }
 }
 
-QWidget* TemplateDialog::CreateControl(const ControlTemplate& c, QButtonGroup*& radioGroup)
+QWidget* TemplateDialog::createControl(const ControlTemplate& c, QButtonGroup*& radioGroup)
 {
     const QString caption = QString::fromStdString(c.caption);
     switch (c.kind) {
@@ -200,22 +200,22 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& c, QButtonGroup*& 
     return new QLabel(this);
 }
 
-QRect TemplateDialog::MapDialogRect(int x, int y, int cx, int cy) const
+QRect TemplateDialog::mapDialogRect(int x, int y, int cx, int cy) const
 {
     // baseX is kept in hundredths of a pixel so that widening stays smooth.
     const auto h = [this](int units) { return static_cast<int>(int64_t{units} * baseX / 400); };
     return QRect(h(x), y * baseY / 8, h(x + cx) - h(x), cy * baseY / 8);
 }
 
-QWidget* TemplateDialog::GetDlgItem(int id) const
+QWidget* TemplateDialog::control(int id) const
 {
     const auto it = items.find(id);
     return it == items.end() ? nullptr : it->second;
 }
 
-void TemplateDialog::AttachControl(int id, QWidget* replacement)
+void TemplateDialog::attachControl(int id, QWidget* replacement)
 {
-    QWidget* original = GetDlgItem(id);
+    QWidget* original = control(id);
     if (original == nullptr || replacement == nullptr)
         return;
     replacement->setParent(this);
@@ -232,18 +232,18 @@ void TemplateDialog::AttachControl(int id, QWidget* replacement)
     delete original;
 }
 
-void TemplateDialog::InitDialog()
+void TemplateDialog::ensureInitialised()
 {
     if (initialised)
         return;
     initialised = true;
-    OnInitDialog();
+    initDialog();
 }
 
-int TemplateDialog::RunModal()
+int TemplateDialog::run()
 {
     endedEarly = false;
-    InitDialog();
+    ensureInitialised();
     if (endedEarly)
         return result();
     running = true;
@@ -271,7 +271,7 @@ void TemplateDialog::reject()
 
 void TemplateDialog::showEvent(QShowEvent* event)
 {
-    InitDialog();
+    ensureInitialised();
     if (!shown) {
         shown = true;
         if (!placed) {
@@ -286,57 +286,57 @@ void TemplateDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int TemplateDialog::GetCheck(int id) const
+int TemplateDialog::getCheck(int id) const
 {
-    const auto* button = Item<QAbstractButton>(id);
+    const auto* button = controlAs<QAbstractButton>(id);
     return button && button->isChecked() ? 1 : 0;
 }
 
-void TemplateDialog::SetCheck(int id, int checked)
+void TemplateDialog::setCheck(int id, int checked)
 {
-    if (auto* button = Item<QAbstractButton>(id))
+    if (auto* button = controlAs<QAbstractButton>(id))
         button->setChecked(checked != 0);
 }
 
-int TemplateDialog::GetListIndex(int id) const
+int TemplateDialog::getListIndex(int id) const
 {
-    const auto* combo = Item<QComboBox>(id);
+    const auto* combo = controlAs<QComboBox>(id);
     if (combo == nullptr)
         return -1;
     // An editable list counts as selected only when its text is one of its items.
     return combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly) : combo->currentIndex();
 }
 
-void TemplateDialog::SetListIndex(int id, int index)
+void TemplateDialog::setListIndex(int id, int index)
 {
-    if (auto* combo = Item<QComboBox>(id)) {
+    if (auto* combo = controlAs<QComboBox>(id)) {
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
         if (combo->isEditable() && combo->currentIndex() < 0)
             combo->setEditText(QString());
     }
 }
 
-QString TemplateDialog::GetText(int id) const
+QString TemplateDialog::getText(int id) const
 {
-    if (const auto* edit = Item<QLineEdit>(id))
+    if (const auto* edit = controlAs<QLineEdit>(id))
         return edit->text();
-    if (const auto* box = Item<QPlainTextEdit>(id))
+    if (const auto* box = controlAs<QPlainTextEdit>(id))
         return box->toPlainText();
-    if (const auto* label = Item<QLabel>(id))
+    if (const auto* label = controlAs<QLabel>(id))
         return label->text();
-    if (const auto* button = Item<QAbstractButton>(id))
+    if (const auto* button = controlAs<QAbstractButton>(id))
         return button->text();
     return {};
 }
 
-void TemplateDialog::SetText(int id, const QString& text)
+void TemplateDialog::setText(int id, const QString& text)
 {
-    if (auto* edit = Item<QLineEdit>(id))
+    if (auto* edit = controlAs<QLineEdit>(id))
         edit->setText(text);
-    else if (auto* box = Item<QPlainTextEdit>(id))
+    else if (auto* box = controlAs<QPlainTextEdit>(id))
         box->setPlainText(text);
-    else if (auto* label = Item<QLabel>(id))
+    else if (auto* label = controlAs<QLabel>(id))
         label->setText(text);
-    else if (auto* button = Item<QAbstractButton>(id))
+    else if (auto* button = controlAs<QAbstractButton>(id))
         button->setText(text);
 }

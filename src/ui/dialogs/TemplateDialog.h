@@ -19,33 +19,33 @@ class TemplateDialog : public QDialog {
 public:
     TemplateDialog(int templateId, QWidget* parent = nullptr);
 
-    QWidget* GetDlgItem(int id) const;
-    template <typename T> T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    QWidget* control(int id) const;
+    template <typename T> T* controlAs(int id) const { return qobject_cast<T*>(control(id)); }
 
     // Runs OnInitDialog once; showing the dialog does it too.
-    void InitDialog();
+    void ensureInitialised();
     // Runs the dialog modally; the ID of the button that ended it (IDOK,
     // IDCANCEL or another).
-    int RunModal();
+    int run();
 
     // Data exchange: check boxes as 0/1, a list's selection as an index (-1
     // for none), an edit's text.
-    int GetCheck(int id) const;
-    void SetCheck(int id, int checked);
-    int GetListIndex(int id) const;
-    void SetListIndex(int id, int index);
-    QString GetText(int id) const;
-    void SetText(int id, const QString& text);
+    int getCheck(int id) const;
+    void setCheck(int id, int checked);
+    int getListIndex(int id) const;
+    void setListIndex(int id, int index);
+    QString getText(int id) const;
+    void setText(int id, const QString& text);
 
     // Puts an object of our own (a ReadOnlyEdit, a list) in the place of the
     // template's control, with its ID, geometry and tab position.
-    void AttachControl(int id, QWidget* replacement);
+    void attachControl(int id, QWidget* replacement);
 
     // Dialog units to pixels for this dialog's font.
-    QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    QRect mapDialogRect(int x, int y, int cx, int cy) const;
 
     // Marks the window as placed, so that it is not centred when first shown.
-    void SetPlaced(bool isPlaced) { placed = isPlaced; }
+    void setPlaced(bool isPlaced) { placed = isPlaced; }
 
 public slots:
     void reject() override;
@@ -53,12 +53,12 @@ public slots:
 
 protected:
     // Runs once the controls exist, before the first showing.
-    virtual void OnInitDialog() {}
+    virtual void initDialog() {}
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Build(const DialogTemplate& dialogTemplate);
-    QWidget* CreateControl(const ControlTemplate& control, QButtonGroup*& radioGroup);
+    void build(const DialogTemplate& dialogTemplate);
+    QWidget* createControl(const ControlTemplate& control, QButtonGroup*& radioGroup);
 
     std::map<int, QWidget*> items;
     int baseX = 600, baseY = 13;   // horizontal base unit in hundredths of a pixel

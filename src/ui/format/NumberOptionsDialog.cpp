@@ -16,46 +16,46 @@ const std::pair<SeparatorChoice, int> kOptionButtons[] = {
 
 NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(IDD_NUMBER_OPTIONS, parent)
 {
-    Item<QLineEdit>(IDC_SEP_OTHER_TEXT)->setMaxLength(1);
-    connect(Item<QAbstractButton>(IDC_USE_SEPARATOR), &QAbstractButton::clicked, this,
-            &NumberOptionsDialog::UpdateEnabling);
+    controlAs<QLineEdit>(IDC_SEP_OTHER_TEXT)->setMaxLength(1);
+    connect(controlAs<QAbstractButton>(IDC_USE_SEPARATOR), &QAbstractButton::clicked, this,
+            &NumberOptionsDialog::updateEnabling);
     for (const auto& [choice, id] : kOptionButtons)
-        connect(Item<QAbstractButton>(id), &QAbstractButton::clicked, this, &NumberOptionsDialog::UpdateEnabling);
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, &NumberOptionsDialog::updateEnabling);
 }
 
-void NumberOptionsDialog::OnInitDialog()
+void NumberOptionsDialog::initDialog()
 {
-    const NumberOptionsView view = OpenNumberOptions(decimalPlaces, thousandsSeparator);
-    SetCheck(IDC_USE_SEPARATOR, useThousandsSep != 0);
-    SetListIndex(IDC_DECIMAL_PLACES, view.listIndex);
+    const NumberOptionsView view = openNumberOptions(decimalPlaces, thousandsSeparator);
+    setCheck(IDC_USE_SEPARATOR, useThousandsSep != 0);
+    setListIndex(IDC_DECIMAL_PLACES, view.listIndex);
     for (const auto& [choice, id] : kOptionButtons)
-        SetCheck(id, choice == view.choice);
-    SetText(IDC_SEP_OTHER_TEXT, QString::fromStdString(view.otherText));
-    UpdateEnabling();
+        setCheck(id, choice == view.choice);
+    setText(IDC_SEP_OTHER_TEXT, QString::fromStdString(view.otherText));
+    updateEnabling();
 }
 
-SeparatorChoice NumberOptionsDialog::Choice() const
+SeparatorChoice NumberOptionsDialog::choice() const
 {
     for (const auto& [choice, id] : kOptionButtons)
-        if (GetCheck(id))
+        if (getCheck(id))
             return choice;
     return SeparatorChoice::Other;
 }
 
-void NumberOptionsDialog::UpdateEnabling()
+void NumberOptionsDialog::updateEnabling()
 {
-    const NumberOptionsEnabling enabled = NumberOptionsEnabled(GetCheck(IDC_USE_SEPARATOR) != 0, Choice());
+    const NumberOptionsEnabling enabled = numberOptionsEnabled(getCheck(IDC_USE_SEPARATOR) != 0, choice());
     for (const auto& [choice, id] : kOptionButtons)
-        GetDlgItem(id)->setEnabled(enabled.optionButtons);
-    GetDlgItem(IDC_SEP_OTHER_TEXT)->setEnabled(enabled.otherText);
+        control(id)->setEnabled(enabled.optionButtons);
+    control(IDC_SEP_OTHER_TEXT)->setEnabled(enabled.otherText);
 }
 
 void NumberOptionsDialog::done(int result)
 {
     if (result == IDOK) {
-        decimalPlaces = GetListIndex(IDC_DECIMAL_PLACES);
-        thousandsSeparator = SeparatorFromChoice(Choice(), GetText(IDC_SEP_OTHER_TEXT).toStdString());
-        useThousandsSep = GetCheck(IDC_USE_SEPARATOR);
+        decimalPlaces = getListIndex(IDC_DECIMAL_PLACES);
+        thousandsSeparator = separatorFromChoice(choice(), getText(IDC_SEP_OTHER_TEXT).toStdString());
+        useThousandsSep = getCheck(IDC_USE_SEPARATOR);
     }
     TemplateDialog::done(result);
 }

@@ -18,9 +18,9 @@ public slots:
     void done(int result) override;
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
 
 private:
-    SeparatorChoice Choice() const;
-    void UpdateEnabling();
+    SeparatorChoice choice() const;
+    void updateEnabling();
 };

@@ -6,14 +6,14 @@ SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent) : TemplateDialog(IDD
 {
 }
 
-void SizeDefinitionDialog::OnInitDialog()
+void SizeDefinitionDialog::initDialog()
 {
-    SetListIndex(IDC_DEFINITION_LIST, definitionIndex);
+    setListIndex(IDC_DEFINITION_LIST, definitionIndex);
 }
 
 void SizeDefinitionDialog::done(int result)
 {
     if (result == IDOK)
-        definitionIndex = GetListIndex(IDC_DEFINITION_LIST);
+        definitionIndex = getListIndex(IDC_DEFINITION_LIST);
     TemplateDialog::done(result);
 }

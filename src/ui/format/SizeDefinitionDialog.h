@@ -15,5 +15,5 @@ public slots:
     void done(int result) override;
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
 };

@@ -6,23 +6,23 @@ DriveListView::DriveListView(DriveSource& source, QWidget* parent) : RecordListV
 {
 }
 
-void DriveListView::BuildDriveTable(const DriveFilter& filter)
+void DriveListView::buildDriveTable(const DriveFilter& filter)
 {
-    RecordsReset([&] { table.BuildDriveTable(filter); });
+    recordsReset([&] { table.buildDriveTable(filter); });
     selectionModel()->clearSelection();
 }
 
-void DriveListView::UpdateTotalsRow()
+void DriveListView::updateTotalsRow()
 {
-    if (table.RowCount() == 0)
+    if (table.rowCount() == 0)
         return;
-    table.UpdateTotalsRow(GetSelectedRows());
-    RecordChanged(table.RowCount() - 1);
+    table.updateTotalsRow(selectedRows());
+    recordChanged(table.rowCount() - 1);
 }
 
-std::string DriveListView::GetCellText(int row, int column) const
+std::string DriveListView::cellText(int row, int column) const
 {
-    if (row < 0 || row >= table.RowCount())
+    if (row < 0 || row >= table.rowCount())
         return {};
-    return GetDriveCellText(table.Row(row), column, numberOptions);
+    return driveCellText(table.row(row), column, numberOptions);
 }

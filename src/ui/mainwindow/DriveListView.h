@@ -10,17 +10,17 @@ public:
     DriveListView(DriveSource& source, QWidget* parent = nullptr);
 
     // Takes effect at the next drawing; the caller redraws or rebuilds.
-    void SetNumberOptions(const NumberOptions& options) { numberOptions = options; }
+    void setNumberOptions(const NumberOptions& options) { numberOptions = options; }
 
     // Rebuilds the rows; nothing is selected afterwards.
-    void BuildDriveTable(const DriveFilter& filter);
+    void buildDriveTable(const DriveFilter& filter);
     // Rewrites the totals row from the current selection.
-    void UpdateTotalsRow();
-    void Redraw() { RedrawAll(); }
+    void updateTotalsRow();
+    void redraw() { redrawAll(); }
 
 protected:
-    int GetRecordCount() const override { return table.RowCount(); }
-    std::string GetCellText(int row, int column) const override;
+    int recordCount() const override { return table.rowCount(); }
+    std::string cellText(int row, int column) const override;
 
 private:
     DriveTable table;

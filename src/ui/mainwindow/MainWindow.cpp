@@ -32,21 +32,21 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
       driveList(new DriveListView(drives)), sizeDefinitionBox(new ReadOnlyEdit),
       placement(std::make_unique<WindowPlacement>(profile, *this))
 {
-    AttachControl(IDC_DRIVE_LIST, driveList);
-    AttachControl(IDC_SIZE_DEFINITION_BOX, sizeDefinitionBox);
+    attachControl(IDC_DRIVE_LIST, driveList);
+    attachControl(IDC_SIZE_DEFINITION_BOX, sizeDefinitionBox);
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);
 
-    connect(Item<QAbstractButton>(IDC_REFRESH), &QAbstractButton::clicked, this, &MainWindow::OnRefresh);
+    connect(controlAs<QAbstractButton>(IDC_REFRESH), &QAbstractButton::clicked, this, &MainWindow::onRefresh);
     for (int id : kFilterBoxes)
-        connect(Item<QAbstractButton>(id), &QAbstractButton::clicked, this, &MainWindow::OnRefresh);
-    connect(driveList, &DriveListView::MouseClicked, driveList, &DriveListView::UpdateTotalsRow);
-    connect(Item<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, [this] {
-        MeasureDialog dialog(numberOptions, driveSource, this);
-        dialog.RunModal();
+        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, &MainWindow::onRefresh);
+    connect(driveList, &DriveListView::mouseClicked, driveList, &DriveListView::updateTotalsRow);
+    connect(controlAs<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, [this] {
+        MeasureDialog dialog(numbers, driveSource, this);
+        dialog.run();
     });
 
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(altSpace, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenu(mapToGlobal(QPoint(0, 0))); });
 
     // Ctrl+key commands reach us whichever control has the focus.
     qApp->installEventFilter(this);
@@ -55,109 +55,109 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
-    SaveOnExit();
+    saveOnExit();
 }
 
-void MainWindow::OnInitDialog()
+void MainWindow::initDialog()
 {
-    LoadSettings(store, startupOptions, numberOptions);
-    BuildWindowMenu();
+    loadSettings(store, startup, numbers);
+    buildWindowMenu();
 
     int widths[5] = {};
-    const bool stored = startupOptions.recallColumnWidths != 0 && LoadColumnWidths(store, kColumnWidthsSection, widths, 5);
+    const bool stored = startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5);
     if (!stored) {
-        const std::array<int, 5> defaults = DefaultColumnWidths(driveList->contentsRect().width());
+        const std::array<int, 5> defaults = defaultColumnWidths(driveList->contentsRect().width());
         std::copy(defaults.begin(), defaults.end(), widths);
     }
     const char* const headings[] = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
     for (int column = 0; column < 5; ++column)
-        driveList->InsertColumn(column, headings[column], column == 0 ? Qt::AlignLeft : Qt::AlignRight,
+        driveList->insertColumn(column, headings[column], column == 0 ? Qt::AlignLeft : Qt::AlignRight,
                                 std::min(widths[column], kMaxColumnWidth));
 
-    driveList->SetNumberOptions(numberOptions);
-    driveList->BuildDriveTable(ReadFilter());
-    ShowSizeDefinition();
+    driveList->setNumberOptions(numbers);
+    driveList->buildDriveTable(readFilter());
+    showSizeDefinition();
 
-    if (startupOptions.recallWindowPosition != 0)
-        placement->Restore(false);
+    if (startup.recallWindowPosition != 0)
+        placement->restore(false);
 
-    if (startupOptions.showDayTip != 0)
-        ShowTipOfTheDay();
+    if (startup.showDayTip != 0)
+        showTipOfTheDay();
 
-    GetDlgItem(IDC_INCLUDE_REMOVABLE)->setFocus();
+    control(IDC_INCLUDE_REMOVABLE)->setFocus();
 }
 
-void MainWindow::BuildWindowMenu()
+void MainWindow::buildWindowMenu()
 {
-    windowMenu = new QMenu(this);
-    QAction* restore = windowMenu->addAction("&Restore", this, [this] { showNormal(); });
+    menu = new QMenu(this);
+    QAction* restore = menu->addAction("&Restore", this, [this] { showNormal(); });
     restore->setEnabled(false);
-    windowMenu->addAction("&Move", this, [this] {
+    menu->addAction("&Move", this, [this] {
         if (windowHandle())
             windowHandle()->startSystemMove();
     });
-    windowMenu->addAction("Mi&nimize", this, [this] { showMinimized(); });
-    windowMenu->addSeparator();
-    windowMenu->addAction("&Close", this, [this] { reject(); });
+    menu->addAction("Mi&nimize", this, [this] { showMinimized(); });
+    menu->addSeparator();
+    menu->addAction("&Close", this, [this] { reject(); });
 
     const auto add = [this](int command, const char* text) {
-        QAction* action = windowMenu->addAction(QString::fromUtf8(text));
+        QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setData(command);
-        connect(action, &QAction::triggered, this, [this, command] { OnSysCommand(command); });
+        connect(action, &QAction::triggered, this, [this, command] { runWindowCommand(command); });
         return action;
     };
-    windowMenu->addSeparator();
+    menu->addSeparator();
     add(IDM_NUMBER_OPTIONS, "&Set Number Options...\tCtrl+N");
     add(IDM_SIZE_DEFINITION, "Set Size &Definition...\tCtrl+D");
-    windowMenu->addSeparator();
+    menu->addSeparator();
     QAction* widths = add(IDM_RECALL_WIDTHS, "Recall Column &Widths\tCtrl+W");
     widths->setCheckable(true);
-    widths->setChecked(startupOptions.recallColumnWidths != 0);
+    widths->setChecked(startup.recallColumnWidths != 0);
     QAction* position = add(IDM_RECALL_POSITION, "Recall Window &Position\tCtrl+P");
     position->setCheckable(true);
-    position->setChecked(startupOptions.recallWindowPosition != 0);
-    windowMenu->addSeparator();
+    position->setChecked(startup.recallWindowPosition != 0);
+    menu->addSeparator();
     add(IDM_TIP_OF_THE_DAY, "Show &Tip of the Day...\tCtrl+T");
-    const std::string about = LoadResString(IDS_ABOUTBOX);
+    const std::string about = loadString(IDS_ABOUTBOX);
     if (!about.empty())
         add(IDM_ABOUT, about.c_str());
 }
 
-QAction* MainWindow::MenuCommand(int command) const
+QAction* MainWindow::menuCommand(int command) const
 {
-    if (windowMenu == nullptr)
+    if (menu == nullptr)
         return nullptr;
-    for (QAction* action : windowMenu->actions())
+    for (QAction* action : menu->actions())
         if (action->data().isValid() && action->data().toInt() == command)
             return action;
     return nullptr;
 }
 
-QAction* MainWindow::MenuItemAt(int position) const
+QAction* MainWindow::menuItemAt(int position) const
 {
-    if (windowMenu == nullptr || position < 0 || position >= windowMenu->actions().size())
+    if (menu == nullptr || position < 0 || position >= menu->actions().size())
         return nullptr;
-    return windowMenu->actions().at(position);
+    return menu->actions().at(position);
 }
 
-void MainWindow::ShowWindowMenu(const QPoint& globalPos)
+void MainWindow::showWindowMenu(const QPoint& globalPos)
 {
-    if (windowMenu != nullptr)
-        windowMenu->popup(globalPos);
+    if (menu != nullptr)
+        menu->popup(globalPos);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowWindowMenu(event->globalPos());
+    showWindowMenu(event->globalPos());
 }
 
 void MainWindow::changeEvent(QEvent* event)
 {
     TemplateDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && windowMenu != nullptr) {
+    if (event->type() == QEvent::WindowStateChange && menu != nullptr) {
         const bool minimized = isMinimized();
-        MenuItemAt(0)->setEnabled(minimized);
-        MenuItemAt(2)->setEnabled(!minimized);
+        menuItemAt(0)->setEnabled(minimized);
+        menuItemAt(2)->setEnabled(!minimized);
     }
 }
 
@@ -168,14 +168,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (widget != nullptr && widget->window() == this && modifiers == Qt::ControlModifier) {
-            for (const Accelerator& accelerator : AcceleratorTable()) {
+            for (const Accelerator& accelerator : acceleratorTable()) {
                 if (key->key() != Qt::Key_A + (accelerator.key - 'A'))
                     continue;
                 // Claim the key before any control's own shortcut (Ctrl+A in a
                 // list or box), then run the command when it is pressed.
                 event->accept();
                 if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
-                    OnSysCommand(accelerator.command);
+                    runWindowCommand(accelerator.command);
                 return true;
             }
         }
@@ -183,110 +183,110 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return TemplateDialog::eventFilter(watched, event);
 }
 
-void MainWindow::OnSysCommand(int command)
+void MainWindow::runWindowCommand(int command)
 {
     switch (command & 0xFFF0) {
     case IDM_ABOUT: {
         AboutDialog about(this);
-        about.RunModal();
+        about.run();
         break;
     }
     case IDM_NUMBER_OPTIONS:
-        OnNumberOptions();
+        onNumberOptions();
         break;
     case IDM_SIZE_DEFINITION:
-        OnSizeDefinition();
+        onSizeDefinition();
         break;
     case IDM_RECALL_WIDTHS:
-        startupOptions.recallColumnWidths = startupOptions.recallColumnWidths == 0 ? 1 : 0;
-        MenuCommand(IDM_RECALL_WIDTHS)->setChecked(startupOptions.recallColumnWidths != 0);
+        startup.recallColumnWidths = startup.recallColumnWidths == 0 ? 1 : 0;
+        menuCommand(IDM_RECALL_WIDTHS)->setChecked(startup.recallColumnWidths != 0);
         break;
     case IDM_RECALL_POSITION:
-        startupOptions.recallWindowPosition = startupOptions.recallWindowPosition == 0 ? 1 : 0;
-        MenuCommand(IDM_RECALL_POSITION)->setChecked(startupOptions.recallWindowPosition != 0);
+        startup.recallWindowPosition = startup.recallWindowPosition == 0 ? 1 : 0;
+        menuCommand(IDM_RECALL_POSITION)->setChecked(startup.recallWindowPosition != 0);
         break;
     case IDM_TIP_OF_THE_DAY:
-        ShowTipOfTheDay();
+        showTipOfTheDay();
         break;
     default:
         break;
     }
 }
 
-DriveFilter MainWindow::ReadFilter() const
+DriveFilter MainWindow::readFilter() const
 {
-    return {GetCheck(IDC_INCLUDE_REMOVABLE) != 0, GetCheck(IDC_INCLUDE_NETWORK) != 0,
-            GetCheck(IDC_INCLUDE_CDDVD) != 0, GetCheck(IDC_INCLUDE_RAMDISKS) != 0};
+    return {getCheck(IDC_INCLUDE_REMOVABLE) != 0, getCheck(IDC_INCLUDE_NETWORK) != 0,
+            getCheck(IDC_INCLUDE_CDDVD) != 0, getCheck(IDC_INCLUDE_RAMDISKS) != 0};
 }
 
-void MainWindow::OnRefresh()
+void MainWindow::onRefresh()
 {
-    driveList->BuildDriveTable(ReadFilter());
+    driveList->buildDriveTable(readFilter());
 }
 
-void MainWindow::OnNumberOptions()
+void MainWindow::onNumberOptions()
 {
     NumberOptionsDialog dialog(this);
-    dialog.decimalPlaces = numberOptions.decimalPlaces;
-    dialog.useThousandsSep = numberOptions.useThousandsSep;
-    dialog.thousandsSeparator = numberOptions.thousandsSeparator;
-    if (dialog.RunModal() != IDOK)
+    dialog.decimalPlaces = numbers.decimalPlaces;
+    dialog.useThousandsSep = numbers.useThousandsSep;
+    dialog.thousandsSeparator = numbers.thousandsSeparator;
+    if (dialog.run() != IDOK)
         return;
-    numberOptions.decimalPlaces = dialog.decimalPlaces;
-    numberOptions.useThousandsSep = dialog.useThousandsSep;
-    numberOptions.thousandsSeparator = dialog.thousandsSeparator;
-    driveList->SetNumberOptions(numberOptions);
-    driveList->BuildDriveTable(ReadFilter());
+    numbers.decimalPlaces = dialog.decimalPlaces;
+    numbers.useThousandsSep = dialog.useThousandsSep;
+    numbers.thousandsSeparator = dialog.thousandsSeparator;
+    driveList->setNumberOptions(numbers);
+    driveList->buildDriveTable(readFilter());
 }
 
-void MainWindow::OnSizeDefinition()
+void MainWindow::onSizeDefinition()
 {
     SizeDefinitionDialog dialog(this);
-    dialog.definitionIndex = numberOptions.sizeDefinition;
-    if (dialog.RunModal() != IDOK)
+    dialog.definitionIndex = numbers.sizeDefinition;
+    if (dialog.run() != IDOK)
         return;
-    numberOptions.sizeDefinition = dialog.definitionIndex;
-    driveList->SetNumberOptions(numberOptions);
-    driveList->Redraw();
-    ShowSizeDefinition();
+    numbers.sizeDefinition = dialog.definitionIndex;
+    driveList->setNumberOptions(numbers);
+    driveList->redraw();
+    showSizeDefinition();
 }
 
-void MainWindow::ShowSizeDefinition()
+void MainWindow::showSizeDefinition()
 {
-    sizeDefinitionBox->setText(numberOptions.sizeDefinition != 0 ? "1024" : "1000");
+    sizeDefinitionBox->setText(numbers.sizeDefinition != 0 ? "1024" : "1000");
 }
 
-void MainWindow::ShowTipOfTheDay()
+void MainWindow::showTipOfTheDay()
 {
     TipDialog dialog(this);
-    dialog.showAtStartup = startupOptions.showDayTip;
-    dialog.index = startupOptions.dayTipIndex;
-    dialog.RunModal();
+    dialog.showAtStartup = startup.showDayTip;
+    dialog.index = startup.dayTipIndex;
+    dialog.run();
     // However it ended, the next showing starts after the tip seen last.
-    startupOptions.showDayTip = dialog.showAtStartup;
-    startupOptions.dayTipIndex = dialog.index + 1;
-    SaveSettings(store, startupOptions, numberOptions);
-    store.Flush();
+    startup.showDayTip = dialog.showAtStartup;
+    startup.dayTipIndex = dialog.index + 1;
+    saveSettings(store, startup, numbers);
+    store.flush();
 }
 
 void MainWindow::done(int result)
 {
-    SaveOnExit();
+    saveOnExit();
     TemplateDialog::done(result);
 }
 
-void MainWindow::SaveOnExit()
+void MainWindow::saveOnExit()
 {
     if (saved)
         return;
     saved = true;
-    SaveSettings(store, startupOptions, numberOptions);
+    saveSettings(store, startup, numbers);
     std::vector<int> widths;
-    for (int column = 0; column < driveList->GetColumnCount(); ++column)
-        widths.push_back(driveList->GetColumnWidth(column));
-    SaveColumnWidths(store, kColumnWidthsSection, widths);
+    for (int column = 0; column < driveList->columnCount(); ++column)
+        widths.push_back(driveList->columnWidth(column));
+    saveColumnWidths(store, kColumnWidthsSection, widths);
     if (placement) {
-        placement->Save();
+        placement->save();
         placement.reset();
     }
 }

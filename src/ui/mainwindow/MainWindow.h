@@ -22,44 +22,44 @@ public:
     ~MainWindow() override;
 
     // A window-menu command (the low four bits are ignored).
-    void OnSysCommand(int command);
+    void runWindowCommand(int command);
 
-    const NumberOptions& GetNumberOptions() const { return numberOptions; }
-    const StartupOptions& GetStartupOptions() const { return startupOptions; }
-    DriveListView* DriveList() const { return driveList; }
-    QMenu* WindowMenu() const { return windowMenu; }
+    const NumberOptions& numberOptions() const { return numbers; }
+    const StartupOptions& startupOptions() const { return startup; }
+    DriveListView* driveView() const { return driveList; }
+    QMenu* windowMenu() const { return menu; }
     // The window-menu item of a command, or of Restore, Move, Minimize, Close
     // by position (0, 1, 2, 4).
-    QAction* MenuCommand(int command) const;
-    QAction* MenuItemAt(int position) const;
+    QAction* menuCommand(int command) const;
+    QAction* menuItemAt(int position) const;
 
 public slots:
     void done(int result) override;
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildWindowMenu();
-    void ShowWindowMenu(const QPoint& globalPos);
-    DriveFilter ReadFilter() const;
-    void OnRefresh();
-    void OnNumberOptions();
-    void OnSizeDefinition();
-    void ShowTipOfTheDay();
-    void ShowSizeDefinition();
-    void SaveOnExit();
+    void buildWindowMenu();
+    void showWindowMenu(const QPoint& globalPos);
+    DriveFilter readFilter() const;
+    void onRefresh();
+    void onNumberOptions();
+    void onSizeDefinition();
+    void showTipOfTheDay();
+    void showSizeDefinition();
+    void saveOnExit();
 
     ProfileStore& store;
     DriveSource& driveSource;
-    StartupOptions startupOptions;
-    NumberOptions numberOptions;
+    StartupOptions startup;
+    NumberOptions numbers;
     DriveListView* driveList = nullptr;
     ReadOnlyEdit* sizeDefinitionBox = nullptr;
-    QMenu* windowMenu = nullptr;
+    QMenu* menu = nullptr;
     std::unique_ptr<WindowPlacement> placement;
     bool saved = false;
 };

@@ -11,7 +11,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : list.GetRecordCount();
+        return parent.isValid() ? 0 : list.recordCount();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -23,7 +23,7 @@ public:
             return {};
         // The tip shows a cell in full when its column is too narrow for it.
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return QString::fromStdString(list.GetCellText(index.row(), index.column()));
+            return QString::fromStdString(list.cellText(index.row(), index.column()));
         if (role == Qt::TextAlignmentRole)
             return int(alignments[index.column()] | Qt::AlignVCenter);
         return {};
@@ -39,19 +39,19 @@ public:
         return {};
     }
 
-    void Reset(const std::function<void()>& change)
+    void reset(const std::function<void()>& change)
     {
         beginResetModel();
         change();
         endResetModel();
     }
-    void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
-    void AllChanged()
+    void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+    void allChanged()
     {
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
-    void AddColumn(int column, const QString& heading, Qt::Alignment alignment)
+    void addColumn(int column, const QString& heading, Qt::Alignment alignment)
     {
         column = std::clamp(column, 0, columnCount());
         beginInsertColumns({}, column, column);
@@ -93,23 +93,23 @@ RecordListView::RecordListView(QWidget* parent) : QTableView(parent), records(ne
 
 RecordListView::~RecordListView() = default;
 
-void RecordListView::InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width)
+void RecordListView::insertColumn(int column, const QString& heading, Qt::Alignment alignment, int width)
 {
-    records->AddColumn(column, heading, alignment);
-    horizontalHeader()->resizeSection(std::clamp(column, 0, GetColumnCount() - 1), width);
+    records->addColumn(column, heading, alignment);
+    horizontalHeader()->resizeSection(std::clamp(column, 0, columnCount() - 1), width);
 }
 
-int RecordListView::GetColumnCount() const
+int RecordListView::columnCount() const
 {
     return records->columnCount();
 }
 
-int RecordListView::GetColumnWidth(int column) const
+int RecordListView::columnWidth(int column) const
 {
     return horizontalHeader()->sectionSize(column);
 }
 
-RowSelection RecordListView::GetSelectedRows() const
+RowSelection RecordListView::selectedRows() const
 {
     RowSelection rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -117,24 +117,24 @@ RowSelection RecordListView::GetSelectedRows() const
     return rows;
 }
 
-void RecordListView::RecordsReset(const std::function<void()>& change)
+void RecordListView::recordsReset(const std::function<void()>& change)
 {
-    records->Reset(change);
+    records->reset(change);
 }
 
-void RecordListView::RecordChanged(int row)
+void RecordListView::recordChanged(int row)
 {
-    records->RowChanged(row);
+    records->rowChanged(row);
 }
 
-void RecordListView::RedrawAll()
+void RecordListView::redrawAll()
 {
-    records->AllChanged();
+    records->allChanged();
     viewport()->update();
 }
 
 void RecordListView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
-    emit MouseClicked();
+    emit mouseClicked();
 }

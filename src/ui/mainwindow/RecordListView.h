@@ -16,27 +16,27 @@ public:
     explicit RecordListView(QWidget* parent = nullptr);
     ~RecordListView() override;
 
-    void InsertColumn(int column, const QString& heading, Qt::Alignment alignment, int width);
-    int GetColumnCount() const;
-    int GetColumnWidth(int column) const;
+    void insertColumn(int column, const QString& heading, Qt::Alignment alignment, int width);
+    int columnCount() const;
+    int columnWidth(int column) const;
 
     // The selected rows, in no particular order.
-    RowSelection GetSelectedRows() const;
+    RowSelection selectedRows() const;
 
 signals:
     // A mouse button was released over the list (on a row or not).
-    void MouseClicked();
+    void mouseClicked();
 
 protected:
     // Answered by the derived list. They are not pure: the view may ask while
     // the derived part is not yet built or already gone, and then sees no rows.
-    virtual int GetRecordCount() const { return 0; }
-    virtual std::string GetCellText(int /*row*/, int /*column*/) const { return {}; }
+    virtual int recordCount() const { return 0; }
+    virtual std::string cellText(int /*row*/, int /*column*/) const { return {}; }
 
     // The derived class changed its records: all of them, or one row's cells.
-    void RecordsReset(const std::function<void()>& change);
-    void RecordChanged(int row);
-    void RedrawAll();
+    void recordsReset(const std::function<void()>& change);
+    void recordChanged(int row);
+    void redrawAll();
 
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -8,13 +8,13 @@
 #include <QWidget>
 
 namespace {
-bool MayPlaceItself()
+bool mayPlaceItself()
 {
     return !QGuiApplication::platformName().startsWith("wayland");
 }
 }  // namespace
 
-void WindowPlacement::Save()
+void WindowPlacement::save()
 {
     StoredPlacement p;
     const Qt::WindowStates state = window.windowState();
@@ -29,17 +29,17 @@ void WindowPlacement::Save()
     p.y1 = topLeft.y();
     p.x2 = topLeft.x() + frame.width();
     p.y2 = topLeft.y() + frame.height();
-    SavePlacement(store, p);
+    savePlacement(store, p);
 }
 
-StoredPlacement WindowPlacement::Fit(StoredPlacement placement, const QWidget& window)
+StoredPlacement WindowPlacement::fit(StoredPlacement placement, const QWidget& window)
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (primary == nullptr)
         return placement;
     const QRect screen = primary->geometry();
     const int icon = window.style()->pixelMetric(QStyle::PM_LargeIconSize);
-    StoredPlacement p = ClampPlacement(placement, screen.width(), screen.height(), icon, icon);
+    StoredPlacement p = clampPlacement(placement, screen.width(), screen.height(), icon, icon);
     // A rectangle that no screen shows (a left edge far into the negative, a
     // screen that has gone) would leave the window unreachable.
     const QRect rect(QPoint(p.x1, p.y1), QSize(std::max(1, p.x2 - p.x1), std::max(1, p.y2 - p.y1)));
@@ -56,16 +56,16 @@ StoredPlacement WindowPlacement::Fit(StoredPlacement placement, const QWidget& w
     return p;
 }
 
-bool WindowPlacement::Restore(bool minimized)
+bool WindowPlacement::restore(bool minimized)
 {
-    const std::optional<StoredPlacement> stored = LoadPlacement(store);
+    const std::optional<StoredPlacement> stored = loadPlacement(store);
     if (!stored)
         return false;
-    const StoredPlacement p = Fit(*stored, window);
-    if (MayPlaceItself()) {
+    const StoredPlacement p = fit(*stored, window);
+    if (mayPlaceItself()) {
         window.move(p.x1, p.y1);
         if (auto* dialog = qobject_cast<TemplateDialog*>(&window))
-            dialog->SetPlaced(true);
+            dialog->setPlaced(true);
     }
     const int32_t show = minimized ? kShowMinimize : p.showCmd;
     if (show == kShowMinimized || show == kShowMinimize)

@@ -12,14 +12,14 @@ public:
     WindowPlacement(ProfileStore& profile, QWidget& target) : store(profile), window(target) {}
     virtual ~WindowPlacement() = default;
 
-    void Save();
+    void save();
     // False, changing nothing, when no complete placement is stored.
-    bool Restore(bool minimized);
+    bool restore(bool minimized);
 
     // Where a stored rectangle ends up on this desktop: clamped against the
     // primary screen less one icon, and centred on it when it would still lie
     // off every screen.
-    static StoredPlacement Fit(StoredPlacement placement, const QWidget& window);
+    static StoredPlacement fit(StoredPlacement placement, const QWidget& window);
 
 private:
     ProfileStore& store;

@@ -28,20 +28,20 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, DriveSource& drives, 
 {
     for (int id : kResultBoxes) {
         auto* box = new ReadOnlyEdit;
-        AttachControl(id, box);
-        box->SetBackgroundColor(QColor(225, 225, 225));
+        attachControl(id, box);
+        box->setBackgroundColor(QColor(225, 225, 225));
     }
-    Item<QLineEdit>(IDC_FOLDER)->setMaxLength(static_cast<int>(kMaxFolderText));
-    connect(Item<QLineEdit>(IDC_FOLDER), &QLineEdit::textChanged, this, &MeasureDialog::ClearResults);
-    connect(Item<QAbstractButton>(IDC_BROWSE), &QAbstractButton::clicked, this, &MeasureDialog::OnBrowse);
-    connect(Item<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, &MeasureDialog::OnMeasure);
+    controlAs<QLineEdit>(IDC_FOLDER)->setMaxLength(static_cast<int>(kMaxFolderText));
+    connect(controlAs<QLineEdit>(IDC_FOLDER), &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
+    connect(controlAs<QAbstractButton>(IDC_BROWSE), &QAbstractButton::clicked, this, &MeasureDialog::onBrowse);
+    connect(controlAs<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, &MeasureDialog::onMeasure);
 }
 
-void MeasureDialog::OnInitDialog()
+void MeasureDialog::initDialog()
 {
-    auto* list = Item<QComboBox>(IDC_REFERENCE);
+    auto* list = controlAs<QComboBox>(IDC_REFERENCE);
     int selected = -1;
-    for (const Drive& drive : driveSource.ListDrives()) {
+    for (const Drive& drive : driveSource.listDrives()) {
         driveRoots.push_back(drive.rootPath);
         list->addItem(QFile::decodeName(drive.rootPath.c_str()));
         if (selected < 0 && drive.kind == DriveKind::Fixed)
@@ -55,11 +55,11 @@ void MeasureDialog::OnInitDialog()
     list->setCurrentIndex(selected);
     // Mount paths are longer than drive letters: let the open list show them whole.
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->frameWidth() * 2 + 8);
-    SetCheck(IDC_INCLUDE_SUBFOLDERS, 1);
-    GetDlgItem(IDC_FOLDER)->setFocus();
+    setCheck(IDC_INCLUDE_SUBFOLDERS, 1);
+    control(IDC_FOLDER)->setFocus();
 }
 
-bool MeasureDialog::PumpMessages()
+bool MeasureDialog::processPendingEvents()
 {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump >= kPumpInterval) {
@@ -69,29 +69,29 @@ bool MeasureDialog::PumpMessages()
     return stop;
 }
 
-void MeasureDialog::ClearResults()
+void MeasureDialog::clearResults()
 {
     for (int id : kResultBoxes)
-        SetText(id, QString());
-    SetText(IDC_MEASURE_TIME, QString());
-    SetText(IDC_CLUSTER_SIZE_LABEL, QString());
+        setText(id, QString());
+    setText(IDC_MEASURE_TIME, QString());
+    setText(IDC_CLUSTER_SIZE_LABEL, QString());
     lastPump = {};
-    PumpMessages();
+    processPendingEvents();
 }
 
-void MeasureDialog::SetBusy(bool on)
+void MeasureDialog::setBusy(bool on)
 {
     busy = on;
-    SetText(IDC_MEASURE, on ? "S&top" : "&Measure");
+    setText(IDC_MEASURE, on ? "S&top" : "&Measure");
     for (int id : {IDC_FOLDER, IDC_BROWSE, IDC_INCLUDE_SUBFOLDERS, IDC_REFERENCE})
-        GetDlgItem(id)->setEnabled(!on);
+        control(id)->setEnabled(!on);
 }
 
-void MeasureDialog::OnBrowse()
+void MeasureDialog::onBrowse()
 {
-    const QString folder = BrowseForFolder(this, "Select a folder to measure.", QString());
+    const QString folder = browseForFolder(this, "Select a folder to measure.", QString());
     if (!folder.isEmpty())
-        SetText(IDC_FOLDER, folder);
+        setText(IDC_FOLDER, folder);
 }
 
 void MeasureDialog::reject()
@@ -101,7 +101,7 @@ void MeasureDialog::reject()
     TemplateDialog::reject();
 }
 
-void MeasureDialog::OnMeasure()
+void MeasureDialog::onMeasure()
 {
     if (busy) {
         stop = true;
@@ -120,26 +120,26 @@ void MeasureDialog::OnMeasure()
     const auto start = std::chrono::steady_clock::now();
     BusyCursor cursor;
 
-    const std::string text = TrimFolderText(GetText(IDC_FOLDER).toStdString());
-    SetText(IDC_FOLDER, QString::fromStdString(text));
+    const std::string text = trimFolderText(getText(IDC_FOLDER).toStdString());
+    setText(IDC_FOLDER, QString::fromStdString(text));
     if (closed)
         return;
     if (text.empty()) {
-        ShowMessageBox(this, "Please select a root (or main) folder.");
+        showMessageBox(this, "Please select a root (or main) folder.");
         return;
     }
     std::string folder;
-    if (!MakeFullPath(text, QDir::currentPath().toStdString(), QDir::homePath().toStdString(), folder)) {
-        ShowMessageBox(this, "Could not understand the folder name.");
+    if (!makeFullPath(text, QDir::currentPath().toStdString(), QDir::homePath().toStdString(), folder)) {
+        showMessageBox(this, "Could not understand the folder name.");
         return;
     }
-    SetText(IDC_FOLDER, QString::fromStdString(folder));
-    const int index = GetListIndex(IDC_REFERENCE);
+    setText(IDC_FOLDER, QString::fromStdString(folder));
+    const int index = getListIndex(IDC_REFERENCE);
     if (index < 0) {
-        ShowMessageBox(this, "Please select a reference drive or size.");
+        showMessageBox(this, "Please select a reference drive or size.");
         return;
     }
-    ClearResults();
+    clearResults();
     if (closed)
         return;
 
@@ -150,51 +150,51 @@ void MeasureDialog::OnMeasure()
     uint32_t clusterSize = 0;
     if (index < driveCount) {
         const std::string& root = driveRoots[index];
-        const QString item = Item<QComboBox>(IDC_REFERENCE)->itemText(index);
-        uint64_t freeToCaller = 0, totalBytes = 0, totalFreeBytes = 0;
-        if (!driveSource.QueryDiskSpace(root, freeToCaller, totalBytes, totalFreeBytes)) {
-            ShowMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
+        const QString item = controlAs<QComboBox>(IDC_REFERENCE)->itemText(index);
+        const std::optional<VolumeFigures> figures = driveSource.queryVolume(root);
+        if (!figures) {
+            showMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
             return;
         }
-        clusterSize = driveSource.GetClusterSize(root);
+        clusterSize = figures->clusterSize;
         if (clusterSize == 0) {
-            ShowMessageBox(this, QString("The cluster size for drive %1 was not determined.  Please select another "
+            showMessageBox(this, QString("The cluster size for drive %1 was not determined.  Please select another "
                                          "drive or a size.")
                                      .arg(item));
             return;
         }
-        SetText(IDC_CLUSTER_SIZE_LABEL,
-                QString::fromStdString("Cluster size: " + formatter.FormatSize(clusterSize, true, false)));
+        setText(IDC_CLUSTER_SIZE_LABEL,
+                QString::fromStdString("Cluster size: " + formatter.formatSize(clusterSize, true, false)));
     } else if (!allSizes) {
         clusterSize = kTableClusterSizes[index - driveCount];
     }
 
     validating = false;
     stop = false;
-    SetBusy(true);
-    const bool includeSubfolders = GetCheck(IDC_INCLUDE_SUBFOLDERS) != 0;
-    const auto between = [this] { return PumpMessages(); };
+    setBusy(true);
+    const bool includeSubfolders = getCheck(IDC_INCLUDE_SUBFOLDERS) != 0;
+    const auto between = [this] { return processPendingEvents(); };
     // The walk writes each folder's path into this buffer.
     std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
     if (allSizes) {
         FolderUseTable table{};
-        if (MeasureFolderAllSizes(path, includeSubfolders, between, table, &cursor) && !closed) {
+        if (measureFolderAllSizes(path, includeSubfolders, between, table, &cursor) && !closed) {
             SizeTableDialog sizeTable(this);
-            sizeTable.texts = MakeSizeTableTexts(folder, table, numberOptions);
-            sizeTable.RunModal();
+            sizeTable.texts = makeSizeTableTexts(folder, table, numberOptions);
+            sizeTable.run();
         }
     } else {
         FolderUse use{};
-        if (MeasureFolder(path, clusterSize, includeSubfolders, between, use, &cursor) && !closed) {
+        if (measureFolder(path, clusterSize, includeSubfolders, between, use, &cursor) && !closed) {
             const bool base1024 = numberOptions.sizeDefinition != 0;
-            SetText(IDC_RESULT_FOLDERS, QString::fromStdString(formatter.FormatCount64(use.folders)));
-            SetText(IDC_RESULT_FILES, QString::fromStdString(formatter.FormatCount64(use.files)));
-            SetText(IDC_RESULT_TOTAL_SIZE, QString::fromStdString(formatter.FormatSize(use.totalBytes, base1024, true)));
-            SetText(IDC_RESULT_DISK_USE, QString::fromStdString(formatter.FormatSize(use.diskUse, base1024, true)));
+            setText(IDC_RESULT_FOLDERS, QString::fromStdString(formatter.formatCount64(use.folders)));
+            setText(IDC_RESULT_FILES, QString::fromStdString(formatter.formatCount64(use.files)));
+            setText(IDC_RESULT_TOTAL_SIZE, QString::fromStdString(formatter.formatSize(use.totalBytes, base1024, true)));
+            setText(IDC_RESULT_DISK_USE, QString::fromStdString(formatter.formatSize(use.diskUse, base1024, true)));
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            SetText(IDC_MEASURE_TIME, QString::fromStdString(MeasureTimeText(formatter, seconds.count())));
+            setText(IDC_MEASURE_TIME, QString::fromStdString(measureTimeText(formatter, seconds.count())));
         }
     }
     if (!closed)
-        SetBusy(false);
+        setBusy(false);
 }

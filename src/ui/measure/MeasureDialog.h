@@ -17,20 +17,20 @@ public:
     // Lets pending events run (at most every few milliseconds, so that a walk
     // of many small folders does not spend its time in the event loop) and
     // tells whether the walk must stop.
-    bool PumpMessages();
-    bool IsBusy() const { return busy; }
+    bool processPendingEvents();
+    bool isBusy() const { return busy; }
 
 public slots:
     void reject() override;   // Close, Escape, the close box
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
 
 private:
-    void OnMeasure();
-    void OnBrowse();
-    void ClearResults();
-    void SetBusy(bool on);
+    void onMeasure();
+    void onBrowse();
+    void clearResults();
+    void setBusy(bool on);
 
     NumberOptions numberOptions;
     DriveSource& driveSource;

@@ -10,36 +10,36 @@
 SizeTableDialog::SizeTableDialog(QWidget* parent) : TemplateDialog(IDD_SIZE_TABLE, parent)
 {
     for (int id : kSizeTableBoxes)
-        AttachControl(id, new ReadOnlyEdit);
-    connect(Item<QAbstractButton>(IDC_EXPORT), &QAbstractButton::clicked, this, &SizeTableDialog::OnExport);
+        attachControl(id, new ReadOnlyEdit);
+    connect(controlAs<QAbstractButton>(IDC_EXPORT), &QAbstractButton::clicked, this, &SizeTableDialog::onExport);
 }
 
-void SizeTableDialog::OnInitDialog()
+void SizeTableDialog::initDialog()
 {
     for (int row = 0; row < kSizeTableRows; ++row) {
-        SetText(kSizeTableBoxes[row], QString::fromStdString(texts[row]));
-        Item<QLineEdit>(kSizeTableBoxes[row])->setCursorPosition(0);
+        setText(kSizeTableBoxes[row], QString::fromStdString(texts[row]));
+        controlAs<QLineEdit>(kSizeTableBoxes[row])->setCursorPosition(0);
     }
 }
 
-void SizeTableDialog::OnExport()
+void SizeTableDialog::onExport()
 {
-    const QString path = GetSaveFileName(this, QString());
+    const QString path = getSaveFileName(this, QString());
     if (path.isEmpty())
         return;
     // The file holds what the boxes show.
     SizeTableTexts onScreen;
     for (int row = 0; row < kSizeTableRows; ++row)
-        onScreen[row] = GetText(kSizeTableBoxes[row]).toStdString();
-    switch (WriteExportFile(QFile::encodeName(path).toStdString(), onScreen)) {
+        onScreen[row] = getText(kSizeTableBoxes[row]).toStdString();
+    switch (writeExportFile(QFile::encodeName(path).toStdString(), onScreen)) {
     case ExportResult::CannotCreate:
-        ShowMessageBox(this, "Could not create the export file.", MessageIcon::Error);
+        showMessageBox(this, "Could not create the export file.", MessageIcon::Error);
         break;
     case ExportResult::CannotWrite:
-        ShowMessageBox(this, "Could not write the export file.", MessageIcon::Error);
+        showMessageBox(this, "Could not write the export file.", MessageIcon::Error);
         break;
     case ExportResult::Written:
-        ShowMessageBox(this, "Finished writing the export file.", MessageIcon::Information);
+        showMessageBox(this, "Finished writing the export file.", MessageIcon::Information);
         break;
     }
 }

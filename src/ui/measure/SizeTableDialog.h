@@ -13,8 +13,8 @@ public:
     SizeTableTexts texts;   // set before the run
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
 
 private:
-    void OnExport();
+    void onExport();
 };

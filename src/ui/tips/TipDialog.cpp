@@ -13,50 +13,50 @@
 TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     : TemplateDialog(IDD_TIP, parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
 {
-    AttachControl(IDC_TIP_TEXT, textBox);
+    attachControl(IDC_TIP_TEXT, textBox);
     textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const auto button = [this](int id) { return Item<QAbstractButton>(id); };
-    connect(button(IDC_TIP_FIRST), &QAbstractButton::clicked, this, [this] { Go(0); });
+    const auto button = [this](int id) { return controlAs<QAbstractButton>(id); };
+    connect(button(IDC_TIP_FIRST), &QAbstractButton::clicked, this, [this] { go(0); });
     connect(button(IDC_TIP_PREVIOUS), &QAbstractButton::clicked, this, [this] {
         if (index > 0)
-            Go(index - 1);
+            go(index - 1);
     });
     connect(button(IDC_TIP_NEXT), &QAbstractButton::clicked, this, [this] {
         if (index + 1 < count)
-            Go(index + 1);
+            go(index + 1);
     });
-    connect(button(IDC_TIP_LAST), &QAbstractButton::clicked, this, [this] { Go(count - 1); });
-    connect(Item<QComboBox>(IDC_TIP_NUMBER), &QComboBox::activated, this, [this](int item) { Go(item); });
-    connect(button(IDC_TOPIC_BUTTON), &QAbstractButton::clicked, this, &TipDialog::OnTopic);
+    connect(button(IDC_TIP_LAST), &QAbstractButton::clicked, this, [this] { go(count - 1); });
+    connect(controlAs<QComboBox>(IDC_TIP_NUMBER), &QComboBox::activated, this, [this](int item) { go(item); });
+    connect(button(IDC_TOPIC_BUTTON), &QAbstractButton::clicked, this, &TipDialog::onTopic);
 }
 
-void TipDialog::OnInitDialog()
+void TipDialog::initDialog()
 {
-    SetCheck(IDC_SHOW_TIPS, showAtStartup != 0);
-    const bool counted = ReadTipCount(strings, count);
+    setCheck(IDC_SHOW_TIPS, showAtStartup != 0);
+    const bool counted = readTipCount(strings, count);
     // An index from an edited profile may be anything: start over then.
     if (index < 0 || index >= count)
         index = 0;
     if (!counted) {
-        Fail();
+        fail();
         return;
     }
-    auto* numbers = Item<QComboBox>(IDC_TIP_NUMBER);
+    auto* numbers = controlAs<QComboBox>(IDC_TIP_NUMBER);
     for (int32_t i = 1; i <= count; ++i)
         numbers->addItem(QString::number(i));
-    SetText(IDC_TIP_COUNT_LABEL, QString("of %1").arg(count));
-    if (ShowTip())
-        UpdateControls();
+    setText(IDC_TIP_COUNT_LABEL, QString("of %1").arg(count));
+    if (showTip())
+        updateControls();
 }
 
-void TipDialog::Go(int32_t newIndex)
+void TipDialog::go(int32_t newIndex)
 {
     index = newIndex;
-    if (ShowTip())
-        UpdateControls();
+    if (showTip())
+        updateControls();
 }
 
-bool TipDialog::ShowTip()
+bool TipDialog::showTip()
 {
     // The first tip's heading is centred in the box's own font and width.
     TipMeasure measure;
@@ -67,45 +67,45 @@ bool TipDialog::ShowTip()
         return metrics.horizontalAdvance(QString::fromStdString(text));
     };
     std::string text, title;
-    if (!ReadTip(strings, index, &measure, text, title)) {
-        Fail();
+    if (!readTip(strings, index, &measure, text, title)) {
+        fail();
         return false;
     }
     textBox->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
-    SetText(IDC_TIP_TITLE, QString::fromStdString(title));
+    setText(IDC_TIP_TITLE, QString::fromStdString(title));
     return true;
 }
 
-void TipDialog::UpdateControls()
+void TipDialog::updateControls()
 {
-    GetDlgItem(IDC_TIP_FIRST)->setEnabled(index > 0);
-    GetDlgItem(IDC_TIP_PREVIOUS)->setEnabled(index > 0);
-    GetDlgItem(IDC_TIP_NEXT)->setEnabled(index + 1 < count);
-    GetDlgItem(IDC_TIP_LAST)->setEnabled(index + 1 < count);
-    SetListIndex(IDC_TIP_NUMBER, index);
+    control(IDC_TIP_FIRST)->setEnabled(index > 0);
+    control(IDC_TIP_PREVIOUS)->setEnabled(index > 0);
+    control(IDC_TIP_NEXT)->setEnabled(index + 1 < count);
+    control(IDC_TIP_LAST)->setEnabled(index + 1 < count);
+    setListIndex(IDC_TIP_NUMBER, index);
 }
 
-void TipDialog::OnTopic()
+void TipDialog::onTopic()
 {
-    if (!FillTitleList(strings, titles, count)) {
-        ShowMessageBox(this, "Could not read the list of topics.");
+    if (!fillTitleList(strings, titles, count)) {
+        showMessageBox(this, "Could not read the list of topics.");
         return;
     }
     TopicDialog chooser(titles, this);
     chooser.selectedIndex = index;
-    if (chooser.RunModal() == IDOK && chooser.selectedIndex != -1)
-        Go(chooser.selectedIndex);
+    if (chooser.run() == IDOK && chooser.selectedIndex != -1)
+        go(chooser.selectedIndex);
 }
 
-void TipDialog::Fail()
+void TipDialog::fail()
 {
-    ShowMessageBox(this, "Could not read day-tip information.");
+    showMessageBox(this, "Could not read day-tip information.");
     done(IDCANCEL);
 }
 
 void TipDialog::closeEvent(QCloseEvent* event)
 {
-    showAtStartup = GetCheck(IDC_SHOW_TIPS);
+    showAtStartup = getCheck(IDC_SHOW_TIPS);
     done(IDOK);
     event->accept();
 }

@@ -10,23 +10,23 @@ class ReadOnlyTextBox;
 class TipDialog : public TemplateDialog {
     Q_OBJECT
 public:
-    explicit TipDialog(QWidget* parent = nullptr, TipStrings strings = ProgramTipStrings());
+    explicit TipDialog(QWidget* parent = nullptr, TipStrings strings = programTipStrings());
 
     // Set before the run, read after it however it ended.
     int32_t showAtStartup = 0;
     int32_t index = 0;
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
     // The close box, Close on the window menu, Alt+F4: takes the check box.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool ShowTip();
-    void UpdateControls();
-    void Go(int32_t newIndex);
-    void OnTopic();
-    void Fail();
+    bool showTip();
+    void updateControls();
+    void go(int32_t newIndex);
+    void onTopic();
+    void fail();
 
     TipStrings strings;
     int32_t count = 0;

@@ -7,12 +7,12 @@
 TopicDialog::TopicDialog(const std::vector<std::string>& titleList, QWidget* parent)
     : TemplateDialog(IDD_TOPIC, parent), titles(titleList)
 {
-    connect(Item<QListWidget>(IDC_TOPIC_LIST), &QListWidget::itemDoubleClicked, this, [this] { done(IDOK); });
+    connect(controlAs<QListWidget>(IDC_TOPIC_LIST), &QListWidget::itemDoubleClicked, this, [this] { done(IDOK); });
 }
 
-void TopicDialog::OnInitDialog()
+void TopicDialog::initDialog()
 {
-    auto* list = Item<QListWidget>(IDC_TOPIC_LIST);
+    auto* list = controlAs<QListWidget>(IDC_TOPIC_LIST);
     for (const std::string& title : titles)
         list->addItem(QString::fromStdString(title));
     if (selectedIndex >= 0 && selectedIndex < list->count())
@@ -22,7 +22,7 @@ void TopicDialog::OnInitDialog()
 void TopicDialog::done(int result)
 {
     if (result == IDOK) {
-        auto* list = Item<QListWidget>(IDC_TOPIC_LIST);
+        auto* list = controlAs<QListWidget>(IDC_TOPIC_LIST);
         selectedIndex = list->selectedItems().isEmpty() ? -1 : list->currentRow();
     }
     TemplateDialog::done(result);

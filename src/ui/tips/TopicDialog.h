@@ -18,7 +18,7 @@ public slots:
     void done(int result) override;
 
 protected:
-    void OnInitDialog() override;
+    void initDialog() override;
 
 private:
     const std::vector<std::string>& titles;

@@ -13,7 +13,7 @@ BusyCursor::~BusyCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
-void BusyCursor::Apply()
+void BusyCursor::apply()
 {
     QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
 }

@@ -11,5 +11,5 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-    void Apply() override;
+    void apply() override;
 };

@@ -8,17 +8,17 @@
 const QColor LinkLabel::kUnvisited(0, 0, 255);
 const QColor LinkLabel::kVisited(128, 0, 128);
 
-LinkLabel::LinkLabel(const QString& target, QWidget* parent) : QLabel(parent), linkTarget(target)
+LinkLabel::LinkLabel(const QString& linkTarget, QWidget* parent) : QLabel(parent), target(linkTarget)
 {
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
-    SetColor(kUnvisited);
+    setColor(kUnvisited);
 }
 
-void LinkLabel::SetColor(const QColor& newColor)
+void LinkLabel::setColor(const QColor& newColor)
 {
     color = newColor;
     QPalette p = palette();
@@ -27,26 +27,26 @@ void LinkLabel::SetColor(const QColor& newColor)
     update();
 }
 
-bool LinkLabel::OpenTarget()
+bool LinkLabel::openTarget()
 {
-    if (linkTarget.isEmpty() || !OpenUrl(linkTarget))
+    if (target.isEmpty() || !openUrl(target))
         return false;
-    SetColor(kVisited);
+    setColor(kVisited);
     return true;
 }
 
-bool LinkLabel::Open()
+bool LinkLabel::open()
 {
-    if (OpenTarget())
+    if (openTarget())
         return true;
-    linkTarget = text();
-    if (OpenTarget())
+    target = text();
+    if (openTarget())
         return true;
     const int id = objectName().toInt();
-    linkTarget = id > 0 ? QString::fromStdString(LoadResString(static_cast<uint32_t>(id))) : QString();
-    if (OpenTarget())
+    target = id > 0 ? QString::fromStdString(loadString(static_cast<uint32_t>(id))) : QString();
+    if (openTarget())
         return true;
-    Beep();
+    beep();
     return false;
 }
 
@@ -54,5 +54,5 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Open();
+        open();
 }

@@ -9,15 +9,15 @@
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit LinkLabel(const QString& target = QString(), QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& linkTarget = QString(), QWidget* parent = nullptr);
 
-    void SetLinkTarget(const QString& target) { linkTarget = target; }
-    const QString& LinkTarget() const { return linkTarget; }
-    QColor CurrentColor() const { return color; }
+    void setLinkTarget(const QString& newTarget) { target = newTarget; }
+    const QString& linkTarget() const { return target; }
+    QColor currentColor() const { return color; }
 
     // Tries the three sources of the target in turn; false (after a beep)
     // when none opened.
-    bool Open();
+    bool open();
 
     static const QColor kUnvisited;
     static const QColor kVisited;
@@ -26,9 +26,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool OpenTarget();
-    void SetColor(const QColor& newColor);
+    bool openTarget();
+    void setColor(const QColor& newColor);
 
-    QString linkTarget;
+    QString target;
     QColor color;
 };

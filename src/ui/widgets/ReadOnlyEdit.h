@@ -14,15 +14,15 @@ public:
     explicit ReadOnlyBox(QWidget* parent) : Box(parent)
     {
         Box::setReadOnly(true);
-        ApplyColours();
+        applyColours();
     }
 
-    void SetBackgroundColor(const QColor& color)
+    void setBackgroundColor(const QColor& color)
     {
         background = color;
-        ApplyColours();
+        applyColours();
     }
-    QColor BackgroundColor() const { return background; }
+    QColor backgroundColor() const { return background; }
 
 protected:
     // Nothing makes the box editable again.
@@ -34,7 +34,7 @@ protected:
     }
 
 private:
-    void ApplyColours()
+    void applyColours()
     {
         QPalette p = Box::palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -21,7 +21,7 @@ TEST(NumberChoices, Opening)
         {2, U'x', 2, SeparatorChoice::Other, "x"},
     };
     for (const auto& c : cases) {
-        const NumberOptionsView view = OpenNumberOptions(c.decimalPlaces, c.separator);
+        const NumberOptionsView view = openNumberOptions(c.decimalPlaces, c.separator);
         EXPECT_EQ(view.listIndex, c.listIndex);
         EXPECT_EQ(view.choice, c.choice);
         EXPECT_EQ(view.otherText, c.otherText);
@@ -32,10 +32,10 @@ TEST(NumberChoices, Enabling)
 {
     for (SeparatorChoice choice :
          {SeparatorChoice::Comma, SeparatorChoice::Space, SeparatorChoice::Dot, SeparatorChoice::Other}) {
-        const NumberOptionsEnabling off = NumberOptionsEnabled(false, choice);
+        const NumberOptionsEnabling off = numberOptionsEnabled(false, choice);
         EXPECT_FALSE(off.optionButtons);
         EXPECT_FALSE(off.otherText);
-        const NumberOptionsEnabling on = NumberOptionsEnabled(true, choice);
+        const NumberOptionsEnabling on = numberOptionsEnabled(true, choice);
         EXPECT_TRUE(on.optionButtons);
         EXPECT_EQ(on.otherText, choice == SeparatorChoice::Other);
     }
@@ -43,15 +43,15 @@ TEST(NumberChoices, Enabling)
 
 TEST(NumberChoices, SeparatorThatOkYields)
 {
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Comma, "x"), U',');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Dot, ""), U'.');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Space, ""), U' ');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Other, ""), U',');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Other, "'"), U'\'');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Other, "\u2019"), U'\u2019');
-    EXPECT_EQ(SeparatorFromChoice(SeparatorChoice::Other, "ab"), U',');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Comma, "x"), U',');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Dot, ""), U'.');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Space, ""), U' ');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Other, ""), U',');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Other, "'"), U'\'');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Other, "\u2019"), U'\u2019');
+    EXPECT_EQ(separatorFromChoice(SeparatorChoice::Other, "ab"), U',');
     // Typing a dot into Other gives a dot, which the next opening shows as Dot.
-    EXPECT_EQ(OpenNumberOptions(2, SeparatorFromChoice(SeparatorChoice::Other, ".")).choice, SeparatorChoice::Dot);
+    EXPECT_EQ(openNumberOptions(2, separatorFromChoice(SeparatorChoice::Other, ".")).choice, SeparatorChoice::Dot);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(SizeFormatter, FormatSizeTable)
 {
     for (const SizeCase& c : kSizeCases) {
         const SizeFormatter f(c.decimalPlaces, c.useSeparator, c.separator);
-        EXPECT_EQ(f.FormatSize(c.bytes, c.base1024, c.withDecimals), c.expected)
+        EXPECT_EQ(f.formatSize(c.bytes, c.base1024, c.withDecimals), c.expected)
             << c.bytes << " base1024=" << c.base1024 << " decimals=" << c.decimalPlaces;
     }
 }
@@ -68,28 +68,28 @@ TEST(SizeFormatter, FormatSizeTable)
 TEST(SizeFormatter, HalvesRoundUpNotToEven)
 {
     // Exact binary halves: printf would give 1.12, 1.062, 0.1, 2.
-    EXPECT_EQ(RoundHalfUp(1.125, 2), "1.13");
-    EXPECT_EQ(RoundHalfUp(1.0625, 3), "1.063");
-    EXPECT_EQ(RoundHalfUp(0.25, 1), "0.3");
-    EXPECT_EQ(RoundHalfUp(2.5, 0), "3");
+    EXPECT_EQ(roundHalfUp(1.125, 2), "1.13");
+    EXPECT_EQ(roundHalfUp(1.0625, 3), "1.063");
+    EXPECT_EQ(roundHalfUp(0.25, 1), "0.3");
+    EXPECT_EQ(roundHalfUp(2.5, 0), "3");
     // Carries run through the integer part.
-    EXPECT_EQ(RoundHalfUp(999.9995, 3), "1000.000");
-    EXPECT_EQ(RoundHalfUp(9.96, 1), "10.0");
+    EXPECT_EQ(roundHalfUp(999.9995, 3), "1000.000");
+    EXPECT_EQ(roundHalfUp(9.96, 1), "10.0");
     // The 17-digit expansion decides, not the exact binary value: 0.105 is
     // stored as 0.10499999999999999611..., whose 17 digits read 0.10500000000000000
     // (up), while 1.005 is 1.00499999999999989..., 17 digits 1.0049999999999999 (down).
-    EXPECT_EQ(RoundHalfUp(0.105, 2), "0.11");
-    EXPECT_EQ(RoundHalfUp(1.005, 2), "1.00");
+    EXPECT_EQ(roundHalfUp(0.105, 2), "0.11");
+    EXPECT_EQ(roundHalfUp(1.005, 2), "1.00");
     // 0.125000000000000001 is the same double as 0.125.
-    EXPECT_EQ(RoundHalfUp(0.125, 2), "0.13");
+    EXPECT_EQ(roundHalfUp(0.125, 2), "0.13");
     // Tiny and zero values.
-    EXPECT_EQ(RoundHalfUp(0.0, 2), "0.00");
-    EXPECT_EQ(RoundHalfUp(0.004, 2), "0.00");
-    EXPECT_EQ(RoundHalfUp(0.005, 2), "0.01");
-    EXPECT_EQ(RoundHalfUp(1e-300, 3), "0.000");
+    EXPECT_EQ(roundHalfUp(0.0, 2), "0.00");
+    EXPECT_EQ(roundHalfUp(0.004, 2), "0.00");
+    EXPECT_EQ(roundHalfUp(0.005, 2), "0.01");
+    EXPECT_EQ(roundHalfUp(1e-300, 3), "0.000");
     // Big values: digits past the 17th are zeros.
-    EXPECT_EQ(RoundHalfUp(1e20, 1), "100000000000000000000.0");
-    EXPECT_EQ(RoundHalfUp(1234567890123456.25, 1), "1234567890123456.3");
+    EXPECT_EQ(roundHalfUp(1e20, 1), "100000000000000000000.0");
+    EXPECT_EQ(roundHalfUp(1234567890123456.25, 1), "1234567890123456.3");
 }
 
 TEST(SizeFormatter, FormatDecimal)
@@ -121,9 +121,9 @@ TEST(SizeFormatter, FormatDecimal)
     for (const Case& c : cases) {
         const SizeFormatter f(c.decimalPlaces, true, c.separator);
         bool isOne = !c.isOne;
-        EXPECT_EQ(f.FormatDecimal(c.value, &isOne), c.expected) << c.value;
+        EXPECT_EQ(f.formatDecimal(c.value, &isOne), c.expected) << c.value;
         EXPECT_EQ(isOne, c.isOne) << c.value;
-        EXPECT_EQ(f.FormatDecimal(c.value), c.expected);
+        EXPECT_EQ(f.formatDecimal(c.value), c.expected);
     }
 }
 
@@ -133,43 +133,43 @@ TEST(SizeFormatter, Counts)
     const SizeFormatter dot(2, true, U'.');
     const SizeFormatter blank(2, true, U' ');
     const SizeFormatter off(2, false, U',');
-    EXPECT_EQ(comma.FormatCount(0), "0");
-    EXPECT_EQ(comma.FormatCount(-5), "0");
-    EXPECT_EQ(comma.FormatCount(INT32_MIN), "0");
-    EXPECT_EQ(comma.FormatCount(999), "999");
-    EXPECT_EQ(comma.FormatCount(1000), "1,000");
-    EXPECT_EQ(comma.FormatCount(123456), "123,456");
-    EXPECT_EQ(comma.FormatCount(1234567), "1,234,567");
-    EXPECT_EQ(comma.FormatCount(INT32_MAX), "2,147,483,647");
-    EXPECT_EQ(off.FormatCount(1234567), "1234567");
-    EXPECT_EQ(comma.FormatCount64(0), "0");
-    EXPECT_EQ(comma.FormatCount64(kGiB15), "1,610,612,736");
-    EXPECT_EQ(dot.FormatCount64(kGiB15), "1.610.612.736");
-    EXPECT_EQ(blank.FormatCount64(kGiB15), "1 610 612 736");
-    EXPECT_EQ(comma.FormatCount64(UINT64_MAX), "18,446,744,073,709,551,615");
-    EXPECT_EQ(comma.FormatCount64(UINT64_MAX).size(), 26u);
+    EXPECT_EQ(comma.formatCount(0), "0");
+    EXPECT_EQ(comma.formatCount(-5), "0");
+    EXPECT_EQ(comma.formatCount(INT32_MIN), "0");
+    EXPECT_EQ(comma.formatCount(999), "999");
+    EXPECT_EQ(comma.formatCount(1000), "1,000");
+    EXPECT_EQ(comma.formatCount(123456), "123,456");
+    EXPECT_EQ(comma.formatCount(1234567), "1,234,567");
+    EXPECT_EQ(comma.formatCount(INT32_MAX), "2,147,483,647");
+    EXPECT_EQ(off.formatCount(1234567), "1234567");
+    EXPECT_EQ(comma.formatCount64(0), "0");
+    EXPECT_EQ(comma.formatCount64(kGiB15), "1,610,612,736");
+    EXPECT_EQ(dot.formatCount64(kGiB15), "1.610.612.736");
+    EXPECT_EQ(blank.formatCount64(kGiB15), "1 610 612 736");
+    EXPECT_EQ(comma.formatCount64(UINT64_MAX), "18,446,744,073,709,551,615");
+    EXPECT_EQ(comma.formatCount64(UINT64_MAX).size(), 26u);
 }
 
 TEST(SizeFormatter, SizeAndBytes)
 {
-    EXPECT_EQ(SizeFormatter(2, true, U',').FormatSizeAndBytes(kGiB15, true), "1.50 GB (or 1,610,612,736 bytes)");
+    EXPECT_EQ(SizeFormatter(2, true, U',').formatSizeAndBytes(kGiB15, true), "1.50 GB (or 1,610,612,736 bytes)");
     // The exact count keeps the separator and never swaps a decimal symbol.
-    EXPECT_EQ(SizeFormatter(2, true, U'.').FormatSizeAndBytes(kGiB15, false), "1,61 GB (or 1.610.612.736 bytes)");
-    EXPECT_EQ(SizeFormatter(2, false, U',').FormatSizeAndBytes(512, true), "512 B (or 512 bytes)");
+    EXPECT_EQ(SizeFormatter(2, true, U'.').formatSizeAndBytes(kGiB15, false), "1,61 GB (or 1.610.612.736 bytes)");
+    EXPECT_EQ(SizeFormatter(2, false, U',').formatSizeAndBytes(512, true), "512 B (or 512 bytes)");
 }
 
 TEST(Utf8, RoundTripAndBadInput)
 {
     for (char32_t c : {U',', U'.', U' ', U'\u00A0', U'\u2019', U'\U0001F600'})
-        EXPECT_EQ(FirstCodePoint(EncodeUtf8(c)), c);
-    EXPECT_EQ(EncodeUtf8(0xD800), ",");
-    EXPECT_EQ(EncodeUtf8(0x110000), ",");
-    EXPECT_EQ(FirstCodePoint(""), std::nullopt);
-    EXPECT_EQ(FirstCodePoint(".;"), U'.');
-    EXPECT_EQ(FirstCodePoint("\xC3"), std::nullopt);          // cut short
-    EXPECT_EQ(FirstCodePoint("\xC0\xAC"), std::nullopt);      // overlong ','
-    EXPECT_EQ(FirstCodePoint("\xED\xA0\x80"), std::nullopt);  // surrogate
-    EXPECT_EQ(FirstCodePoint("\xFF"), std::nullopt);
+        EXPECT_EQ(firstCodePoint(encodeUtf8(c)), c);
+    EXPECT_EQ(encodeUtf8(0xD800), ",");
+    EXPECT_EQ(encodeUtf8(0x110000), ",");
+    EXPECT_EQ(firstCodePoint(""), std::nullopt);
+    EXPECT_EQ(firstCodePoint(".;"), U'.');
+    EXPECT_EQ(firstCodePoint("\xC3"), std::nullopt);          // cut short
+    EXPECT_EQ(firstCodePoint("\xC0\xAC"), std::nullopt);      // overlong ','
+    EXPECT_EQ(firstCodePoint("\xED\xA0\x80"), std::nullopt);  // surrogate
+    EXPECT_EQ(firstCodePoint("\xFF"), std::nullopt);
 }
 
 }  // namespace

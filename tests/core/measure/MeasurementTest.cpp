@@ -24,20 +24,20 @@ TEST(FolderTree, WalksDepthFirstInListingOrder)
     FolderTree tree(root);
     EXPECT_EQ(root, "A/");
     std::string path;
-    ASSERT_TRUE(tree.BuildCurrentPath(path));
+    ASSERT_TRUE(tree.buildCurrentPath(path));
     EXPECT_EQ(path, "A/");
-    ASSERT_TRUE(tree.AddSubfolder("B"));
-    ASSERT_TRUE(tree.AddSubfolder("C"));
-    ASSERT_TRUE(tree.NextFolder(path));
+    ASSERT_TRUE(tree.addSubfolder("B"));
+    ASSERT_TRUE(tree.addSubfolder("C"));
+    ASSERT_TRUE(tree.nextFolder(path));
     EXPECT_EQ(path, "A/B/");
-    ASSERT_TRUE(tree.AddSubfolder("D"));
-    ASSERT_TRUE(tree.NextFolder(path));
+    ASSERT_TRUE(tree.addSubfolder("D"));
+    ASSERT_TRUE(tree.nextFolder(path));
     EXPECT_EQ(path, "A/B/D/");
-    ASSERT_TRUE(tree.NextFolder(path));
+    ASSERT_TRUE(tree.nextFolder(path));
     EXPECT_EQ(path, "A/C/");
-    EXPECT_FALSE(tree.NextFolder(path));
-    EXPECT_FALSE(tree.NextFolder(path));
-    EXPECT_FALSE(tree.AddSubfolder("E"));
+    EXPECT_FALSE(tree.nextFolder(path));
+    EXPECT_FALSE(tree.nextFolder(path));
+    EXPECT_FALSE(tree.addSubfolder("E"));
 
     std::string slashed = "/data/";
     FolderTree unchanged(slashed);
@@ -51,8 +51,8 @@ TEST(FolderTree, DeepAndWideTreesFreeWithoutRecursion)
         FolderTree deep(root);
         std::string path;
         for (int i = 0; i < 10000; ++i) {
-            ASSERT_TRUE(deep.AddSubfolder("d"));
-            ASSERT_TRUE(deep.NextFolder(path));
+            ASSERT_TRUE(deep.addSubfolder("d"));
+            ASSERT_TRUE(deep.nextFolder(path));
         }
         EXPECT_EQ(path.size(), 2 + 2 * 10000u);
         // Destroyed while ten thousand nodes deep.
@@ -60,10 +60,10 @@ TEST(FolderTree, DeepAndWideTreesFreeWithoutRecursion)
     {
         FolderTree wide(root);
         for (int i = 0; i < 100000; ++i)
-            ASSERT_TRUE(wide.AddSubfolder("w"));
+            ASSERT_TRUE(wide.addSubfolder("w"));
         std::string path;
-        ASSERT_TRUE(wide.NextFolder(path));
-        ASSERT_TRUE(wide.AddSubfolder("x"));
+        ASSERT_TRUE(wide.nextFolder(path));
+        ASSERT_TRUE(wide.addSubfolder("x"));
     }
 }
 
@@ -82,7 +82,7 @@ protected:
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(root, ignored);
     }
-    void File(const std::string& relative, uint64_t size)
+    void file(const std::string& relative, uint64_t size)
     {
         const std::string path = root + "/" + relative;
         const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
@@ -90,7 +90,7 @@ protected:
         ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
         ::close(fd);
     }
-    void Folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
+    void folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
 
     std::string root;
 };
@@ -103,7 +103,7 @@ struct Expected {
 };
 
 // What find says: folders below the root, and every non-folder's own size.
-Expected Find(const std::string& root, bool includeSubfolders)
+Expected find(const std::string& root, bool includeSubfolders)
 {
     Expected e;
     const std::string depth = includeSubfolders ? "" : " -maxdepth 1";
@@ -126,15 +126,15 @@ Expected Find(const std::string& root, bool includeSubfolders)
     return e;
 }
 
-void ExpectAgreesWithFind(const std::string& root, bool includeSubfolders)
+void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
 {
-    const Expected e = Find(root, includeSubfolders);
+    const Expected e = find(root, includeSubfolders);
     SCOPED_TRACE(root + (includeSubfolders ? " with subfolders" : " alone"));
 
     for (uint32_t cluster : {512u, 3072u, 4096u}) {
         std::string path = root;
         FolderUse use{9, 9, 9, 9};
-        ASSERT_TRUE(MeasureFolder(path, cluster, includeSubfolders, {}, use));
+        ASSERT_TRUE(measureFolder(path, cluster, includeSubfolders, {}, use));
         uint64_t diskUse = 0;
         for (uint64_t s : e.sizes)
             diskUse += (s + cluster - 1) / cluster * cluster;
@@ -145,7 +145,7 @@ void ExpectAgreesWithFind(const std::string& root, bool includeSubfolders)
     }
     std::string path = root;
     FolderUseTable table{};
-    ASSERT_TRUE(MeasureFolderAllSizes(path, includeSubfolders, {}, table));
+    ASSERT_TRUE(measureFolderAllSizes(path, includeSubfolders, {}, table));
     EXPECT_EQ(table.folders, e.folders);
     EXPECT_EQ(table.files, e.files);
     EXPECT_EQ(table.totalBytes, e.totalBytes);
@@ -159,19 +159,19 @@ void ExpectAgreesWithFind(const std::string& root, bool includeSubfolders)
 
 TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
 {
-    Folder("plain/empty");
-    Folder("with space/and more");
-    Folder("line\nbreak");
-    Folder("bad \xff\xfe utf8");
-    File("one byte", 1);
-    File("plain/4096", 4096);
-    File("plain/4097", 4097);
-    File("plain/zero", 0);
-    File("with space/and more/f i l e", 12345);
-    File("line\nbreak/new\nline", 777);
-    File("bad \xff\xfe utf8/\xe9t\xe9", 5000);
-    File(".hidden", 3);
-    File("sparse 5 GiB", 5ull << 30);
+    folder("plain/empty");
+    folder("with space/and more");
+    folder("line\nbreak");
+    folder("bad \xff\xfe utf8");
+    file("one byte", 1);
+    file("plain/4096", 4096);
+    file("plain/4097", 4097);
+    file("plain/zero", 0);
+    file("with space/and more/f i l e", 12345);
+    file("line\nbreak/new\nline", 777);
+    file("bad \xff\xfe utf8/\xe9t\xe9", 5000);
+    file(".hidden", 3);
+    file("sparse 5 GiB", 5ull << 30);
     ASSERT_EQ(::link((root + "/plain/4097").c_str(), (root + "/hard link").c_str()), 0);
     // Links are counted as themselves and never followed: loops, links to
     // folders above, dangling ones.
@@ -190,13 +190,13 @@ TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(sock);
 
-    ExpectAgreesWithFind(root, true);
-    ExpectAgreesWithFind(root, false);
+    expectAgreesWithFind(root, true);
+    expectAgreesWithFind(root, false);
 
     // The 5 GiB file counts whole.
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(MeasureFolder(path, 4096, false, {}, use));
+    ASSERT_TRUE(measureFolder(path, 4096, false, {}, use));
     EXPECT_GT(use.totalBytes, 5ull << 30);
     EXPECT_EQ(path, root + "/");
 }
@@ -211,17 +211,17 @@ TEST_F(TempTree, RoundingPerCluster)
         {0, 4096, 0}, {1, 4096, 4096}, {4096, 4096, 4096}, {4097, 4096, 8192}, {5000, 3072, 6144}, {1, 1, 1},
     };
     for (const auto& c : cases) {
-        File("f", c.size);
+        file("f", c.size);
         std::string path = root;
         FolderUse use{};
-        ASSERT_TRUE(MeasureFolder(path, c.cluster, true, {}, use));
+        ASSERT_TRUE(measureFolder(path, c.cluster, true, {}, use));
         EXPECT_EQ(use.files, 1u);
         EXPECT_EQ(use.diskUse, c.diskUse) << c.size << " at " << c.cluster;
     }
-    File("f", 5000);
+    file("f", 5000);
     std::string path = root;
     FolderUseTable table{};
-    ASSERT_TRUE(MeasureFolderAllSizes(path, true, {}, table));
+    ASSERT_TRUE(measureFolderAllSizes(path, true, {}, table));
     const uint64_t expected[6] = {5120, 6144, 8192, 8192, 16384, 32768};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(table.diskUse[i], expected[i]);
@@ -229,26 +229,26 @@ TEST_F(TempTree, RoundingPerCluster)
 
 TEST_F(TempTree, NothingToListMeasuresEmpty)
 {
-    File("a file", 100);
+    file("a file", 100);
     for (const std::string& missing : {root + "/missing", root + "/a file", std::string("/no/such/root")}) {
         std::string path = missing;
         FolderUse use{1, 1, 1, 1};
-        EXPECT_TRUE(MeasureFolder(path, 4096, true, {}, use)) << missing;
+        EXPECT_TRUE(measureFolder(path, 4096, true, {}, use)) << missing;
         EXPECT_EQ(use.folders + use.files + use.totalBytes + use.diskUse, 0u) << missing;
     }
-    Folder("empty");
+    folder("empty");
     std::string path = root + "/empty";
     FolderUseTable table{};
-    EXPECT_TRUE(MeasureFolderAllSizes(path, true, {}, table));
+    EXPECT_TRUE(measureFolderAllSizes(path, true, {}, table));
     EXPECT_EQ(table.files, 0u);
     EXPECT_EQ(table.diskUse[5], 0u);
 }
 
 TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
 {
-    Folder("locked");
-    File("locked/inside", 100);
-    File("outside", 10);
+    folder("locked");
+    file("locked/inside", 100);
+    file("outside", 10);
     fs::permissions(root + "/locked", fs::perms::none);
     fs::permissions(root, fs::perms::all);
     // Root reads every folder: measure as nobody in a child process then.
@@ -260,7 +260,7 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
             ::_exit(10);
         std::string path = root;
         FolderUse use{};
-        const bool ok = MeasureFolder(path, 512, true, {}, use);
+        const bool ok = measureFolder(path, 512, true, {}, use);
         const int code = !ok ? 11 : use.folders != 1 ? 12 : use.files != 1 ? 13 : use.totalBytes != 10 ? 14 : 0;
         if (asNobody)
             ::_exit(code);
@@ -275,15 +275,15 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
 
 TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
 {
-    Folder("a/b");
-    Folder("c");
-    File("a/b/f", 10);
-    File("top", 10);
+    folder("a/b");
+    folder("c");
+    file("a/b/f", 10);
+    file("top", 10);
     int calls = 0;
     std::vector<std::string> seen;
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(MeasureFolder(path, 512, true, [&] { seen.push_back(path); return ++calls > 100; }, use));
+    ASSERT_TRUE(measureFolder(path, 512, true, [&] { seen.push_back(path); return ++calls > 100; }, use));
     EXPECT_EQ(calls, 4);   // the root and three folders
     EXPECT_EQ(use.folders, 3u);
     EXPECT_EQ(seen.front(), root + "/");
@@ -294,11 +294,11 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     // A stop after the root: the root's listing finished, no result given.
     path = root;
     FolderUse stopped{7, 7, 7, 7};
-    EXPECT_FALSE(MeasureFolder(path, 512, true, [] { return true; }, stopped));
+    EXPECT_FALSE(measureFolder(path, 512, true, [] { return true; }, stopped));
     EXPECT_EQ(stopped.files, 0u);
     path = root;
     FolderUseTable table{};
-    EXPECT_FALSE(MeasureFolderAllSizes(path, true, [] { return true; }, table));
+    EXPECT_FALSE(measureFolderAllSizes(path, true, [] { return true; }, table));
     EXPECT_EQ(table.totalBytes, 0u);
 }
 
@@ -323,7 +323,7 @@ TEST_F(TempTree, TenThousandFoldersDeep)
 
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(MeasureFolder(path, 4096, true, {}, use));
+    ASSERT_TRUE(measureFolder(path, 4096, true, {}, use));
     EXPECT_EQ(use.folders, 10000u);
     EXPECT_EQ(use.files, 1u);
     EXPECT_EQ(use.totalBytes, 3u);
@@ -334,7 +334,7 @@ TEST_F(TempTree, TenThousandFoldersDeep)
 
 TEST(KernelFilesystems, ProcAndSysAreNotEntered)
 {
-    const std::vector<std::string> points = ListKernelMountPoints();
+    const std::vector<std::string> points = listKernelMountPoints();
     EXPECT_NE(std::find(points.begin(), points.end(), "/proc/"), points.end());
     EXPECT_NE(std::find(points.begin(), points.end(), "/sys/"), points.end());
     EXPECT_EQ(std::find(points.begin(), points.end(), "/"), points.end());

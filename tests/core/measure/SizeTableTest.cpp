@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -22,11 +22,11 @@ std::string ReadFile(const std::string& path)
 
 TEST(MeasureInput, TrimFolderText)
 {
-    EXPECT_EQ(TrimFolderText("  /data  "), "/data");
-    EXPECT_EQ(TrimFolderText("\t\n\v\f\r /a b \r\n"), "/a b");
-    EXPECT_EQ(TrimFolderText(" \t "), "");
-    EXPECT_EQ(TrimFolderText(""), "");
-    EXPECT_EQ(TrimFolderText("x"), "x");
+    EXPECT_EQ(trimFolderText("  /data  "), "/data");
+    EXPECT_EQ(trimFolderText("\t\n\v\f\r /a b \r\n"), "/a b");
+    EXPECT_EQ(trimFolderText(" \t "), "");
+    EXPECT_EQ(trimFolderText(""), "");
+    EXPECT_EQ(trimFolderText("x"), "x");
 }
 
 TEST(MeasureInput, MakeFullPath)
@@ -50,58 +50,58 @@ TEST(MeasureInput, MakeFullPath)
     };
     for (const auto& c : cases) {
         std::string full = "untouched";
-        const bool ok = MakeFullPath(c.text, "/home/ann", "/home/ann", full);
+        const bool ok = makeFullPath(c.text, "/home/ann", "/home/ann", full);
         EXPECT_EQ(ok, c.expected != nullptr) << c.text;
         if (c.expected) {
             EXPECT_EQ(full, c.expected) << c.text;
         }
     }
     std::string full;
-    EXPECT_FALSE(MakeFullPath("Data", "", "/home/ann", full));
-    EXPECT_FALSE(MakeFullPath("~", "/tmp", "", full));
-    EXPECT_FALSE(MakeFullPath("/" + std::string(kMaxFolderText, 'x'), "/", "/", full));
-    EXPECT_TRUE(MakeFullPath("/" + std::string(kMaxFolderText - 1, 'x'), "/", "/", full));
+    EXPECT_FALSE(makeFullPath("Data", "", "/home/ann", full));
+    EXPECT_FALSE(makeFullPath("~", "/tmp", "", full));
+    EXPECT_FALSE(makeFullPath("/" + std::string(kMaxFolderText, 'x'), "/", "/", full));
+    EXPECT_TRUE(makeFullPath("/" + std::string(kMaxFolderText - 1, 'x'), "/", "/", full));
 }
 
 TEST(MeasureInput, MeasureTimeText)
 {
     const SizeFormatter two(2, true, U',');
     const SizeFormatter none(0, true, U',');
-    EXPECT_EQ(MeasureTimeText(two, 1.0), "Measure time: 1.00 second");
-    EXPECT_EQ(MeasureTimeText(two, 2.345), "Measure time: 2.35 seconds");
-    EXPECT_EQ(MeasureTimeText(two, 0.004), "Measure time: 0.00 seconds");
-    EXPECT_EQ(MeasureTimeText(none, 1.0), "Measure time: 1 second");
-    EXPECT_EQ(MeasureTimeText(none, 1.5), "Measure time: 1 second");
-    EXPECT_EQ(MeasureTimeText(none, 2.0), "Measure time: 2 seconds");
-    EXPECT_EQ(MeasureTimeText(SizeFormatter(1, true, U'.'), 1234.5), "Measure time: 1.234,5 seconds");
+    EXPECT_EQ(measureTimeText(two, 1.0), "Measure time: 1.00 second");
+    EXPECT_EQ(measureTimeText(two, 2.345), "Measure time: 2.35 seconds");
+    EXPECT_EQ(measureTimeText(two, 0.004), "Measure time: 0.00 seconds");
+    EXPECT_EQ(measureTimeText(none, 1.0), "Measure time: 1 second");
+    EXPECT_EQ(measureTimeText(none, 1.5), "Measure time: 1 second");
+    EXPECT_EQ(measureTimeText(none, 2.0), "Measure time: 2 seconds");
+    EXPECT_EQ(measureTimeText(SizeFormatter(1, true, U'.'), 1234.5), "Measure time: 1.234,5 seconds");
 }
 
-FolderUseTable OneFileOfOneByte()
+FolderUseTable oneFileOfOneByte()
 {
     return FolderUseTable{2, 1, 1, {512, 2048, 4096, 8192, 16384, 32768}};
 }
 
 TEST(SizeTable, TextsAndExportLines)
 {
-    const SizeTableTexts texts = MakeSizeTableTexts("/data/photos", OneFileOfOneByte(), NumberOptions{});
+    const SizeTableTexts texts = makeSizeTableTexts("/data/photos", oneFileOfOneByte(), NumberOptions{});
     const SizeTableTexts expected = {"/data/photos", "2",        "1",        "1 B (or 1 bytes)", "512 B",
                                      "2.00 KB",      "4.00 KB",  "8.00 KB",  "16.00 KB",         "32.00 KB"};
     EXPECT_EQ(texts, expected);
 
     FolderUseTable big{1234567, 7654321, 1610612736, {1, 2, 3, 4, 5, 1610612736}};
-    const SizeTableTexts decimal = MakeSizeTableTexts("/", big, NumberOptions{2, 0, 1, U','});
+    const SizeTableTexts decimal = makeSizeTableTexts("/", big, NumberOptions{2, 0, 1, U','});
     EXPECT_EQ(decimal[1], "1,234,567");
     EXPECT_EQ(decimal[2], "7,654,321");
     EXPECT_EQ(decimal[3], "1.61 GB (or 1,610,612,736 bytes)");
     EXPECT_EQ(decimal[9], "1.61 GB");
 
-    EXPECT_EQ(ExportLine(0, "/a very/long folder/path"), "Folder:\t\t\t/a very/long folder/path\r\n");
-    EXPECT_EQ(ExportLine(1, "2"), "Subfolders:\t\t2\r\n");
-    EXPECT_EQ(ExportLine(2, "1"), "Files:\t\t\t1\r\n");
-    EXPECT_EQ(ExportLine(3, "1 B (or 1 bytes)"), "Total File Size:\t1 B (or 1 bytes)\r\n");
-    EXPECT_EQ(ExportLine(4, "512 B"), "512 B Clusters:\t\t512 B\r\n");
-    EXPECT_EQ(ExportLine(6, "4.00 KB"), "4 KB Clusters\t\t4.00 KB\r\n");
-    EXPECT_EQ(ExportLine(9, "x"), "32 KB Clusters:\t\tx\r\n");
+    EXPECT_EQ(exportLine(0, "/a very/long folder/path"), "Folder:\t\t\t/a very/long folder/path\r\n");
+    EXPECT_EQ(exportLine(1, "2"), "Subfolders:\t\t2\r\n");
+    EXPECT_EQ(exportLine(2, "1"), "Files:\t\t\t1\r\n");
+    EXPECT_EQ(exportLine(3, "1 B (or 1 bytes)"), "Total File Size:\t1 B (or 1 bytes)\r\n");
+    EXPECT_EQ(exportLine(4, "512 B"), "512 B Clusters:\t\t512 B\r\n");
+    EXPECT_EQ(exportLine(6, "4.00 KB"), "4 KB Clusters\t\t4.00 KB\r\n");
+    EXPECT_EQ(exportLine(9, "x"), "32 KB Clusters:\t\tx\r\n");
 }
 
 class ExportFile : public ::testing::Test {
@@ -118,12 +118,12 @@ protected:
 
 TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
 {
-    const SizeTableTexts texts = MakeSizeTableTexts("/data/caf\xc3\xa9", OneFileOfOneByte(), NumberOptions{});
+    const SizeTableTexts texts = makeSizeTableTexts("/data/caf\xc3\xa9", oneFileOfOneByte(), NumberOptions{});
     const std::string path = folder + "/result.txt";
     std::ofstream(path) << "an older and much longer file that must be replaced whole, not overwritten in part\n"
                         << std::string(1000, 'x');
-    ASSERT_EQ(WriteExportFile(path, texts), ExportResult::Written);
-    EXPECT_EQ(ReadFile(path), "Folder:\t\t\t/data/caf\xc3\xa9\r\n"
+    ASSERT_EQ(writeExportFile(path, texts), ExportResult::Written);
+    EXPECT_EQ(readFile(path), "Folder:\t\t\t/data/caf\xc3\xa9\r\n"
                               "Subfolders:\t\t2\r\n"
                               "Files:\t\t\t1\r\n"
                               "Total File Size:\t1 B (or 1 bytes)\r\n"
@@ -137,18 +137,18 @@ TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
 
 TEST_F(ExportFile, FailuresAreReported)
 {
-    const SizeTableTexts texts = MakeSizeTableTexts("/", OneFileOfOneByte(), NumberOptions{});
-    EXPECT_EQ(WriteExportFile(folder + "/no such folder/result.txt", texts), ExportResult::CannotCreate);
-    EXPECT_EQ(WriteExportFile(folder, texts), ExportResult::CannotCreate);   // a folder
+    const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
+    EXPECT_EQ(writeExportFile(folder + "/no such folder/result.txt", texts), ExportResult::CannotCreate);
+    EXPECT_EQ(writeExportFile(folder, texts), ExportResult::CannotCreate);   // a folder
     if (::access("/dev/full", W_OK) == 0) {
-        EXPECT_EQ(WriteExportFile("/dev/full", texts), ExportResult::CannotWrite);   // a full disk
+        EXPECT_EQ(writeExportFile("/dev/full", texts), ExportResult::CannotWrite);   // a full disk
     }
 }
 
 // A disk that fills up part-way: the lines written before stay in the file.
 TEST_F(ExportFile, ShortWriteKeepsTheLinesBefore)
 {
-    const SizeTableTexts texts = MakeSizeTableTexts("/", OneFileOfOneByte(), NumberOptions{});
+    const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
     const std::string path = folder + "/short.txt";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -157,13 +157,13 @@ TEST_F(ExportFile, ShortWriteKeepsTheLinesBefore)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{60, 60};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(WriteExportFile(path, texts) == ExportResult::CannotWrite ? 0 : 1);
+        ::_exit(writeExportFile(path, texts) == ExportResult::CannotWrite ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string written = ReadFile(path);
+    const std::string written = readFile(path);
     EXPECT_EQ(written.size(), 60u);
     EXPECT_TRUE(written.starts_with("Folder:\t\t\t/\r\nSubfolders:\t\t2\r\nFiles:\t\t\t1\r\n"));
 }

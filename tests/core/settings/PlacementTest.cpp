@@ -11,10 +11,10 @@ namespace {
 
 TEST(ColumnWidths, DefaultsFillTheClientWidth)
 {
-    EXPECT_EQ(DefaultColumnWidths(400), (std::array<int, 5>{47, 83, 89, 89, 92}));
-    EXPECT_EQ(DefaultColumnWidths(412), (std::array<int, 5>{49, 86, 92, 92, 93}));
+    EXPECT_EQ(defaultColumnWidths(400), (std::array<int, 5>{47, 83, 89, 89, 92}));
+    EXPECT_EQ(defaultColumnWidths(412), (std::array<int, 5>{49, 86, 92, 92, 93}));
     for (int w : {0, 1, 100, 335, 401, 777, 1920}) {
-        const std::array<int, 5> widths = DefaultColumnWidths(w);
+        const std::array<int, 5> widths = defaultColumnWidths(w);
         EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), w) << w;
     }
 }
@@ -46,7 +46,7 @@ TEST(ColumnWidths, LoadNeedsAllFivePositive)
         MemoryStore store;
         store.values = c.stored;
         int widths[5] = {};
-        EXPECT_EQ(LoadColumnWidths(store, kColumnWidthsSection, widths, 5), c.ok);
+        EXPECT_EQ(loadColumnWidths(store, kColumnWidthsSection, widths, 5), c.ok);
         if (c.ok) {
             EXPECT_EQ(widths[4], 90);
         }
@@ -56,7 +56,7 @@ TEST(ColumnWidths, LoadNeedsAllFivePositive)
 TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
 {
     MemoryStore store;
-    SaveColumnWidths(store, kColumnWidthsSection, {47, 0, 89, 89, 92});
+    saveColumnWidths(store, kColumnWidthsSection, {47, 0, 89, 89, 92});
     EXPECT_EQ(store.log, (std::vector<std::string>{"w Column Widths/Col 0", "w Column Widths/Col 1",
                                                    "w Column Widths/Col 2", "w Column Widths/Col 3",
                                                    "w Column Widths/Col 4"}));
@@ -66,10 +66,10 @@ TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
 TEST(Placement, SaveAndLoadInOrder)
 {
     MemoryStore store;
-    SavePlacement(store, {0, kShowMinimized, 10, 20, 310, 220});
+    savePlacement(store, {0, kShowMinimized, 10, 20, 310, 220});
     EXPECT_EQ(store.log, (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1",
                                                    "w Placement/y1", "w Placement/x2", "w Placement/y2"}));
-    const std::optional<StoredPlacement> p = LoadPlacement(store);
+    const std::optional<StoredPlacement> p = loadPlacement(store);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->showCmd, kShowMinimized);
     EXPECT_EQ(p->x1, 10);
@@ -79,12 +79,12 @@ TEST(Placement, SaveAndLoadInOrder)
 TEST(Placement, MinusOneOrMissingMeansNothingStored)
 {
     MemoryStore store;
-    EXPECT_FALSE(LoadPlacement(store));
+    EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.size(), 1u);   // stops at the first missing value
 
-    SavePlacement(store, {0, kShowNormal, -1, 20, 310, 220});
+    savePlacement(store, {0, kShowNormal, -1, 20, 310, 220});
     store.log.clear();
-    EXPECT_FALSE(LoadPlacement(store));
+    EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.back(), "r Placement/x1");
     EXPECT_EQ(store.log.size(), 3u);
 }
@@ -104,7 +104,7 @@ TEST(Placement, ClampPullsBackOnlyPastTheFarEdges)
         {{0, 1, 2000000000, 0, 2000000400, 300}, {0, 1, 992, 0, 1392, 300}},
     };
     for (const auto& c : cases) {
-        const StoredPlacement p = ClampPlacement(c.in, 1024, 768, 32, 32);
+        const StoredPlacement p = clampPlacement(c.in, 1024, 768, 32, 32);
         EXPECT_EQ(p.x1, c.out.x1);
         EXPECT_EQ(p.x2, c.out.x2);
         EXPECT_EQ(p.y1, c.out.y1);

@@ -18,7 +18,7 @@ TEST(Settings, EmptyStoreGivesDefaultsInOrder)
     MemoryStore store;
     StartupOptions s{9, 9, 9, 9};
     NumberOptions n{9, 9, 9, U'x'};
-    LoadSettings(store, s, n);
+    loadSettings(store, s, n);
     EXPECT_EQ(s.recallColumnWidths, 1);
     EXPECT_EQ(s.recallWindowPosition, 1);
     EXPECT_EQ(s.showDayTip, 1);
@@ -38,7 +38,7 @@ TEST(Settings, SaveWritesAllEightInOrderAndRoundTrips)
     MemoryStore store;
     const StartupOptions s{0, 1, 0, 5};
     const NumberOptions n{3, 0, 0, U'\u00A0'};
-    SaveSettings(store, s, n);
+    saveSettings(store, s, n);
     std::vector<std::string> writes;
     for (const std::string& name : kOrder)
         writes.push_back("w " + name);
@@ -47,7 +47,7 @@ TEST(Settings, SaveWritesAllEightInOrderAndRoundTrips)
 
     StartupOptions s2;
     NumberOptions n2;
-    LoadSettings(store, s2, n2);
+    loadSettings(store, s2, n2);
     EXPECT_EQ(s2.recallColumnWidths, 0);
     EXPECT_EQ(s2.dayTipIndex, 5);
     EXPECT_EQ(n2.decimalPlaces, 3);
@@ -68,13 +68,13 @@ TEST(Settings, HandEditedValuesLoadAndSaveBack)
     };
     StartupOptions s;
     NumberOptions n;
-    LoadSettings(store, s, n);
+    loadSettings(store, s, n);
     EXPECT_EQ(n.decimalPlaces, 7);
     EXPECT_EQ(n.thousandsSeparator, U',');
     EXPECT_EQ(n.sizeDefinition, 5);
     EXPECT_EQ(s.dayTipIndex, 0);
     EXPECT_EQ(s.showDayTip, -1);
-    SaveSettings(store, s, n);
+    saveSettings(store, s, n);
     EXPECT_EQ(store.values["Numbers/Decimal Places"], "7");
     EXPECT_EQ(store.values["Numbers/Thousands Separator"], ",");
     EXPECT_EQ(store.values["Numbers/Size Definition"], "5");
@@ -92,7 +92,7 @@ TEST(Settings, SeparatorIsTheFirstCharacter)
         store.values["Numbers/Thousands Separator"] = stored;
         StartupOptions s;
         NumberOptions n;
-        LoadSettings(store, s, n);
+        loadSettings(store, s, n);
         EXPECT_EQ(n.thousandsSeparator, expected) << stored;
     }
 }
@@ -116,7 +116,7 @@ TEST(Settings, ParseProfileInt)
         {"- 1", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(ParseProfileInt(text), expected) << '"' << text << '"';
+        EXPECT_EQ(parseProfileInt(text), expected) << '"' << text << '"';
 }
 
 }  // namespace

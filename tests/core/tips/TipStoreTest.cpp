@@ -12,7 +12,7 @@ struct FakeStrings {
     std::map<uint32_t, std::string> strings;
     std::map<uint32_t, int> reads;
 
-    TipStrings Source()
+    TipStrings source()
     {
         return [this](uint32_t id) {
             ++reads[id];
@@ -24,29 +24,29 @@ struct FakeStrings {
 
 TEST(TipStore, TheProgramsNineTips)
 {
-    const TipStrings program = ProgramTipStrings();
+    const TipStrings program = programTipStrings();
     int32_t count = 0;
-    ASSERT_TRUE(ReadTipCount(program, count));
+    ASSERT_TRUE(readTipCount(program, count));
     EXPECT_EQ(count, 9);
     std::vector<std::string> titles;
-    ASSERT_TRUE(FillTitleList(program, titles, count));
+    ASSERT_TRUE(fillTitleList(program, titles, count));
     EXPECT_EQ(titles, (std::vector<std::string>{"Introduction", "Number Options", "Size Definition", "Column Widths",
                                                 "Window Position", "Refresh Button", "Measure Button",
                                                 "Folder Disk Use", "Disk Use Table"}));
     std::string text, title;
-    ASSERT_TRUE(ReadTip(program, 0, nullptr, text, title));
+    ASSERT_TRUE(readTip(program, 0, nullptr, text, title));
     EXPECT_TRUE(text.starts_with("Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size")) << text;
     EXPECT_TRUE(text.ends_with("the values for the current user.")) << text;
-    ASSERT_TRUE(ReadTip(program, 5, nullptr, text, title));
+    ASSERT_TRUE(readTip(program, 5, nullptr, text, title));
     EXPECT_EQ(text, "If you click in one of the options boxes, the Drive Information list will update.  If you "
                     "remove or replace a drive, click on the Refresh button to update this list.");
-    ASSERT_TRUE(ReadTip(program, 7, nullptr, text, title));
+    ASSERT_TRUE(readTip(program, 7, nullptr, text, title));
     EXPECT_NE(text.find("Unless \"All Sizes\" is selected, the results will be displayed in text boxes below this "
                         "button. There will"),
               std::string::npos);
-    ASSERT_TRUE(ReadTip(program, 8, nullptr, text, title));
+    ASSERT_TRUE(readTip(program, 8, nullptr, text, title));
     EXPECT_TRUE(text.starts_with("When \"All Sizes\" is selected as the reference size")) << text;
-    EXPECT_FALSE(ReadTip(program, 9, nullptr, text, title));
+    EXPECT_FALSE(readTip(program, 9, nullptr, text, title));
 }
 
 TEST(TipStore, CountReadsAsAtoi)
@@ -65,7 +65,7 @@ TEST(TipStore, CountReadsAsAtoi)
         if (c.stored)
             fake.strings[kTipCountString] = c.stored;
         int32_t count = 42;
-        EXPECT_EQ(ReadTipCount(fake.Source(), count), c.ok) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(readTipCount(fake.source(), count), c.ok) << (c.stored ? c.stored : "(missing)");
         EXPECT_EQ(count, c.count) << (c.stored ? c.stored : "(missing)");
     }
 }
@@ -87,7 +87,7 @@ TEST(TipStore, Split)
     };
     for (const auto& c : cases) {
         std::string text, title;
-        SplitTip(c.stored, text, title);
+        splitTip(c.stored, text, title);
         EXPECT_EQ(text, c.text) << c.stored;
         EXPECT_EQ(title, c.title) << c.stored;
     }
@@ -120,20 +120,20 @@ TEST(TipStore, HeadingOfTheFirstTipIsCentred)
         fake.strings[kFirstTipString + c.index] = c.stored;
         const TipMeasure measure = measureIn(c.clientWidth);
         std::string text, title;
-        ASSERT_TRUE(ReadTip(fake.Source(), c.index, &measure, text, title));
+        ASSERT_TRUE(readTip(fake.source(), c.index, &measure, text, title));
         EXPECT_EQ(text.find_first_not_of(' '), c.blanks) << c.stored << " in " << c.clientWidth;
         EXPECT_EQ(title, "T");
         // Reading it again centres it afresh: blanks never pile up.
-        ASSERT_TRUE(ReadTip(fake.Source(), c.index, &measure, text, title));
+        ASSERT_TRUE(readTip(fake.source(), c.index, &measure, text, title));
         EXPECT_EQ(text.find_first_not_of(' '), c.blanks);
     }
     FakeStrings fake;
     fake.strings[kFirstTipString] = "Hello\r\nrest |T";
     std::string text, title;
-    ASSERT_TRUE(ReadTip(fake.Source(), 0, nullptr, text, title));   // nothing to measure with
+    ASSERT_TRUE(readTip(fake.source(), 0, nullptr, text, title));   // nothing to measure with
     EXPECT_EQ(text, "Hello\r\nrest");
-    EXPECT_FALSE(ReadTip(fake.Source(), 1, nullptr, text, title));
-    EXPECT_FALSE(ReadTip(fake.Source(), -1, nullptr, text, title));
+    EXPECT_FALSE(readTip(fake.source(), 1, nullptr, text, title));
+    EXPECT_FALSE(readTip(fake.source(), -1, nullptr, text, title));
 }
 
 TEST(TipStore, TitleListResumesWhereAFailureStopped)
@@ -141,17 +141,17 @@ TEST(TipStore, TitleListResumesWhereAFailureStopped)
     FakeStrings fake;
     fake.strings = {{kFirstTipString, "a |One"}, {kFirstTipString + 1, "no title"}, {kFirstTipString + 3, "d |"}};
     std::vector<std::string> titles;
-    EXPECT_FALSE(FillTitleList(fake.Source(), titles, 4));
+    EXPECT_FALSE(fillTitleList(fake.source(), titles, 4));
     EXPECT_EQ(titles, (std::vector<std::string>{"One", "(no topic)"}));
 
     fake.strings[kFirstTipString + 2] = "c | Three";
-    EXPECT_TRUE(FillTitleList(fake.Source(), titles, 4));
+    EXPECT_TRUE(fillTitleList(fake.source(), titles, 4));
     EXPECT_EQ(titles, (std::vector<std::string>{"One", "(no topic)", "Three", ""}));
     EXPECT_EQ(fake.reads[kFirstTipString], 1);
     EXPECT_EQ(fake.reads[kFirstTipString + 2], 2);   // failed once, then read
 
     // A complete list is not read again.
-    EXPECT_TRUE(FillTitleList(fake.Source(), titles, 4));
+    EXPECT_TRUE(fillTitleList(fake.source(), titles, 4));
     EXPECT_EQ(fake.reads[kFirstTipString + 3], 1);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint64_t GB = 1000000000;
 
-FakeDriveSource ThreeDrives()
+FakeDriveSource threeDrives()
 {
     return FakeDriveSource({
         {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
@@ -17,11 +17,11 @@ FakeDriveSource ThreeDrives()
     });
 }
 
-std::vector<std::string> Column(const DriveTable& table, int column)
+std::vector<std::string> column(const DriveTable& table, int column)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < table.RowCount(); ++i)
-        out.push_back(GetDriveCellText(table.Row(i), column, NumberOptions{}));
+    for (int i = 0; i < table.rowCount(); ++i)
+        out.push_back(driveCellText(table.row(i), column, NumberOptions{}));
     return out;
 }
 
@@ -47,23 +47,23 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
         {{true, true, true, true}, {"    /", "    /cd", "    /net", "    /ram", "    /usb", "Totals"}},
     };
     for (const auto& c : cases) {
-        table.BuildDriveTable(c.filter);
-        EXPECT_EQ(Column(table, 0), c.drives);
+        table.buildDriveTable(c.filter);
+        EXPECT_EQ(column(table, 0), c.drives);
         // Drive numbers follow the full drive list, whatever the filter.
-        EXPECT_EQ(table.Row(0).driveNumber, 1);
+        EXPECT_EQ(table.row(0).driveNumber, 1);
     }
     // A kind that is filtered out is not even asked for its space.
     EXPECT_EQ(source.spaceQueries["/usb"], 2);
 
-    table.BuildDriveTable({true, true, true, true});
-    const DriveRow& totals = table.Row(table.RowCount() - 1);
+    table.buildDriveTable({true, true, true, true});
+    const DriveRow& totals = table.row(table.rowCount() - 1);
     EXPECT_EQ(totals.driveNumber, 0);
     EXPECT_EQ(totals.clusterSize, 0u);
     EXPECT_EQ(totals.freeBytes, 39 * GB);
     EXPECT_EQ(totals.totalBytes, 97 * GB);
     EXPECT_EQ(totals.usedBytes, 58 * GB);
-    EXPECT_EQ(table.Row(1).driveNumber, 2);
-    EXPECT_EQ(table.Row(4).driveNumber, 5);
+    EXPECT_EQ(table.row(1).driveNumber, 2);
+    EXPECT_EQ(table.row(4).driveNumber, 5);
 }
 
 TEST(DriveTable, FailingQueryAndUnknownClusterSize)
@@ -71,14 +71,13 @@ TEST(DriveTable, FailingQueryAndUnknownClusterSize)
     FakeDriveSource source({
         {"/", DriveKind::Fixed, true, 0, 1 * GB, 2 * GB},
         {"/gone", DriveKind::Fixed, false, 4096, 5 * GB, 9 * GB},
-        {"/proc", DriveKind::Unknown, true, 4096, 5 * GB, 9 * GB},
-        {"/x", DriveKind::NoRootDir, true, 4096, 5 * GB, 9 * GB},
+        {"/proc", DriveKind::NotADrive, true, 4096, 5 * GB, 9 * GB},
     });
     DriveTable table(source);
-    table.BuildDriveTable({true, true, true, true});
-    EXPECT_EQ(Column(table, 0), (std::vector<std::string>{"    /", "Totals"}));
-    EXPECT_EQ(Column(table, 1), (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(table.Row(1).totalBytes, 2 * GB);
+    table.buildDriveTable({true, true, true, true});
+    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"    /", "Totals"}));
+    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(table.row(1).totalBytes, 2 * GB);
     EXPECT_EQ(source.spaceQueries.count("/proc"), 0u);
 }
 
@@ -86,19 +85,19 @@ TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)
 {
     FakeDriveSource source;
     DriveTable table(source);
-    table.BuildDriveTable({});
-    ASSERT_EQ(table.RowCount(), 1);
+    table.buildDriveTable({});
+    ASSERT_EQ(table.rowCount(), 1);
     const std::vector<std::string> expected = {"Totals", "", "0 B", "0 B", "0 B"};
     for (int column = 0; column < kDriveColumnCount; ++column)
-        EXPECT_EQ(GetDriveCellText(table.Row(0), column, {}), expected[column]);
+        EXPECT_EQ(driveCellText(table.row(0), column, {}), expected[column]);
 }
 
 TEST(DriveTable, SelectionDecidesTotals)
 {
-    FakeDriveSource source = ThreeDrives();
+    FakeDriveSource source = threeDrives();
     DriveTable table(source);
-    table.BuildDriveTable({true, false, false, false});
-    ASSERT_EQ(table.RowCount(), 4);
+    table.buildDriveTable({true, false, false, false});
+    ASSERT_EQ(table.rowCount(), 4);
     const struct {
         RowSelection selection;
         uint64_t freeBytes;
@@ -112,15 +111,15 @@ TEST(DriveTable, SelectionDecidesTotals)
         {{2, 0}, 31 * GB, 88 * GB},
     };
     for (const auto& c : cases) {
-        table.UpdateTotalsRow(c.selection);
-        const DriveRow& totals = table.Row(3);
+        table.updateTotalsRow(c.selection);
+        const DriveRow& totals = table.row(3);
         EXPECT_EQ(totals.freeBytes, c.freeBytes);
         EXPECT_EQ(totals.totalBytes, c.totalBytes);
         EXPECT_EQ(totals.usedBytes, c.totalBytes - c.freeBytes);
         EXPECT_EQ(totals.driveNumber, 0);
     }
     uint64_t freeSum = 1, totalSum = 1;
-    table.SumDriveRows(1, {0, 1}, freeSum, totalSum);
+    table.sumDriveRows(1, {0, 1}, freeSum, totalSum);
     EXPECT_EQ(freeSum, 30 * GB);
     EXPECT_EQ(totalSum, 80 * GB);
 }
@@ -134,35 +133,35 @@ TEST(DriveTable, SumsWrapModulo64Bits)
         {"/c", DriveKind::Fixed, true, 4096, 10, 4},
     });
     DriveTable table(source);
-    table.BuildDriveTable({});
-    EXPECT_EQ(table.Row(2).usedBytes, uint64_t(4) - 10);
-    EXPECT_EQ(table.Row(3).freeBytes, uint64_t(11));
-    EXPECT_EQ(table.Row(3).totalBytes, uint64_t(6));
+    table.buildDriveTable({});
+    EXPECT_EQ(table.row(2).usedBytes, uint64_t(4) - 10);
+    EXPECT_EQ(table.row(3).freeBytes, uint64_t(11));
+    EXPECT_EQ(table.row(3).totalBytes, uint64_t(6));
 }
 
 TEST(DriveTable, CellTexts)
 {
     FakeDriveSource source({{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB}});
     DriveTable table(source);
-    table.BuildDriveTable({});
-    const DriveRow& row = table.Row(0);
-    EXPECT_EQ(GetDriveCellText(row, 0, {}), "    /");
-    EXPECT_EQ(GetDriveCellText(row, 1, {}), "4 KB");
-    EXPECT_EQ(GetDriveCellText(row, 2, {}), "46.57 GB");
-    EXPECT_EQ(GetDriveCellText(row, 3, {}), "27.94 GB");
-    EXPECT_EQ(GetDriveCellText(row, 4, {}), "74.51 GB");
-    EXPECT_EQ(GetDriveCellText(row, 5, {}), "");
-    EXPECT_EQ(GetDriveCellText(row, -1, {}), "");
+    table.buildDriveTable({});
+    const DriveRow& row = table.row(0);
+    EXPECT_EQ(driveCellText(row, 0, {}), "    /");
+    EXPECT_EQ(driveCellText(row, 1, {}), "4 KB");
+    EXPECT_EQ(driveCellText(row, 2, {}), "46.57 GB");
+    EXPECT_EQ(driveCellText(row, 3, {}), "27.94 GB");
+    EXPECT_EQ(driveCellText(row, 4, {}), "74.51 GB");
+    EXPECT_EQ(driveCellText(row, 5, {}), "");
+    EXPECT_EQ(driveCellText(row, -1, {}), "");
     NumberOptions decimal;
     decimal.sizeDefinition = 0;
-    EXPECT_EQ(GetDriveCellText(row, 4, decimal), "80.00 GB");
+    EXPECT_EQ(driveCellText(row, 4, decimal), "80.00 GB");
     // Cluster sizes ignore the size definition and never show decimals.
     FakeDriveSource odd({{"/", DriveKind::Fixed, true, 1536, 0, 0}});
     DriveTable oddTable(odd);
-    oddTable.BuildDriveTable({});
-    EXPECT_EQ(GetDriveCellText(oddTable.Row(0), 1, decimal), "1 KB");
+    oddTable.buildDriveTable({});
+    EXPECT_EQ(driveCellText(oddTable.row(0), 1, decimal), "1 KB");
     NumberOptions european{3, 1, 1, U'.'};
-    EXPECT_EQ(GetDriveCellText(row, 4, european), "74,506 GB");
+    EXPECT_EQ(driveCellText(row, 4, european), "74,506 GB");
 }
 
 TEST(DriveTable, ManyDrives)
@@ -172,10 +171,10 @@ TEST(DriveTable, ManyDrives)
         drives.push_back({"/mnt/d" + std::to_string(1000 + i), DriveKind::Fixed, true, 4096, GB, 2 * GB});
     FakeDriveSource source(drives);
     DriveTable table(source);
-    table.BuildDriveTable({});
-    ASSERT_EQ(table.RowCount(), 301);
-    EXPECT_EQ(table.Row(299).driveNumber, 300);
-    EXPECT_EQ(table.Row(300).totalBytes, 600 * GB);
+    table.buildDriveTable({});
+    ASSERT_EQ(table.rowCount(), 301);
+    EXPECT_EQ(table.row(299).driveNumber, 300);
+    EXPECT_EQ(table.row(300).totalBytes, 600 * GB);
 }
 
 }  // namespace

@@ -21,14 +21,14 @@ protected:
         fs::create_directories(root / "sys/class/block");
         // A fixed disk sda, USB disks sdb and sdc, and a fixed disk sdd known
         // only by name (btrfs reports an anonymous device number).
-        Disk("sda", "sda1", "8:1", false);
-        Disk("sdb", "sdb1", "8:17", true);
-        Disk("sdc", "sdc1", "8:33", true);
-        Disk("sdd", "sdd1", "", false);
+        disk("sda", "sda1", "8:1", false);
+        disk("sdb", "sdb1", "8:17", true);
+        disk("sdc", "sdc1", "8:33", true);
+        disk("sdd", "sdd1", "", false);
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void Disk(const std::string& disk, const std::string& partition, const std::string& devno, bool removable)
+    void disk(const std::string& disk, const std::string& partition, const std::string& devno, bool removable)
     {
         fs::create_directories(root / "sys/block" / disk / partition);
         std::ofstream(root / "sys/block" / disk / "removable") << (removable ? "1\n" : "0\n");
@@ -37,18 +37,18 @@ protected:
         fs::create_directory_symlink("../../block/" + disk + "/" + partition, root / "sys/class/block" / partition);
     }
 
-    std::vector<Drive> List(const std::string& mountinfo)
+    std::vector<Drive> list(const std::string& mountinfo)
     {
         std::ofstream(root / "mountinfo") << mountinfo;
         std::vector<MountEntry> mounts;
-        EXPECT_TRUE(ReadMountTable((root / "mountinfo").string(), mounts));
-        return ListDrives(mounts, (root / "sys").string());
+        EXPECT_TRUE(readMountTable((root / "mountinfo").string(), mounts));
+        return listDrives(mounts, (root / "sys").string());
     }
 
     fs::path root;
 };
 
-std::vector<std::pair<std::string, DriveKind>> Flatten(const std::vector<Drive>& drives)
+std::vector<std::pair<std::string, DriveKind>> flatten(const std::vector<Drive>& drives)
 {
     std::vector<std::pair<std::string, DriveKind>> out;
     for (const Drive& d : drives)
@@ -104,7 +104,7 @@ TEST_F(MountFixture, ClassifiesADesktopsMountTable)
         {"/tmp", DriveKind::RamDisk},
         {"/var/cache/fast", DriveKind::RamDisk},
     };
-    EXPECT_EQ(Flatten(List(mountinfo)), expected);
+    EXPECT_EQ(flatten(list(mountinfo)), expected);
 }
 
 TEST_F(MountFixture, OverlayRootOfAContainerIsFixed)
@@ -119,20 +119,20 @@ TEST_F(MountFixture, OverlayRootOfAContainerIsFixed)
         {"/data", DriveKind::Fixed},
         {"/dev", DriveKind::RamDisk},
     };
-    EXPECT_EQ(Flatten(List(mountinfo)), expected);
+    EXPECT_EQ(flatten(list(mountinfo)), expected);
 }
 
 TEST_F(MountFixture, UnreadableTableListsNothing)
 {
     std::vector<MountEntry> mounts;
-    EXPECT_FALSE(ReadMountTable((root / "missing").string(), mounts));
+    EXPECT_FALSE(readMountTable((root / "missing").string(), mounts));
     EXPECT_TRUE(mounts.empty());
-    EXPECT_TRUE(List("garbage\nmore garbage\n").empty());
+    EXPECT_TRUE(list("garbage\nmore garbage\n").empty());
 }
 
 TEST(MountTable, ThisMachineHasItsRootListedAsFixed)
 {
-    const std::vector<Drive> drives = ListSystemDrives();
+    const std::vector<Drive> drives = listSystemDrives();
     ASSERT_FALSE(drives.empty());
     EXPECT_EQ(drives.front().rootPath, "/");
     EXPECT_EQ(drives.front().kind, DriveKind::Fixed);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Quote(const std::string& path)
+std::string quote(const std::string& path)
 {
     std::string out = "'";
     for (char c : path)
@@ -19,7 +19,7 @@ std::string Quote(const std::string& path)
 }
 
 // What a shell command prints, or nothing when it fails.
-std::optional<std::string> Capture(const std::string& command)
+std::optional<std::string> capture(const std::string& command)
 {
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
@@ -34,28 +34,14 @@ std::optional<std::string> Capture(const std::string& command)
     return out;
 }
 
-TEST(VolumeQuery, RootPathMustBeAbsolute)
+TEST(VolumeQuery, AnswersOnlyForAnAbsolutePathThatExists)
 {
-    DriveInfo info("relative/path");
-    EXPECT_EQ(info.GetRootPath(), "");
-    EXPECT_EQ(info.GetClusterSize(), 0u);
-    EXPECT_FALSE(info.SetRootPath(""));
-    EXPECT_FALSE(info.SetRootPath("C:\\"));
-    EXPECT_TRUE(info.SetRootPath("/"));
-    EXPECT_FALSE(info.SetRootPath("tmp"));
-    EXPECT_EQ(info.GetRootPath(), "/");
-    EXPECT_GT(info.GetClusterSize(), 0u);
-    EXPECT_EQ(DriveInfo("/no/such/folder/anywhere").GetClusterSize(), 0u);
-}
-
-TEST(VolumeQuery, FailureLeavesOutputsUntouched)
-{
-    uint64_t a = 11, b = 22, c = 33;
-    EXPECT_FALSE(QueryDiskSpace("/no/such/folder/anywhere", a, b, c));
-    EXPECT_FALSE(QueryDiskSpace(nullptr, a, b, c));
-    EXPECT_EQ(a, 11u);
-    EXPECT_EQ(b, 22u);
-    EXPECT_EQ(c, 33u);
+    for (const char* path : {"", "relative/path", "tmp", "C:\\", "/no/such/folder/anywhere"})
+        EXPECT_FALSE(queryVolume(path).has_value()) << path;
+    const std::optional<VolumeFigures> root = queryVolume("/");
+    ASSERT_TRUE(root.has_value());
+    EXPECT_GT(root->clusterSize, 0u);
+    EXPECT_GE(root->totalBytes, root->freeBytes);
 }
 
 // Used and free agree with df's Used and Avail, the cluster size with
@@ -63,16 +49,17 @@ TEST(VolumeQuery, FailureLeavesOutputsUntouched)
 // call and df's, so df's must lie between two readings of ours.
 TEST(VolumeQuery, AgreesWithDfAndStat)
 {
-    const std::vector<Drive> drives = ListSystemDrives();
+    const std::vector<Drive> drives = listSystemDrives();
     ASSERT_FALSE(drives.empty());
     int compared = 0;
     for (const Drive& drive : drives) {
-        uint64_t free1 = 0, total1 = 0, totalFree = 0, free2 = 0, total2 = 0;
-        if (!QueryDiskSpace(drive.rootPath.c_str(), free1, total1, totalFree))
+        const std::optional<VolumeFigures> first = queryVolume(drive.rootPath);
+        if (!first)
             continue;
-        const auto df = Capture("df -B1 --output=used,avail -- " + Quote(drive.rootPath) + " | tail -n 1");
-        const auto cluster = Capture("stat -f -c %S -- " + Quote(drive.rootPath));
-        ASSERT_TRUE(QueryDiskSpace(drive.rootPath.c_str(), free2, total2, totalFree));
+        const auto df = capture("df -B1 --output=used,avail -- " + quote(drive.rootPath) + " | tail -n 1");
+        const auto cluster = capture("stat -f -c %S -- " + quote(drive.rootPath));
+        const std::optional<VolumeFigures> second = queryVolume(drive.rootPath);
+        ASSERT_TRUE(second.has_value());
         if (!df || !cluster)
             continue;
         uint64_t dfUsed = 0, dfAvail = 0, statCluster = 0;
@@ -80,12 +67,13 @@ TEST(VolumeQuery, AgreesWithDfAndStat)
         std::istringstream(*cluster) >> statCluster;
 
         constexpr uint64_t slack = 1 << 20;
-        const uint64_t used1 = total1 - free1, used2 = total2 - free2;
+        const uint64_t free1 = first->freeBytes, free2 = second->freeBytes;
+        const uint64_t used1 = first->totalBytes - free1, used2 = second->totalBytes - free2;
         EXPECT_GE(dfUsed + slack, std::min(used1, used2)) << drive.rootPath;
         EXPECT_LE(dfUsed, std::max(used1, used2) + slack) << drive.rootPath;
         EXPECT_GE(dfAvail + slack, std::min(free1, free2)) << drive.rootPath;
         EXPECT_LE(dfAvail, std::max(free1, free2) + slack) << drive.rootPath;
-        EXPECT_EQ(DriveInfo(drive.rootPath).GetClusterSize(), statCluster) << drive.rootPath;
+        EXPECT_EQ(first->clusterSize, statCluster) << drive.rootPath;
         ++compared;
     }
     EXPECT_GT(compared, 0);

@@ -32,7 +32,7 @@ private slots:
     {
         log = Recorded{};
         recorded = &log;
-        ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
+        replaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
                                    recorded->messages << text;
                                    recorded->icons << icon;
                                    return 1;
@@ -57,9 +57,9 @@ private slots:
         QVERIFY(labels.contains("Brimvale Version " BRIMVALE_VERSION));
         QVERIFY(labels.contains(QString::fromUtf8(BRIMVALE_RIGHTS_NOTICE)));
         QVERIFY(labels.contains("For technical support, send e-mail to:"));
-        QCOMPARE(about.GetText(IDC_SUPPORT_ADDRESS), QString(BRIMVALE_SUPPORT_ADDRESS));
-        QVERIFY(about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->isReadOnly());
-        QCOMPARE(about.Link()->text(), QString(BRIMVALE_PRODUCT_PAGE));
+        QCOMPARE(about.getText(IDC_SUPPORT_ADDRESS), QString(BRIMVALE_SUPPORT_ADDRESS));
+        QVERIFY(about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->isReadOnly());
+        QCOMPARE(about.productLink()->text(), QString(BRIMVALE_PRODUCT_PAGE));
     }
 
     void copyPutsTheAddressOnTheClipboard()
@@ -68,10 +68,10 @@ private slots:
         about.show();
         QGuiApplication::clipboard()->setText("something else");
         for (int time = 0; time < 2; ++time) {
-            about.Item<QAbstractButton>(IDC_COPY_ADDRESS)->click();
+            about.controlAs<QAbstractButton>(IDC_COPY_ADDRESS)->click();
             QCOMPARE(QGuiApplication::clipboard()->text(), QString(BRIMVALE_SUPPORT_ADDRESS));
-            QVERIFY(!about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->hasSelectedText());
-            QCOMPARE(about.Item<QLineEdit>(IDC_SUPPORT_ADDRESS)->cursorPosition(), 0);
+            QVERIFY(!about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->hasSelectedText());
+            QCOMPARE(about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->cursorPosition(), 0);
         }
         QCOMPARE(log.messages, QStringList(2, "This e-mail address has been copied to the Clipboard."));
         QCOMPARE(log.icons.front(), MessageIcon::Information);
@@ -81,19 +81,19 @@ private slots:
     {
         AboutDialog about;
         about.show();
-        LinkLabel* link = about.Link();
-        QCOMPARE(link->CurrentColor(), LinkLabel::kUnvisited);
+        LinkLabel* link = about.productLink();
+        QCOMPARE(link->currentColor(), LinkLabel::kUnvisited);
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(log.opened, QStringList{BRIMVALE_PRODUCT_PAGE});
-        QCOMPARE(link->CurrentColor(), LinkLabel::kVisited);
-        QCOMPARE(link->LinkTarget(), QString(BRIMVALE_PRODUCT_PAGE));
+        QCOMPARE(link->currentColor(), LinkLabel::kVisited);
+        QCOMPARE(link->linkTarget(), QString(BRIMVALE_PRODUCT_PAGE));
         QCOMPARE(log.beeps, 0);
 
         // A new About box starts blue again.
         AboutDialog again;
-        QCOMPARE(again.Link()->CurrentColor(), LinkLabel::kUnvisited);
+        QCOMPARE(again.productLink()->currentColor(), LinkLabel::kUnvisited);
     }
 
     void failedOpenBeepsAndKeepsTheColour()
@@ -106,15 +106,15 @@ private slots:
         QTest::mouseClick(&link, Qt::LeftButton);
         QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/", "Brimvale"}));
         QCOMPARE(log.beeps, 1);
-        QCOMPARE(link.CurrentColor(), LinkLabel::kUnvisited);
+        QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
 
         // With an empty target and nothing to open, all three are tried again.
         LinkLabel empty;
         empty.setText("");
         empty.show();
         log.opened.clear();
-        QVERIFY(!empty.Open());
-        QVERIFY(!empty.Open());
+        QVERIFY(!empty.open());
+        QVERIFY(!empty.open());
         QCOMPARE(log.opened, QStringList());   // empty targets fail without asking
         QCOMPARE(log.beeps, 3);
     }

@@ -11,7 +11,7 @@ class QtProfileStoreTest : public QObject {
 private:
     QTemporaryDir dir;
 
-    QString Write(const QString& name, const QByteArray& text)
+    QString write(const QString& name, const QByteArray& text)
     {
         const QString path = dir.filePath(name);
         QFile file(path);
@@ -29,7 +29,7 @@ private slots:
 
     void handEditedFileLoadsAndIsWrittenBack()
     {
-        const QString path = Write("edited.conf", "[Startup]\n"
+        const QString path = write("edited.conf", "[Startup]\n"
                                                   "Day Tip Index=abc\n"
                                                   "[Numbers]\n"
                                                   "Decimal Places=7\n"
@@ -39,13 +39,13 @@ private slots:
             QtProfileStore store(path);
             StartupOptions s;
             NumberOptions n;
-            LoadSettings(store, s, n);
+            loadSettings(store, s, n);
             QCOMPARE(n.decimalPlaces, 7);
             QCOMPARE(n.thousandsSeparator, U',');
             QCOMPARE(n.sizeDefinition, 5);
             QCOMPARE(s.dayTipIndex, 0);
             QCOMPARE(s.showDayTip, 1);
-            SaveSettings(store, s, n);
+            saveSettings(store, s, n);
         }
         QSettings reread(path, QSettings::NativeFormat);
         QCOMPARE(reread.value("Numbers/Decimal Places").toString(), QString("7"));
@@ -80,10 +80,10 @@ private slots:
         QFETCH(uint, separator);
         // One file per row: QSettings caches a file it has read until its size
         // or time changes, and two rows may write the same size in one second.
-        QtProfileStore store(Write(QString("odd-%1.conf").arg(QTest::currentDataTag()), text));
+        QtProfileStore store(write(QString("odd-%1.conf").arg(QTest::currentDataTag()), text));
         StartupOptions s;
         NumberOptions n;
-        LoadSettings(store, s, n);
+        loadSettings(store, s, n);
         QCOMPARE(n.decimalPlaces, decimalPlaces);
         QCOMPARE(uint(n.thousandsSeparator), separator);
     }
@@ -104,12 +104,12 @@ private slots:
             QtProfileStore store(path);
             NumberOptions n;
             n.thousandsSeparator = char32_t(separator);
-            SaveSettings(store, StartupOptions{}, n);
+            saveSettings(store, StartupOptions{}, n);
         }
         QtProfileStore store(path);
         StartupOptions s;
         NumberOptions n;
-        LoadSettings(store, s, n);
+        loadSettings(store, s, n);
         QCOMPARE(uint(n.thousandsSeparator), separator);
     }
 };

@@ -20,13 +20,13 @@ private slots:
         const int ids[] = {IDC_DECIMAL_PLACES, IDC_USE_SEPARATOR, IDC_SEP_COMMA, IDC_SEP_SPACE, IDC_SEP_DOT,
                            IDC_SEP_OTHER, IDC_SEP_OTHER_TEXT, IDOK, IDCANCEL};
         for (int id : ids) {
-            QVERIFY2(dialog.GetDlgItem(id) != nullptr, qPrintable(QString::number(id)));
-            QCOMPARE(dialog.GetDlgItem(id)->objectName(), QString::number(id));
+            QVERIFY2(dialog.control(id) != nullptr, qPrintable(QString::number(id)));
+            QCOMPARE(dialog.control(id)->objectName(), QString::number(id));
         }
         // The sorted list holds "0".."3"; the label's mnemonic reaches it.
-        QCOMPARE(dialog.Item<QComboBox>(IDC_DECIMAL_PLACES)->count(), 4);
+        QCOMPARE(dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->count(), 4);
         auto* label = dialog.findChildren<QLabel*>().front();
-        QCOMPARE(label->buddy(), dialog.GetDlgItem(IDC_DECIMAL_PLACES));
+        QCOMPARE(label->buddy(), dialog.control(IDC_DECIMAL_PLACES));
         // The focus chain follows the template.
         const auto next = [](QWidget* w) {
             QWidget* n = w->nextInFocusChain();
@@ -36,7 +36,7 @@ private slots:
             return n;
         };
         for (size_t i = 0; i + 1 < std::size(ids); ++i)
-            QCOMPARE(next(dialog.GetDlgItem(ids[i])), dialog.GetDlgItem(ids[i + 1]));
+            QCOMPARE(next(dialog.control(ids[i])), dialog.control(ids[i + 1]));
     }
 
     void nothingIsClippedOrOutside()
@@ -70,13 +70,13 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, expected);
         TemplateDialog dialog(IDD_SIZE_DEFINITION);
-        WhenModal([button](QWidget* modal) {
+        whenModal([button](QWidget* modal) {
             if (button == 0)
                 QTest::keyClick(modal, Qt::Key_Escape);
             else
                 modal->findChild<QPushButton*>(QString::number(button))->click();
         });
-        QCOMPARE(dialog.RunModal(), expected);
+        QCOMPARE(dialog.run(), expected);
     }
 
     void centredOnTheScreenWhenNotPlaced()
@@ -97,8 +97,8 @@ private slots:
         QVERIFY(edit.isReadOnly());
         QCOMPARE(edit.palette().color(QPalette::Text), QColor(Qt::black));
         QCOMPARE(edit.palette().color(QPalette::Base), QColor(Qt::white));
-        edit.SetBackgroundColor(QColor(225, 225, 225));
-        edit.SetBackgroundColor(QColor(225, 225, 225));
+        edit.setBackgroundColor(QColor(225, 225, 225));
+        edit.setBackgroundColor(QColor(225, 225, 225));
         QCOMPARE(edit.palette().color(QPalette::Base), QColor(225, 225, 225));
         QCOMPARE(edit.palette().color(QPalette::Inactive, QPalette::Base), QColor(225, 225, 225));
         // What it paints, not only what it holds.

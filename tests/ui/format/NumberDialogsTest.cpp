@@ -9,9 +9,9 @@
 #include <QLineEdit>
 
 namespace {
-void Click(TemplateDialog& dialog, int id)
+void click(TemplateDialog& dialog, int id)
 {
-    QTest::mouseClick(dialog.Item<QAbstractButton>(id), Qt::LeftButton);
+    QTest::mouseClick(dialog.controlAs<QAbstractButton>(id), Qt::LeftButton);
 }
 }  // namespace
 
@@ -47,15 +47,15 @@ private slots:
         dialog.decimalPlaces = decimalPlaces;
         dialog.thousandsSeparator = char32_t(separator);
         dialog.useThousandsSep = useSeparators;
-        dialog.InitDialog();
-        QCOMPARE(dialog.Item<QComboBox>(IDC_DECIMAL_PLACES)->currentText(), listText);
-        QCOMPARE(dialog.GetCheck(option), 1);
-        QCOMPARE(dialog.GetText(IDC_SEP_OTHER_TEXT), otherText);
-        QCOMPARE(dialog.GetDlgItem(IDC_SEP_OTHER_TEXT)->isEnabled(), otherEnabled);
-        QCOMPARE(dialog.GetDlgItem(IDC_SEP_COMMA)->isEnabled(), useSeparators != 0);
+        dialog.ensureInitialised();
+        QCOMPARE(dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->currentText(), listText);
+        QCOMPARE(dialog.getCheck(option), 1);
+        QCOMPARE(dialog.getText(IDC_SEP_OTHER_TEXT), otherText);
+        QCOMPARE(dialog.control(IDC_SEP_OTHER_TEXT)->isEnabled(), otherEnabled);
+        QCOMPARE(dialog.control(IDC_SEP_COMMA)->isEnabled(), useSeparators != 0);
         // OK untouched gives back what was shown; out-of-range places become 2.
-        WhenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(IDOK); });
-        QCOMPARE(dialog.RunModal(), IDOK);
+        whenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(IDOK); });
+        QCOMPARE(dialog.run(), IDOK);
         QCOMPARE(dialog.decimalPlaces, listText.toInt());
         QCOMPARE(uint(dialog.thousandsSeparator), separator);
         QCOMPARE(dialog.useThousandsSep, useSeparators);
@@ -67,9 +67,9 @@ private slots:
         dialog.useThousandsSep = 1;
         dialog.thousandsSeparator = U'.';
         dialog.show();
-        Click(dialog, IDC_SEP_OTHER);
-        QVERIFY(dialog.GetDlgItem(IDC_SEP_OTHER_TEXT)->isEnabled());
-        QCOMPARE(dialog.Item<QLineEdit>(IDC_SEP_OTHER_TEXT)->maxLength(), 1);
+        click(dialog, IDC_SEP_OTHER);
+        QVERIFY(dialog.control(IDC_SEP_OTHER_TEXT)->isEnabled());
+        QCOMPARE(dialog.controlAs<QLineEdit>(IDC_SEP_OTHER_TEXT)->maxLength(), 1);
         dialog.done(IDOK);
         QCOMPARE(dialog.thousandsSeparator, U',');
     }
@@ -79,10 +79,10 @@ private slots:
         NumberOptionsDialog dialog;
         dialog.useThousandsSep = 1;
         dialog.show();
-        Click(dialog, IDC_SEP_OTHER);
-        QTest::keyClicks(dialog.GetDlgItem(IDC_SEP_OTHER_TEXT), "xy");
-        QCOMPARE(dialog.GetText(IDC_SEP_OTHER_TEXT), QString("x"));
-        auto* list = dialog.Item<QComboBox>(IDC_DECIMAL_PLACES);
+        click(dialog, IDC_SEP_OTHER);
+        QTest::keyClicks(dialog.control(IDC_SEP_OTHER_TEXT), "xy");
+        QCOMPARE(dialog.getText(IDC_SEP_OTHER_TEXT), QString("x"));
+        auto* list = dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES);
         list->setCurrentIndex(3);
         dialog.done(IDOK);
         QCOMPARE(dialog.thousandsSeparator, U'x');
@@ -91,7 +91,7 @@ private slots:
         // A typed value that is no item selects nothing: -1, shown as 2.
         NumberOptionsDialog typed;
         typed.show();
-        typed.Item<QComboBox>(IDC_DECIMAL_PLACES)->setEditText("7");
+        typed.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setEditText("7");
         typed.done(IDOK);
         QCOMPARE(typed.decimalPlaces, -1);
     }
@@ -101,10 +101,10 @@ private slots:
         NumberOptionsDialog dialog;
         dialog.useThousandsSep = 1;
         dialog.show();
-        Click(dialog, IDC_SEP_DOT);
-        Click(dialog, IDC_USE_SEPARATOR);
+        click(dialog, IDC_SEP_DOT);
+        click(dialog, IDC_USE_SEPARATOR);
         for (int id : {IDC_SEP_COMMA, IDC_SEP_SPACE, IDC_SEP_DOT, IDC_SEP_OTHER, IDC_SEP_OTHER_TEXT})
-            QVERIFY(!dialog.GetDlgItem(id)->isEnabled());
+            QVERIFY(!dialog.control(id)->isEnabled());
         dialog.done(IDOK);
         QCOMPARE(dialog.useThousandsSep, 0);
         QCOMPARE(dialog.thousandsSeparator, U'.');
@@ -116,9 +116,9 @@ private slots:
         dialog.decimalPlaces = 1;
         dialog.thousandsSeparator = U' ';
         dialog.show();
-        Click(dialog, IDC_SEP_COMMA);
-        dialog.Item<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(3);
-        Click(dialog, IDCANCEL);
+        click(dialog, IDC_SEP_COMMA);
+        dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(3);
+        click(dialog, IDCANCEL);
         QCOMPARE(dialog.result(), IDCANCEL);
         QCOMPARE(dialog.decimalPlaces, 1);
         QCOMPARE(dialog.thousandsSeparator, U' ');
@@ -146,12 +146,12 @@ private slots:
         SizeDefinitionDialog dialog;
         dialog.definitionIndex = stored;
         dialog.show();
-        auto* list = dialog.Item<QComboBox>(IDC_DEFINITION_LIST);
+        auto* list = dialog.controlAs<QComboBox>(IDC_DEFINITION_LIST);
         QCOMPARE(list->currentText(), shown);
         QCOMPARE(list->count(), 2);
         if (choose != -2)
             list->setCurrentIndex(choose);
-        Click(dialog, IDOK);
+        click(dialog, IDOK);
         QCOMPARE(dialog.definitionIndex, result);
     }
 };

@@ -20,25 +20,25 @@
 namespace {
 constexpr uint64_t GB = 1000000000;
 
-QString Cell(DriveListView* list, int row, int column)
+QString cell(DriveListView* list, int row, int column)
 {
     return list->model()->index(row, column).data().toString();
 }
 
-void ClickRow(DriveListView* list, int row, Qt::KeyboardModifiers modifiers = {})
+void clickRow(DriveListView* list, int row, Qt::KeyboardModifiers modifiers = {})
 {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                       list->visualRect(list->model()->index(row, 1)).center());
 }
 
-void PressCtrl(QWidget* focus, Qt::Key key)
+void pressCtrl(QWidget* focus, Qt::Key key)
 {
     QTest::keyClick(focus, key, Qt::ControlModifier);
 }
 
 // Five stored widths (the first one given, then 70..100) and a 400 x 300
 // placement at x1, y1.
-QMap<QString, QVariant> Stored(QVariant width0, int x1, int y1, QVariant flags = 0)
+QMap<QString, QVariant> stored(QVariant width0, int x1, int y1, QVariant flags = 0)
 {
     return {{"Column Widths/Col 0", width0}, {"Column Widths/Col 1", 70}, {"Column Widths/Col 2", 80},
             {"Column Widths/Col 3", 90},     {"Column Widths/Col 4", 100}, {"Placement/Flags", flags},
@@ -46,7 +46,7 @@ QMap<QString, QVariant> Stored(QVariant width0, int x1, int y1, QVariant flags =
             {"Placement/x2", x1 + 400},      {"Placement/y2", y1 + 300}};
 }
 
-QStringList Keys(const QString& path)
+QStringList storedKeys(const QString& path)
 {
     QSettings settings(path, QSettings::NativeFormat);
     return settings.allKeys();
@@ -66,7 +66,7 @@ private:
 
     // A settings file of its own for each dialog, seeded with `values`; the
     // Tip of the Day stays away unless a test asks for it.
-    QString NewSettings(const QMap<QString, QVariant>& values = {})
+    QString newSettings(const QMap<QString, QVariant>& values = {})
     {
         const QString path = dir.filePath(QString("settings-%1.conf").arg(++fileNumber));
         QSettings seed(path, QSettings::NativeFormat);
@@ -79,91 +79,91 @@ private:
 private slots:
     void listsFixedDrivesAndTotalsInDefaultColumns()
     {
-        QtProfileStore store(NewSettings());
+        QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
-        dialog.InitDialog();
+        dialog.ensureInitialised();
         QCOMPARE(dialog.windowTitle(), QString("Brimvale"));
-        DriveListView* list = dialog.DriveList();
+        DriveListView* list = dialog.driveView();
         QCOMPARE(list->model()->rowCount(), 3);
         const QStringList headings = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
         for (int column = 0; column < 5; ++column)
             QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), headings[column]);
-        QCOMPARE(Cell(list, 0, 0), QString("    /"));
-        QCOMPARE(Cell(list, 0, 1), QString("4 KB"));
-        QCOMPARE(Cell(list, 0, 4), QString("74.51 GB"));
-        QCOMPARE(Cell(list, 2, 0), QString("Totals"));
-        QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
-        QCOMPARE(dialog.GetText(IDC_SIZE_DEFINITION_BOX), QString("1024"));
-        QVERIFY(dialog.Item<QLineEdit>(IDC_SIZE_DEFINITION_BOX)->isReadOnly());
-        const std::array<int, 5> defaults = DefaultColumnWidths(list->contentsRect().width());
+        QCOMPARE(cell(list, 0, 0), QString("    /"));
+        QCOMPARE(cell(list, 0, 1), QString("4 KB"));
+        QCOMPARE(cell(list, 0, 4), QString("74.51 GB"));
+        QCOMPARE(cell(list, 2, 0), QString("Totals"));
+        QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
+        QCOMPARE(dialog.getText(IDC_SIZE_DEFINITION_BOX), QString("1024"));
+        QVERIFY(dialog.controlAs<QLineEdit>(IDC_SIZE_DEFINITION_BOX)->isReadOnly());
+        const std::array<int, 5> defaults = defaultColumnWidths(list->contentsRect().width());
         for (int column = 0; column < 5; ++column)
-            QCOMPARE(list->GetColumnWidth(column), defaults[column]);
+            QCOMPARE(list->columnWidth(column), defaults[column]);
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         QCOMPARE(QApplication::focusWidget() == nullptr ||
-                     QApplication::focusWidget() == dialog.GetDlgItem(IDC_INCLUDE_REMOVABLE),
+                     QApplication::focusWidget() == dialog.control(IDC_INCLUDE_REMOVABLE),
                  true);
     }
 
     void filterBoxesRebuild()
     {
-        QtProfileStore store(NewSettings());
+        QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
         dialog.show();
-        DriveListView* list = dialog.DriveList();
-        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        DriveListView* list = dialog.driveView();
+        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 4);
-        QCOMPARE(Cell(list, 2, 0), QString("    /media/usb"));
-        QCOMPARE(Cell(list, 3, 4), QString("547.62 GB"));
-        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_NETWORK), Qt::LeftButton);
+        QCOMPARE(cell(list, 2, 0), QString("    /media/usb"));
+        QCOMPARE(cell(list, 3, 4), QString("547.62 GB"));
+        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_NETWORK), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 4);
-        QTest::mouseClick(dialog.Item<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 3);
     }
 
     void mouseClickRetotalsKeyboardDoesNot()
     {
-        QtProfileStore store(NewSettings());
+        QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        DriveListView* list = dialog.DriveList();
+        DriveListView* list = dialog.driveView();
 
         list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->GetSelectedRows().size(), size_t(1));
-        QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
+        QCOMPARE(list->selectedRows().size(), size_t(1));
+        QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
 
-        ClickRow(list, 1);
-        QCOMPARE(Cell(list, 2, 4), QString("465.66 GB"));
-        ClickRow(list, 2);                                 // the totals row alone
-        QCOMPARE(Cell(list, 2, 4), QString("0 B"));
-        QCOMPARE(Cell(list, 2, 2), QString("0 B"));
-        ClickRow(list, 0, Qt::ControlModifier);            // totals + one drive
-        QCOMPARE(Cell(list, 2, 4), QString("74.51 GB"));
+        clickRow(list, 1);
+        QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));
+        clickRow(list, 2);                                 // the totals row alone
+        QCOMPARE(cell(list, 2, 4), QString("0 B"));
+        QCOMPARE(cell(list, 2, 2), QString("0 B"));
+        clickRow(list, 0, Qt::ControlModifier);            // totals + one drive
+        QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
 
         // Ctrl+A is the About command here, not the list's select-all.
         bool about = false;
-        WhenModal<AboutDialog>([&about](AboutDialog* box) {
+        whenModal<AboutDialog>([&about](AboutDialog* box) {
             about = true;
             box->reject();
         });
-        PressCtrl(list, Qt::Key_A);
+        pressCtrl(list, Qt::Key_A);
         QVERIFY(about);
-        QCOMPARE(list->GetSelectedRows().size(), size_t(2));
+        QCOMPARE(list->selectedRows().size(), size_t(2));
 
         dialog.findChild<QAbstractButton*>(QString::number(IDC_REFRESH))->click();
-        QCOMPARE(list->GetSelectedRows().size(), size_t(0));
-        QCOMPARE(Cell(list, 2, 4), QString("540.17 GB"));
+        QCOMPARE(list->selectedRows().size(), size_t(0));
+        QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
     }
 
     void windowMenuHasTheSixCommands()
     {
-        QtProfileStore store(NewSettings({{"Startup/Recall window position", 0}}));
+        QtProfileStore store(newSettings({{"Startup/Recall window position", 0}}));
         MainWindow dialog(store, drives);
-        dialog.InitDialog();
+        dialog.ensureInitialised();
         QStringList texts;
-        for (QAction* action : dialog.WindowMenu()->actions())
+        for (QAction* action : dialog.windowMenu()->actions())
             texts << (action->isSeparator() ? "-" : action->text());
         const QStringList expected = {"&Restore",
                                       "&Move",
@@ -180,43 +180,43 @@ private slots:
                                       "Show &Tip of the Day...\tCtrl+T",
                                       "&About Brimvale...\tCtrl+A"};
         QCOMPARE(texts, expected);
-        QVERIFY(!dialog.MenuItemAt(0)->isEnabled());
-        QVERIFY(dialog.MenuItemAt(2)->isEnabled());
-        QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
-        QVERIFY(!dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
+        QVERIFY(!dialog.menuItemAt(0)->isEnabled());
+        QVERIFY(dialog.menuItemAt(2)->isEnabled());
+        QVERIFY(dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
+        QVERIFY(!dialog.menuCommand(IDM_RECALL_POSITION)->isChecked());
         // Restore is offered only while minimised, Minimize only while not.
         dialog.setWindowState(Qt::WindowMinimized);
-        QVERIFY(dialog.MenuItemAt(0)->isEnabled());
-        QVERIFY(!dialog.MenuItemAt(2)->isEnabled());
+        QVERIFY(dialog.menuItemAt(0)->isEnabled());
+        QVERIFY(!dialog.menuItemAt(2)->isEnabled());
         dialog.setWindowState(Qt::WindowNoState);
-        QVERIFY(!dialog.MenuItemAt(0)->isEnabled());
-        QVERIFY(dialog.MenuItemAt(2)->isEnabled());
+        QVERIFY(!dialog.menuItemAt(0)->isEnabled());
+        QVERIFY(dialog.menuItemAt(2)->isEnabled());
         // Commands compare with their low four bits cleared.
-        dialog.OnSysCommand(IDM_RECALL_POSITION | 0x7);
-        QVERIFY(dialog.MenuCommand(IDM_RECALL_POSITION)->isChecked());
+        dialog.runWindowCommand(IDM_RECALL_POSITION | 0x7);
+        QVERIFY(dialog.menuCommand(IDM_RECALL_POSITION)->isChecked());
     }
 
     void ctrlWTogglesAndNothingIsWrittenUntilExit()
     {
-        const QString path = NewSettings();
+        const QString path = newSettings();
         {
             QtProfileStore store(path);
             MainWindow dialog(store, drives);
             dialog.show();
-            QWidget* box = dialog.GetDlgItem(IDC_INCLUDE_CDDVD);
+            QWidget* box = dialog.control(IDC_INCLUDE_CDDVD);
             box->setFocus();
-            PressCtrl(box, Qt::Key_W);
-            QVERIFY(!dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
-            QCOMPARE(dialog.GetStartupOptions().recallColumnWidths, 0);
-            PressCtrl(dialog.DriveList(), Qt::Key_W);
-            QVERIFY(dialog.MenuCommand(IDM_RECALL_WIDTHS)->isChecked());
-            PressCtrl(box, Qt::Key_P);
-            QCOMPARE(dialog.GetStartupOptions().recallWindowPosition, 0);
-            store.Flush();
-            QCOMPARE(Keys(path), QStringList{"Startup/Show Day Tip"});   // only the seed
+            pressCtrl(box, Qt::Key_W);
+            QVERIFY(!dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            QCOMPARE(dialog.startupOptions().recallColumnWidths, 0);
+            pressCtrl(dialog.driveView(), Qt::Key_W);
+            QVERIFY(dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            pressCtrl(box, Qt::Key_P);
+            QCOMPARE(dialog.startupOptions().recallWindowPosition, 0);
+            store.flush();
+            QCOMPARE(storedKeys(path), QStringList{"Startup/Show Day Tip"});   // only the seed
             dialog.findChild<QAbstractButton*>(QString::number(IDOK))->click();
         }
-        const QStringList keys = Keys(path);
+        const QStringList keys = storedKeys(path);
         QCOMPARE(keys.size(), 8 + 5 + 6);
         for (const char* key : {"Startup/Recall column widths", "Numbers/Thousands Separator",
                                    "Column Widths/Col 4", "Placement/Flags", "Placement/y2"})
@@ -228,77 +228,77 @@ private slots:
 
     void numberOptionsRebuildsWithTheNewOptions()
     {
-        QtProfileStore store(NewSettings());
+        QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
         dialog.show();
-        DriveListView* list = dialog.DriveList();
-        ClickRow(list, 1);
-        WhenModal([](QWidget* modal) {
+        DriveListView* list = dialog.driveView();
+        clickRow(list, 1);
+        whenModal([](QWidget* modal) {
             auto* options = static_cast<TemplateDialog*>(modal);
             QCOMPARE(options->windowTitle(), QString("Number Options"));
-            options->Item<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(0);
-            options->Item<QAbstractButton>(IDC_SEP_DOT)->click();
-            options->Item<QAbstractButton>(IDOK)->click();
+            options->controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(0);
+            options->controlAs<QAbstractButton>(IDC_SEP_DOT)->click();
+            options->controlAs<QAbstractButton>(IDOK)->click();
         });
-        PressCtrl(list, Qt::Key_N);
-        QCOMPARE(dialog.GetNumberOptions().decimalPlaces, 0);
-        QCOMPARE(dialog.GetNumberOptions().thousandsSeparator, U'.');
-        QCOMPARE(Cell(list, 0, 4), QString("74 GB"));
-        QCOMPARE(list->GetSelectedRows().size(), size_t(0));
-        QCOMPARE(Cell(list, 2, 4), QString("540 GB"));
+        pressCtrl(list, Qt::Key_N);
+        QCOMPARE(dialog.numberOptions().decimalPlaces, 0);
+        QCOMPARE(dialog.numberOptions().thousandsSeparator, U'.');
+        QCOMPARE(cell(list, 0, 4), QString("74 GB"));
+        QCOMPARE(list->selectedRows().size(), size_t(0));
+        QCOMPARE(cell(list, 2, 4), QString("540 GB"));
 
-        WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-        PressCtrl(list, Qt::Key_N);
-        QCOMPARE(dialog.GetNumberOptions().decimalPlaces, 0);
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        pressCtrl(list, Qt::Key_N);
+        QCOMPARE(dialog.numberOptions().decimalPlaces, 0);
     }
 
     void sizeDefinitionRedrawsAndKeepsTheSelection()
     {
-        QtProfileStore store(NewSettings());
+        QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
         dialog.show();
-        DriveListView* list = dialog.DriveList();
-        ClickRow(list, 0);
-        QCOMPARE(Cell(list, 0, 4), QString("74.51 GB"));
-        WhenModal([](QWidget* modal) {
+        DriveListView* list = dialog.driveView();
+        clickRow(list, 0);
+        QCOMPARE(cell(list, 0, 4), QString("74.51 GB"));
+        whenModal([](QWidget* modal) {
             auto* definition = static_cast<TemplateDialog*>(modal);
-            QCOMPARE(definition->Item<QComboBox>(IDC_DEFINITION_LIST)->currentText(), QString("1024"));
-            definition->Item<QComboBox>(IDC_DEFINITION_LIST)->setCurrentIndex(0);
-            definition->Item<QAbstractButton>(IDOK)->click();
+            QCOMPARE(definition->controlAs<QComboBox>(IDC_DEFINITION_LIST)->currentText(), QString("1024"));
+            definition->controlAs<QComboBox>(IDC_DEFINITION_LIST)->setCurrentIndex(0);
+            definition->controlAs<QAbstractButton>(IDOK)->click();
         });
-        PressCtrl(dialog.GetDlgItem(IDC_INCLUDE_REMOVABLE), Qt::Key_D);
-        QCOMPARE(dialog.GetNumberOptions().sizeDefinition, 0);
-        QCOMPARE(Cell(list, 0, 4), QString("80.00 GB"));
-        QCOMPARE(Cell(list, 0, 1), QString("4 KB"));
-        QCOMPARE(list->GetSelectedRows(), RowSelection{0});
-        QCOMPARE(Cell(list, 2, 4), QString("80.00 GB"));
-        QCOMPARE(dialog.GetText(IDC_SIZE_DEFINITION_BOX), QString("1000"));
+        pressCtrl(dialog.control(IDC_INCLUDE_REMOVABLE), Qt::Key_D);
+        QCOMPARE(dialog.numberOptions().sizeDefinition, 0);
+        QCOMPARE(cell(list, 0, 4), QString("80.00 GB"));
+        QCOMPARE(cell(list, 0, 1), QString("4 KB"));
+        QCOMPARE(list->selectedRows(), RowSelection{0});
+        QCOMPARE(cell(list, 2, 4), QString("80.00 GB"));
+        QCOMPARE(dialog.getText(IDC_SIZE_DEFINITION_BOX), QString("1000"));
     }
 
     void storedWidthsAndPlacementComeBack()
     {
-        const QString path = NewSettings(Stored(60, 100, 50));
+        const QString path = newSettings(stored(60, 100, 50));
         QtProfileStore store(path);
         MainWindow dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (int column = 0; column < 5; ++column)
-            QCOMPARE(dialog.DriveList()->GetColumnWidth(column), 60 + 10 * column);
+            QCOMPARE(dialog.driveView()->columnWidth(column), 60 + 10 * column);
         QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(100, 50));
     }
 
     void recallOffUsesDefaultsAndCentres()
     {
-        QMap<QString, QVariant> values = Stored(60, 0, 0);
+        QMap<QString, QVariant> values = stored(60, 0, 0);
         values["Startup/Recall column widths"] = 0;
         values["Startup/Recall window position"] = 0;
-        const QString path = NewSettings(values);
+        const QString path = newSettings(values);
         QtProfileStore store(path);
         MainWindow dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.DriveList()->GetColumnWidth(0),
-                 DefaultColumnWidths(dialog.DriveList()->contentsRect().width())[0]);
+        QCOMPARE(dialog.driveView()->columnWidth(0),
+                 defaultColumnWidths(dialog.driveView()->contentsRect().width())[0]);
         const QPoint offset = dialog.geometry().center() - dialog.screen()->availableGeometry().center();
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
     }
@@ -325,14 +325,14 @@ private slots:
         QFETCH(int, y1);
         QFETCH(QString, flags);
         QFETCH(bool, defaultWidths);
-        QtProfileStore store(NewSettings(Stored(width, x1, y1, flags)));
+        QtProfileStore store(newSettings(stored(width, x1, y1, flags)));
         MainWindow dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        DriveListView* list = dialog.DriveList();
-        const int w0 = list->GetColumnWidth(0);
+        DriveListView* list = dialog.driveView();
+        const int w0 = list->columnWidth(0);
         if (defaultWidths)
-            QCOMPARE(w0, DefaultColumnWidths(list->contentsRect().width())[0]);
+            QCOMPARE(w0, defaultColumnWidths(list->contentsRect().width())[0]);
         else
             QVERIFY(w0 > 0 && w0 <= 4096);
         const QRect screen = dialog.screen()->geometry();

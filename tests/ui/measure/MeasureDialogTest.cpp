@@ -25,31 +25,31 @@ struct Messages {
 };
 Messages* messages = nullptr;
 
-void RecordMessages(Messages& into)
+void recordMessages(Messages& into)
 {
     messages = &into;
-    ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
+    replaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
         messages->texts << text;
         messages->icons << icon;
         return 1;
     }});
 }
 
-void MakeFile(const QString& path, qint64 size)
+void makeFile(const QString& path, qint64 size)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(size));
 }
 
-QString Box(TemplateDialog& dialog, int id)
+QString box(TemplateDialog& dialog, int id)
 {
-    return dialog.GetText(id);
+    return dialog.getText(id);
 }
 
-void Press(TemplateDialog& dialog, int id)
+void press(TemplateDialog& dialog, int id)
 {
-    dialog.Item<QAbstractButton>(id)->click();
+    dialog.controlAs<QAbstractButton>(id)->click();
 }
 }  // namespace
 
@@ -65,15 +65,15 @@ private:
     }};
     NumberOptions options;
 
-    std::unique_ptr<MeasureDialog> Open(DriveSource& source)
+    std::unique_ptr<MeasureDialog> open(DriveSource& source)
     {
         auto dialog = std::make_unique<MeasureDialog>(options, source);
         dialog->show();
         return dialog;
     }
-    void SelectReference(MeasureDialog& dialog, const QString& text)
+    void selectReference(MeasureDialog& dialog, const QString& text)
     {
-        auto* list = dialog.Item<QComboBox>(IDC_REFERENCE);
+        auto* list = dialog.controlAs<QComboBox>(IDC_REFERENCE);
         list->setCurrentIndex(list->findText(text));
         QVERIFY(list->currentIndex() >= 0);
     }
@@ -82,10 +82,10 @@ private slots:
     void initTestCase()
     {
         // A 1-byte file, a 5000-byte file and a subfolder with a 4097-byte one.
-        MakeFile(tree.filePath("one"), 1);
-        MakeFile(tree.filePath("five thousand"), 5000);
+        makeFile(tree.filePath("one"), 1);
+        makeFile(tree.filePath("five thousand"), 5000);
         QVERIFY(QDir(tree.path()).mkdir("sub"));
-        MakeFile(tree.filePath("sub/f"), 4097);
+        makeFile(tree.filePath("sub/f"), 4097);
     }
 
     void opening()
@@ -98,16 +98,16 @@ private slots:
             int count;
         } cases[] = {{&drives, "/", 4 + 7}, {&noFixed, "/media/a", 2 + 7}, {&none, "", 7}};
         for (const auto& c : cases) {
-            auto dialog = Open(*c.source);
-            auto* list = dialog->Item<QComboBox>(IDC_REFERENCE);
+            auto dialog = open(*c.source);
+            auto* list = dialog->controlAs<QComboBox>(IDC_REFERENCE);
             QCOMPARE(list->count(), c.count);
             QCOMPARE(list->currentText(), c.selected);
             QCOMPARE(list->itemText(c.count - 7), QString("512 B"));
             QCOMPARE(list->itemText(c.count - 1), QString("All Sizes"));
-            QCOMPARE(dialog->GetCheck(IDC_INCLUDE_SUBFOLDERS), 1);
-            auto* box = dialog->Item<ReadOnlyEdit>(IDC_RESULT_DISK_USE);
+            QCOMPARE(dialog->getCheck(IDC_INCLUDE_SUBFOLDERS), 1);
+            auto* box = dialog->controlAs<ReadOnlyEdit>(IDC_RESULT_DISK_USE);
             QVERIFY(box != nullptr);
-            QCOMPARE(box->BackgroundColor(), QColor(225, 225, 225));
+            QCOMPARE(box->backgroundColor(), QColor(225, 225, 225));
         }
     }
 
@@ -134,83 +134,83 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, boxAfter);
         Messages seen;
-        RecordMessages(seen);
-        auto dialog = Open(drives);
+        recordMessages(seen);
+        auto dialog = open(drives);
         if (reference.isEmpty())
-            dialog->Item<QComboBox>(IDC_REFERENCE)->setCurrentIndex(-1);
+            dialog->controlAs<QComboBox>(IDC_REFERENCE)->setCurrentIndex(-1);
         else
-            SelectReference(*dialog, reference);
-        dialog->SetText(IDC_FOLDER, text);
-        Press(*dialog, IDC_MEASURE);
+            selectReference(*dialog, reference);
+        dialog->setText(IDC_FOLDER, text);
+        press(*dialog, IDC_MEASURE);
         QCOMPARE(seen.texts, QStringList{message});
         QCOMPARE(seen.icons.front(), MessageIcon::Warning);
-        QCOMPARE(Box(*dialog, IDC_FOLDER), boxAfter);
-        QCOMPARE(Box(*dialog, IDC_MEASURE), QString("&Measure"));
-        QVERIFY(dialog->GetDlgItem(IDC_FOLDER)->isEnabled());
+        QCOMPARE(box(*dialog, IDC_FOLDER), boxAfter);
+        QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
+        QVERIFY(dialog->control(IDC_FOLDER)->isEnabled());
     }
 
     void measuresAgainstADriveAndASize()
     {
         Messages seen;
-        RecordMessages(seen);
-        auto dialog = Open(drives);
+        recordMessages(seen);
+        auto dialog = open(drives);
         // Typed with blanks around and relative: trimmed and made whole.
         QDir::setCurrent(QFileInfo(tree.path()).path());
-        dialog->SetText(IDC_FOLDER, "  " + QFileInfo(tree.path()).fileName() + "  ");
-        Press(*dialog, IDC_MEASURE);
+        dialog->setText(IDC_FOLDER, "  " + QFileInfo(tree.path()).fileName() + "  ");
+        press(*dialog, IDC_MEASURE);
         QCOMPARE(seen.texts, QStringList());
-        QCOMPARE(Box(*dialog, IDC_FOLDER), tree.path());
-        QCOMPARE(Box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString("Cluster size: 4 KB"));
-        QCOMPARE(Box(*dialog, IDC_RESULT_FOLDERS), QString("1"));
-        QCOMPARE(Box(*dialog, IDC_RESULT_FILES), QString("3"));
-        QCOMPARE(Box(*dialog, IDC_RESULT_TOTAL_SIZE), QString("8.88 KB"));   // 9098 bytes
-        QCOMPARE(Box(*dialog, IDC_RESULT_DISK_USE), QString("20.00 KB"));    // 4096 + 8192 + 8192
+        QCOMPARE(box(*dialog, IDC_FOLDER), tree.path());
+        QCOMPARE(box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString("Cluster size: 4 KB"));
+        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString("1"));
+        QCOMPARE(box(*dialog, IDC_RESULT_FILES), QString("3"));
+        QCOMPARE(box(*dialog, IDC_RESULT_TOTAL_SIZE), QString("8.88 KB"));   // 9098 bytes
+        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString("20.00 KB"));    // 4096 + 8192 + 8192
         QVERIFY(QRegularExpression("^Measure time: \\d+\\.\\d\\d seconds?$")
-                    .match(Box(*dialog, IDC_MEASURE_TIME))
+                    .match(box(*dialog, IDC_MEASURE_TIME))
                     .hasMatch());
 
         // Typing empties every result.
-        QTest::keyClick(dialog->GetDlgItem(IDC_FOLDER), Qt::Key_End);
-        QTest::keyClicks(dialog->GetDlgItem(IDC_FOLDER), "/");
+        QTest::keyClick(dialog->control(IDC_FOLDER), Qt::Key_End);
+        QTest::keyClicks(dialog->control(IDC_FOLDER), "/");
         for (int id : {IDC_RESULT_FOLDERS, IDC_RESULT_FILES, IDC_RESULT_TOTAL_SIZE, IDC_RESULT_DISK_USE,
                        IDC_MEASURE_TIME, IDC_CLUSTER_SIZE_LABEL})
-            QCOMPARE(Box(*dialog, id), QString());
+            QCOMPARE(box(*dialog, id), QString());
 
         // A size instead of a drive; without subfolders.
-        SelectReference(*dialog, "32 KB");
-        dialog->SetCheck(IDC_INCLUDE_SUBFOLDERS, 0);
-        Press(*dialog, IDC_MEASURE);
-        QCOMPARE(Box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString());
-        QCOMPARE(Box(*dialog, IDC_RESULT_FOLDERS), QString("0"));
-        QCOMPARE(Box(*dialog, IDC_RESULT_FILES), QString("2"));
-        QCOMPARE(Box(*dialog, IDC_RESULT_DISK_USE), QString("64.00 KB"));
+        selectReference(*dialog, "32 KB");
+        dialog->setCheck(IDC_INCLUDE_SUBFOLDERS, 0);
+        press(*dialog, IDC_MEASURE);
+        QCOMPARE(box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString());
+        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString("0"));
+        QCOMPARE(box(*dialog, IDC_RESULT_FILES), QString("2"));
+        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString("64.00 KB"));
     }
 
     void allSizesOpensTheTable()
     {
         Messages seen;
-        RecordMessages(seen);
-        auto dialog = Open(drives);
-        dialog->SetText(IDC_FOLDER, tree.path());
-        SelectReference(*dialog, "All Sizes");
+        recordMessages(seen);
+        auto dialog = open(drives);
+        dialog->setText(IDC_FOLDER, tree.path());
+        selectReference(*dialog, "All Sizes");
         int tables = 0;
-        WhenModal<SizeTableDialog>([&tables, this](SizeTableDialog* table) {
+        whenModal<SizeTableDialog>([&tables, this](SizeTableDialog* table) {
             ++tables;
-            QCOMPARE(table->GetText(1008), tree.path());
-            QCOMPARE(table->GetText(1024), QString("1"));
-            QCOMPARE(table->GetText(1012), QString("3"));
-            QCOMPARE(table->GetText(1013), QString("8.88 KB (or 9,098 bytes)"));
-            QCOMPARE(table->GetText(1014), QString("10.00 KB"));   // 512 + 5120 + 4608
-            QCOMPARE(table->GetText(1019), QString("96.00 KB"));
+            QCOMPARE(table->getText(1008), tree.path());
+            QCOMPARE(table->getText(1024), QString("1"));
+            QCOMPARE(table->getText(1012), QString("3"));
+            QCOMPARE(table->getText(1013), QString("8.88 KB (or 9,098 bytes)"));
+            QCOMPARE(table->getText(1014), QString("10.00 KB"));   // 512 + 5120 + 4608
+            QCOMPARE(table->getText(1019), QString("96.00 KB"));
             table->reject();
         });
         // A second press while the first is still validating is ignored.
-        QTimer::singleShot(0, [&dialog] { Press(*dialog, IDC_MEASURE); });
-        Press(*dialog, IDC_MEASURE);
+        QTimer::singleShot(0, [&dialog] { press(*dialog, IDC_MEASURE); });
+        press(*dialog, IDC_MEASURE);
         QCOMPARE(tables, 1);
-        QCOMPARE(Box(*dialog, IDC_RESULT_DISK_USE), QString());
-        QCOMPARE(Box(*dialog, IDC_MEASURE_TIME), QString());
-        QCOMPARE(Box(*dialog, IDC_MEASURE), QString("&Measure"));
+        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString());
+        QCOMPARE(box(*dialog, IDC_MEASURE_TIME), QString());
+        QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
         QCOMPARE(seen.texts, QStringList());
     }
 
@@ -231,29 +231,29 @@ private slots:
             for (int i = 0; i < 30000; ++i)
                 QVERIFY(root.mkdir(QString("f%1").arg(i)));
         }
-        auto dialog = Open(drives);
-        dialog->SetText(IDC_FOLDER, wide.path());
-        SelectReference(*dialog, "4 KB");
+        auto dialog = open(drives);
+        dialog->setText(IDC_FOLDER, wide.path());
+        selectReference(*dialog, "4 KB");
         bool sawBusy = false;
         QTimer::singleShot(5, [&] {
-            sawBusy = dialog->IsBusy();
-            QCOMPARE(Box(*dialog, IDC_MEASURE), QString("S&top"));
-            QVERIFY(!dialog->GetDlgItem(IDC_REFERENCE)->isEnabled());
+            sawBusy = dialog->isBusy();
+            QCOMPARE(box(*dialog, IDC_MEASURE), QString("S&top"));
+            QVERIFY(!dialog->control(IDC_REFERENCE)->isEnabled());
             if (close)
                 QTest::keyClick(dialog.get(), Qt::Key_Escape);
             else
-                Press(*dialog, IDC_MEASURE);
+                press(*dialog, IDC_MEASURE);
         });
-        Press(*dialog, IDC_MEASURE);
+        press(*dialog, IDC_MEASURE);
         QVERIFY(sawBusy);
-        QCOMPARE(Box(*dialog, IDC_RESULT_FOLDERS), QString());
-        QCOMPARE(Box(*dialog, IDC_MEASURE_TIME), QString());
+        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString());
+        QCOMPARE(box(*dialog, IDC_MEASURE_TIME), QString());
         if (close) {
             QVERIFY(!dialog->isVisible());
             QCOMPARE(dialog->result(), IDCANCEL);
         } else {
-            QCOMPARE(Box(*dialog, IDC_MEASURE), QString("&Measure"));
-            QVERIFY(dialog->GetDlgItem(IDC_REFERENCE)->isEnabled());
+            QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
+            QVERIFY(dialog->control(IDC_REFERENCE)->isEnabled());
             QVERIFY(dialog->isVisible());
         }
     }
@@ -261,7 +261,7 @@ private slots:
     void exportWritesReportsAndAsksBeforeReplacing()
     {
         Messages seen;
-        RecordMessages(seen);
+        recordMessages(seen);
         SizeTableDialog table;
         table.texts = {"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB", "16.00 KB",
                        "32.00 KB"};
@@ -269,8 +269,8 @@ private slots:
         const QString path = tree.filePath("export.txt");
 
         // Cancel: nothing written, nothing said.
-        ReplaceSystemServices({{}, {}, [](QWidget*, const QString&) { return QString(); }});
-        Press(table, IDC_EXPORT);
+        replaceSystemServices({{}, {}, [](QWidget*, const QString&) { return QString(); }});
+        press(table, IDC_EXPORT);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(seen.texts, QStringList());
 
@@ -285,10 +285,10 @@ private slots:
         };
         for (const auto& c : cases) {
             const QString target = c.target;
-            ReplaceSystemServices({{}, {}, [target](QWidget*, const QString&) { return target; }});
+            replaceSystemServices({{}, {}, [target](QWidget*, const QString&) { return target; }});
             seen.texts.clear();
             seen.icons.clear();
-            Press(table, IDC_EXPORT);
+            press(table, IDC_EXPORT);
             QCOMPARE(seen.texts, QStringList{c.message});
             QCOMPARE(seen.icons.front(), c.icon);
         }
@@ -301,20 +301,20 @@ private slots:
         QCOMPARE(bytes.count('\n'), 10);
 
         // The real save dialog: an existing name asks before it is replaced.
-        ReplaceSystemServices({{}, {}, RealSystemServices().saveFileName});
+        replaceSystemServices({{}, {}, realSystemServices().saveFileName});
         bool asked = false;
-        WhenModal<QFileDialog>([&](QFileDialog* files) {
-            QCOMPARE(files->nameFilters(), QStringList{"Text Files (*.txt)"});
+        whenModal<QFileDialog>([&](QFileDialog* files) {
+            QCOMPARE(files->nameFilters(), QStringList{"Text files (*.txt)"});
             QCOMPARE(files->defaultSuffix(), QString("txt"));
             files->selectFile(path);
-            WhenModal<QMessageBox>([&](QMessageBox* question) {
+            whenModal<QMessageBox>([&](QMessageBox* question) {
                 asked = true;
                 question->button(QMessageBox::Yes)->click();
             });
             QMetaObject::invokeMethod(files, "accept");
         });
         seen.texts.clear();
-        Press(table, IDC_EXPORT);
+        press(table, IDC_EXPORT);
         QVERIFY(asked);
         QCOMPARE(seen.texts, QStringList{"Finished writing the export file."});
     }

@@ -20,7 +20,7 @@
 namespace {
 QStringList* messages = nullptr;
 
-TipStrings Tips(std::map<uint32_t, std::string> strings, std::map<uint32_t, int>* reads = nullptr)
+TipStrings tips(std::map<uint32_t, std::string> strings, std::map<uint32_t, int>* reads = nullptr)
 {
     return [strings, reads](uint32_t id) {
         if (reads != nullptr)
@@ -30,22 +30,22 @@ TipStrings Tips(std::map<uint32_t, std::string> strings, std::map<uint32_t, int>
     };
 }
 
-TipStrings ThreeTips()
+TipStrings threeTips()
 {
-    return Tips({{kTipCountString, "3"},
+    return tips({{kTipCountString, "3"},
                  {kFirstTipString, "First line\r\nmore |One"},
                  {kFirstTipString + 1, "second |Two"},
                  {kFirstTipString + 2, "third, untitled"}});
 }
 
-bool Enabled(TipDialog& dialog, int id)
+bool enabled(TipDialog& dialog, int id)
 {
-    return dialog.GetDlgItem(id)->isEnabled();
+    return dialog.control(id)->isEnabled();
 }
 
-QString Text(TipDialog& dialog)
+QString text(TipDialog& dialog)
 {
-    return dialog.GetText(IDC_TIP_TEXT);
+    return dialog.getText(IDC_TIP_TEXT);
 }
 }  // namespace
 
@@ -60,7 +60,7 @@ private slots:
     {
         seen.clear();
         messages = &seen;
-        ReplaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {
+        replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {
             *messages << text;
             return 1;
         }});
@@ -73,19 +73,19 @@ private slots:
         QtProfileStore store(path);
         MainWindow main(store, drives);
         bool tipSeen = false;
-        WhenModal<TipDialog>([&](TipDialog* tip) {
+        whenModal<TipDialog>([&](TipDialog* tip) {
             tipSeen = true;
             QVERIFY(!main.isVisible());
             QCOMPARE(tip->windowTitle(), QString("Tip of the Day"));
-            QCOMPARE(tip->GetText(IDC_TIP_TITLE), QString("Introduction"));
-            QVERIFY(Text(*tip).trimmed().startsWith("Welcome to Brimvale " BRIMVALE_VERSION ".\n\nThis program"));
-            QCOMPARE(tip->GetText(IDC_TIP_COUNT_LABEL), QString("of 9"));
-            QCOMPARE(tip->GetCheck(IDC_SHOW_TIPS), 1);
+            QCOMPARE(tip->getText(IDC_TIP_TITLE), QString("Introduction"));
+            QVERIFY(text(*tip).trimmed().startsWith("Welcome to Brimvale " BRIMVALE_VERSION ".\n\nThis program"));
+            QCOMPARE(tip->getText(IDC_TIP_COUNT_LABEL), QString("of 9"));
+            QCOMPARE(tip->getCheck(IDC_SHOW_TIPS), 1);
             tip->close();
         });
-        main.InitDialog();
+        main.ensureInitialised();
         QVERIFY(tipSeen);
-        QCOMPARE(main.GetStartupOptions().dayTipIndex, 1);
+        QCOMPARE(main.startupOptions().dayTipIndex, 1);
         // Saved at once, before the main window has even shown.
         QSettings saved(path, QSettings::NativeFormat);
         QCOMPARE(saved.value("Startup/Day Tip Index").toInt(), 1);
@@ -94,61 +94,61 @@ private slots:
 
     void navigationEnablesAndStopsAtTheEnds()
     {
-        TipDialog one(nullptr, Tips({{kTipCountString, "1"}, {kFirstTipString, "only |Only"}}));
+        TipDialog one(nullptr, tips({{kTipCountString, "1"}, {kFirstTipString, "only |Only"}}));
         one.show();
-        QCOMPARE(one.Item<QComboBox>(IDC_TIP_NUMBER)->count(), 1);
-        QCOMPARE(one.GetText(IDC_TIP_COUNT_LABEL), QString("of 1"));
+        QCOMPARE(one.controlAs<QComboBox>(IDC_TIP_NUMBER)->count(), 1);
+        QCOMPARE(one.getText(IDC_TIP_COUNT_LABEL), QString("of 1"));
         for (int id : {IDC_TIP_FIRST, IDC_TIP_PREVIOUS, IDC_TIP_NEXT, IDC_TIP_LAST})
-            QVERIFY(!Enabled(one, id));
+            QVERIFY(!enabled(one, id));
 
-        TipDialog two(nullptr, Tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
+        TipDialog two(nullptr, tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
         two.show();
-        QVERIFY(!Enabled(two, IDC_TIP_FIRST) && !Enabled(two, IDC_TIP_PREVIOUS));
-        QVERIFY(Enabled(two, IDC_TIP_NEXT) && Enabled(two, IDC_TIP_LAST));
-        two.Item<QAbstractButton>(IDC_TIP_NEXT)->click();
+        QVERIFY(!enabled(two, IDC_TIP_FIRST) && !enabled(two, IDC_TIP_PREVIOUS));
+        QVERIFY(enabled(two, IDC_TIP_NEXT) && enabled(two, IDC_TIP_LAST));
+        two.controlAs<QAbstractButton>(IDC_TIP_NEXT)->click();
         QCOMPARE(two.index, 1);
-        QCOMPARE(Text(two), QString("b"));
-        QCOMPARE(two.GetText(IDC_TIP_TITLE), QString("B"));
-        QCOMPARE(two.Item<QComboBox>(IDC_TIP_NUMBER)->currentText(), QString("2"));
-        QVERIFY(Enabled(two, IDC_TIP_FIRST) && Enabled(two, IDC_TIP_PREVIOUS));
-        QVERIFY(!Enabled(two, IDC_TIP_NEXT) && !Enabled(two, IDC_TIP_LAST));
-        two.Item<QAbstractButton>(IDC_TIP_FIRST)->click();
+        QCOMPARE(text(two), QString("b"));
+        QCOMPARE(two.getText(IDC_TIP_TITLE), QString("B"));
+        QCOMPARE(two.controlAs<QComboBox>(IDC_TIP_NUMBER)->currentText(), QString("2"));
+        QVERIFY(enabled(two, IDC_TIP_FIRST) && enabled(two, IDC_TIP_PREVIOUS));
+        QVERIFY(!enabled(two, IDC_TIP_NEXT) && !enabled(two, IDC_TIP_LAST));
+        two.controlAs<QAbstractButton>(IDC_TIP_FIRST)->click();
         QCOMPARE(two.index, 0);
     }
 
     void numberBoxAndTopicChooser()
     {
         std::map<uint32_t, int> reads;
-        TipDialog dialog(nullptr, Tips({{kTipCountString, "3"},
+        TipDialog dialog(nullptr, tips({{kTipCountString, "3"},
                                       {kFirstTipString, "a |One"},
                                       {kFirstTipString + 1, "b |Two"},
                                       {kFirstTipString + 2, "c, untitled"}},
                                      &reads));
         dialog.show();
-        emit dialog.Item<QComboBox>(IDC_TIP_NUMBER)->activated(2);
+        emit dialog.controlAs<QComboBox>(IDC_TIP_NUMBER)->activated(2);
         QCOMPARE(dialog.index, 2);
-        QCOMPARE(Text(dialog), QString("c, untitled"));
-        QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString());
+        QCOMPARE(text(dialog), QString("c, untitled"));
+        QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString());
 
-        WhenModal<TopicDialog>([](TopicDialog* chooser) {
-            auto* list = chooser->Item<QListWidget>(IDC_TOPIC_LIST);
+        whenModal<TopicDialog>([](TopicDialog* chooser) {
+            auto* list = chooser->controlAs<QListWidget>(IDC_TOPIC_LIST);
             QCOMPARE(list->count(), 3);
             QCOMPARE(list->item(2)->text(), QString("(no topic)"));
             QCOMPARE(list->currentRow(), 2);
             list->setCurrentRow(1);
-            chooser->Item<QAbstractButton>(IDOK)->click();
+            chooser->controlAs<QAbstractButton>(IDOK)->click();
         });
-        dialog.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        dialog.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
         QCOMPARE(dialog.index, 1);
-        QCOMPARE(Text(dialog), QString("b"));
+        QCOMPARE(text(dialog), QString("b"));
 
         // Cancel changes nothing; the titles are not read again.
         const int titleReads = reads[kFirstTipString + 2];
-        WhenModal<TopicDialog>([](TopicDialog* chooser) {
-            chooser->Item<QListWidget>(IDC_TOPIC_LIST)->setCurrentRow(0);
-            chooser->Item<QAbstractButton>(IDCANCEL)->click();
+        whenModal<TopicDialog>([](TopicDialog* chooser) {
+            chooser->controlAs<QListWidget>(IDC_TOPIC_LIST)->setCurrentRow(0);
+            chooser->controlAs<QAbstractButton>(IDCANCEL)->click();
         });
-        dialog.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        dialog.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
         QCOMPARE(dialog.index, 1);
         QCOMPARE(reads[kFirstTipString + 2], titleReads);
         QCOMPARE(seen, QStringList());
@@ -168,39 +168,39 @@ private slots:
         QFETCH(bool, closeBox);
         QFETCH(int, flag);
         QFETCH(int, result);
-        TipDialog dialog(nullptr, ThreeTips());
+        TipDialog dialog(nullptr, threeTips());
         dialog.showAtStartup = 1;
-        WhenModal<TipDialog>([closeBox](TipDialog* tip) {
-            tip->Item<QAbstractButton>(IDC_SHOW_TIPS)->click();   // unchecked
+        whenModal<TipDialog>([closeBox](TipDialog* tip) {
+            tip->controlAs<QAbstractButton>(IDC_SHOW_TIPS)->click();   // unchecked
             if (closeBox)
                 tip->close();
             else
                 QTest::keyClick(tip, Qt::Key_Escape);
         });
-        QCOMPARE(dialog.RunModal(), result);
+        QCOMPARE(dialog.run(), result);
         QCOMPARE(dialog.showAtStartup, flag);
     }
 
     void storedIndexOutOfRangeStartsAtTheFirstTip()
     {
         for (int stored : {-5, 3, 99}) {
-            TipDialog dialog(nullptr, ThreeTips());
+            TipDialog dialog(nullptr, threeTips());
             dialog.index = stored;
             dialog.show();
             QCOMPARE(dialog.index, 0);
-            QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString("One"));
+            QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString("One"));
         }
-        TipDialog dialog(nullptr, ThreeTips());
+        TipDialog dialog(nullptr, threeTips());
         dialog.index = 2;
         dialog.show();
-        QCOMPARE(dialog.GetText(IDC_TIP_TITLE), QString());
+        QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString());
     }
 
     void headingIsCentredAndNeverPilesUp()
     {
         TipDialog dialog(nullptr);
         dialog.show();
-        auto* box = dialog.Item<ReadOnlyTextBox>(IDC_TIP_TEXT);
+        auto* box = dialog.controlAs<ReadOnlyTextBox>(IDC_TIP_TEXT);
         QVERIFY(box != nullptr);
         const QFontMetrics metrics(box->font());
         const int w = metrics.horizontalAdvance("Welcome to Brimvale " BRIMVALE_VERSION ".");
@@ -210,11 +210,11 @@ private slots:
         const int n = (width - w) / (2 * b);
         QVERIFY(n > 0);
         const QString expected = QString(n, ' ') + "Welcome to Brimvale " BRIMVALE_VERSION ".\n";
-        QVERIFY(Text(dialog).startsWith(expected));
-        dialog.Item<QAbstractButton>(IDC_TIP_NEXT)->click();
-        dialog.Item<QAbstractButton>(IDC_TIP_FIRST)->click();
-        QVERIFY(Text(dialog).startsWith(expected));
-        QVERIFY(!Text(dialog).startsWith(" " + expected));
+        QVERIFY(text(dialog).startsWith(expected));
+        dialog.controlAs<QAbstractButton>(IDC_TIP_NEXT)->click();
+        dialog.controlAs<QAbstractButton>(IDC_TIP_FIRST)->click();
+        QVERIFY(text(dialog).startsWith(expected));
+        QVERIFY(!text(dialog).startsWith(" " + expected));
     }
 
     void failures()
@@ -222,27 +222,27 @@ private slots:
         // An unreadable count ends the dialog at once.
         for (const char* count : {"0", "-3", "x9"}) {
             seen.clear();
-            TipDialog dialog(nullptr, Tips({{kTipCountString, count}, {kFirstTipString, "a |A"}}));
+            TipDialog dialog(nullptr, tips({{kTipCountString, count}, {kFirstTipString, "a |A"}}));
             dialog.index = 4;
-            QCOMPARE(dialog.RunModal(), IDCANCEL);
+            QCOMPARE(dialog.run(), IDCANCEL);
             QCOMPARE(seen, QStringList{"Could not read day-tip information."});
             QCOMPARE(dialog.index, 0);
         }
         // A missing tip ends it when it is to be shown; the index stays on it.
         seen.clear();
-        TipDialog gap(nullptr, Tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
-        WhenModal<TipDialog>([](TipDialog* tip) { tip->Item<QAbstractButton>(IDC_TIP_NEXT)->click(); });
-        QCOMPARE(gap.RunModal(), IDCANCEL);
+        TipDialog gap(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        whenModal<TipDialog>([](TipDialog* tip) { tip->controlAs<QAbstractButton>(IDC_TIP_NEXT)->click(); });
+        QCOMPARE(gap.run(), IDCANCEL);
         QCOMPARE(seen, QStringList{"Could not read day-tip information."});
         QCOMPARE(gap.index, 1);
         // The title list cannot be completed: the dialog stays, with its tip.
         seen.clear();
-        TipDialog titles(nullptr, Tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        TipDialog titles(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
         titles.show();
-        titles.Item<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        titles.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
         QCOMPARE(seen, QStringList{"Could not read the list of topics."});
         QVERIFY(titles.isVisible());
-        QCOMPARE(Text(titles), QString("a"));
+        QCOMPARE(text(titles), QString("a"));
     }
 };
 
