@@ -5,9 +5,9 @@
 #include "ui/app/Application.h"
 #include "ui/measure/MeasureDialog.h"
 #include "core/measure/Measurement.h"
-#include "ui/dialogs/DialogTemplates.h"
 
-#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 
 #include <algorithm>
@@ -41,21 +41,19 @@ int main(int argc, char** argv)
     NoDrives drives;
     MeasureDialog dialog(NumberOptions{}, drives);
     dialog.show();
-    auto* list = dialog.controlAs<QComboBox>(IDC_REFERENCE);
+    auto* list = dialog.find<QComboBox>("referenceList");
     list->setCurrentIndex(list->findText("4 KB"));
-    dialog.setText(IDC_FOLDER, QString::fromStdString(folder));
+    dialog.find<QLineEdit>("folderBox")->setText(QString::fromStdString(folder));
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> bare, inDialog;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
-        std::string path = folder;
-        FolderUse use{};
-        measureFolder(path, 4096, true, {}, use);
+        measureFolder(folder, 4096);
         bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
 
         start = Clock::now();
-        dialog.controlAs<QAbstractButton>(IDC_MEASURE)->click();
+        dialog.find<QPushButton>("measureButton")->click();
         inDialog.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     const double b = median(bare), d = median(inDialog);

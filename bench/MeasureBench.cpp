@@ -14,10 +14,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: brimvale_bench FOLDER\n");
         return 2;
     }
-    std::string path = argv[1];
-    FolderUseTable table{};
     const auto start = std::chrono::steady_clock::now();
-    const bool completed = measureFolderAllSizes(path, true, {}, table);
+    const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1]);
+    const FolderUseTable table = result.value_or(FolderUseTable{});
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("folders %u files %u bytes %llu", table.folders, table.files,
                 static_cast<unsigned long long>(table.totalBytes));
@@ -26,5 +25,5 @@ int main(int argc, char** argv)
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf(" seconds %.3f peak-kb %ld\n", seconds.count(), usage.ru_maxrss);
-    return completed ? 0 : 1;
+    return result ? 0 : 1;
 }

@@ -9,34 +9,26 @@
 namespace {
 
 // The one walk behind both measurements: lists each folder once, appends its
-// subfolders, hands every file's size to countFile, and asks betweenFolders
-// after each folder. False when stopped or out of memory.
+// subfolders, hands every file's size to countFile, and asks shouldStop after
+// each folder. Folders in `skipped` (kernel filesystems' mount points, with a
+// trailing '/') are counted by their parent but not entered. False when
+// stopped or out of memory.
 template <typename CountFile>
-bool walk(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
-          BusyIndicator* busy, uint32_t& folders, CountFile&& countFile)
+bool walk(const std::string& root, const MeasureOptions& options, const std::vector<std::string>& skipped,
+          uint32_t& folders, CountFile&& countFile)
 {
-    FolderWalker walker(rootPath);
+    std::string path = root;   // the walk writes each folder's path here
+    FolderWalker walker(path);
     FolderTree& tree = walker.tree();
     FolderListing& listing = walker.listing();
 
-    // Kernel filesystems below the root are counted but not entered.
-    std::vector<std::string> skipped;
-    if (includeSubfolders) {
-        for (std::string& point : listKernelMountPoints())
-            if (point.size() > rootPath.size() && point.starts_with(rootPath))
-                skipped.push_back(std::move(point));
-    }
-
-    std::string& path = rootPath;
     FolderEntry entry;
     do {
-        if (busy != nullptr)
-            busy->apply();
         const bool enter = skipped.empty() || std::find(skipped.begin(), skipped.end(), path) == skipped.end();
         if (enter && walker.startListing(path)) {
             while (listing.next(entry)) {
                 if (entry.isFolder) {
-                    if (!includeSubfolders || entry.isDots)
+                    if (!options.includeSubfolders || entry.isDots)
                         continue;
                     if (!tree.addSubfolder(entry.name)) {
                         listing.close();
@@ -49,44 +41,49 @@ bool walk(std::string& rootPath, bool includeSubfolders, const std::function<boo
             }
             listing.close();
         }
-        if (betweenFolders && betweenFolders())
+        if (options.shouldStop && options.shouldStop())
             return false;
     } while (tree.nextFolder(path));
     return true;
 }
 
+// The kernel filesystems mounted below `root`, read once per measurement.
+std::vector<std::string> kernelMountPointsBelow(const std::string& root, const MeasureOptions& options)
+{
+    std::vector<std::string> below;
+    if (!options.includeSubfolders)
+        return below;
+    const std::string prefix = root.ends_with('/') ? root : root + '/';
+    for (std::string& point : listKernelMountPoints())
+        if (point.size() > prefix.size() && point.starts_with(prefix))
+            below.push_back(std::move(point));
+    return below;
+}
+
 }  // namespace
 
-bool measureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
-                   const std::function<bool()>& betweenFolders, FolderUse& result, BusyIndicator* busy)
+std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize, const MeasureOptions& options)
 {
-    FolderUse use{0, 0, 0, 0};
-    result = use;
     if (clusterSize == 0)
-        return false;
-    const bool completed = walk(rootPath, includeSubfolders, betweenFolders, busy, use.folders, [&](uint64_t size) {
+        return std::nullopt;
+    FolderUse use{0, 0, 0, 0};
+    const bool completed = walk(root, options, kernelMountPointsBelow(root, options), use.folders, [&](uint64_t size) {
         ++use.files;
         use.totalBytes += size;
         use.diskUse += roundToClusters(size, clusterSize);
     });
-    if (completed)
-        result = use;
-    return completed;
+    return completed ? std::optional(use) : std::nullopt;
 }
 
-bool measureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
-                           FolderUseTable& result, BusyIndicator* busy)
+std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options)
 {
     FolderUseTable table{0, 0, 0, {0, 0, 0, 0, 0, 0}};
-    result = table;
-    const bool completed = walk(rootPath, includeSubfolders, betweenFolders, busy, table.folders, [&](uint64_t size) {
+    const bool completed = walk(root, options, kernelMountPointsBelow(root, options), table.folders, [&](uint64_t size) {
         ++table.files;
         table.totalBytes += size;
         // Powers of two: add the cluster less one and clear the low bits.
         for (int i = 0; i < 6; ++i)
             table.diskUse[i] += (size + kTableClusterSizes[i] - 1) & ~uint64_t{kTableClusterSizes[i] - 1};
     });
-    if (completed)
-        result = table;
-    return completed;
+    return completed ? std::optional(table) : std::nullopt;
 }

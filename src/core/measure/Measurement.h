@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct FolderUse {
@@ -22,26 +23,21 @@ struct FolderUseTable {
     uint64_t diskUse[6];    // at each of kTableClusterSizes
 };
 
-// Shows that the program is busy while a measurement runs; Apply is called
-// before each folder so that the indication survives anything that reset it.
-class BusyIndicator {
-public:
-    virtual ~BusyIndicator() = default;
-    virtual void apply() = 0;
-};
-
 // The smallest multiple of clusterSize that holds `bytes`.
 inline uint64_t roundToClusters(uint64_t bytes, uint32_t clusterSize)
 {
     return (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 
-// rootPath is the walk's path buffer: '/' is appended and each folder's path
-// is written into it, so it does not hold the path as entered on return.
-// betweenFolders runs once after each folder's listing; true stops the walk.
-// True when the walk completed (not stopped, no memory failure); the result
-// is set only then.
-bool measureFolder(std::string& rootPath, uint32_t clusterSize, bool includeSubfolders,
-                   const std::function<bool()>& betweenFolders, FolderUse& result, BusyIndicator* busy = nullptr);
-bool measureFolderAllSizes(std::string& rootPath, bool includeSubfolders, const std::function<bool()>& betweenFolders,
-                           FolderUseTable& result, BusyIndicator* busy = nullptr);
+struct MeasureOptions {
+    bool includeSubfolders = true;
+    std::function<bool()> shouldStop;   // asked between folders; true stops the walk
+};
+
+// The files below `root` (a path as the OS takes it, raw bytes), each rounded
+// up to whole clusters of `clusterSize` bytes. nullopt when the walk was
+// stopped or ran out of memory, or when clusterSize is 0. Folders that cannot
+// be listed count as empty; the walk goes on.
+std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize, const MeasureOptions& options = {});
+// The same walk, rounded at all six kTableClusterSizes at once; nullopt: stopped.
+std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options = {});

@@ -6,19 +6,20 @@
 #include "BuildSettings.h"
 #include "ui/dialogs/DialogTemplates.h"
 
-#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : TemplateDialog(IDD_ABOUT, parent), link(new LinkLabel), address(new ReadOnlyEdit)
+    : TemplateDialog(templates::about(), parent), link(new LinkLabel), address(new ReadOnlyEdit)
 {
-    attachControl(IDC_SUPPORT_ADDRESS, address);
+    attachControl("supportAddressBox", address);
     address->setText(BRIMVALE_SUPPORT_ADDRESS);
     address->setCursorPosition(0);
     // No target of its own: the link opens the page its text names.
-    link->setText(getText(IDC_PRODUCT_LINK));
+    link->setText(find<QLabel>("productLink")->text());
     link->setLinkTarget(QString());
-    attachControl(IDC_PRODUCT_LINK, link);
-    connect(controlAs<QAbstractButton>(IDC_COPY_ADDRESS), &QAbstractButton::clicked, this, &AboutDialog::onCopy);
+    attachControl("productLink", link);
+    connect(find<QPushButton>("copyButton"), &QPushButton::clicked, this, &AboutDialog::onCopy);
 }
 
 void AboutDialog::onCopy()

@@ -29,7 +29,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Every setting lives below this organisation and application name.
     setOrganizationName("Tarnwick Software");
-    setApplicationName(QString::fromStdString(loadString(IDS_APP_TITLE)));
+    setApplicationName(strings::appTitle);
     Q_INIT_RESOURCE(resources);   // the icon, from a static library
     setWindowIcon(QIcon(":/brimvale.png"));
     setQuitOnLastWindowClosed(false);

@@ -1,7 +1,7 @@
 #pragma once
 // A dialog described as data: caption, size and controls in dialog units.
-// The UI's builder turns one into widgets; the templates themselves live in
-// res/ and need no toolkit.
+// TemplateDialog turns one into widgets; DialogTemplates.cpp holds the
+// program's templates.
 
 #include <cstdint>
 #include <string>
@@ -35,19 +35,24 @@ inline constexpr uint32_t Border = 1u << 6;
 inline constexpr uint32_t Right = 1u << 7;      // right-aligned text
 }  // namespace Style
 
-inline constexpr int kNoId = -1;
+// What pressing a button does to its dialog, besides its own handler.
+enum class ButtonRole {
+    None,
+    Accept,   // ends the dialog with QDialog::Accepted (OK, the main window's Close)
+    Reject,   // ends it as Escape does (Cancel, a secondary dialog's Close)
+};
 
 struct ControlTemplate {
-    int id = kNoId;
+    const char* name = "";              // becomes the widget's objectName; empty for plain labels
     ControlKind kind = ControlKind::Label;
     std::string caption;
     int x = 0, y = 0, cx = 0, cy = 0;   // dialog units
     uint32_t style = Style::None;
     std::vector<std::string> items;     // list entries of a combo box
+    ButtonRole role = ButtonRole::None;
 };
 
 struct DialogTemplate {
-    int id = 0;
     std::string caption;
     int cx = 0, cy = 0;                 // dialog units
     bool minimizeBox = false;

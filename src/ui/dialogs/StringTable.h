@@ -1,11 +1,10 @@
 #pragma once
-// The program's numbered strings. A number that is not in the table reads as
-// the empty text.
+// Texts that more than one window uses.
 
-#include <cstdint>
-#include <string>
-
-inline constexpr uint32_t IDS_APP_TITLE = 57344;
-inline constexpr uint32_t IDS_ABOUTBOX = 101;   // the About item of the window menu
-
-std::string loadString(uint32_t id);
+namespace strings {
+// The title of every message box, and the application name the settings
+// are stored under.
+inline constexpr const char* appTitle = "Brimvale";
+// The About item of the main window's window menu.
+inline constexpr const char* aboutMenuItem = "&About Brimvale...\tCtrl+A";
+}  // namespace strings

@@ -13,7 +13,7 @@ int realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,
                                               QMessageBox::Critical, QMessageBox::Question};
-    QMessageBox box(icons[static_cast<int>(icon)], QString::fromStdString(loadString(IDS_APP_TITLE)), text,
+    QMessageBox box(icons[static_cast<int>(icon)], QString::fromUtf8(strings::appTitle), text,
                     QMessageBox::Ok, owner);
     box.exec();
     return 1;

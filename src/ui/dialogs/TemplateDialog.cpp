@@ -1,6 +1,5 @@
 #include "ui/dialogs/TemplateDialog.h"
 
-#include "ui/dialogs/DialogTemplates.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,12 +28,9 @@ bool hasCaption(ControlKind kind)
 }
 }  // namespace
 
-TemplateDialog::TemplateDialog(int templateId, QWidget* parent) : QDialog(parent)
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent)
 {
-    const DialogTemplate* dialogTemplate = findDialogTemplate(templateId);
-    Q_ASSERT(dialogTemplate != nullptr);
-    if (dialogTemplate != nullptr)
-        build(*dialogTemplate);
+    build(dialogTemplate);
 }
 
 void TemplateDialog::build(const DialogTemplate& t)
@@ -60,9 +56,7 @@ void TemplateDialog::build(const DialogTemplate& t)
     for (const ControlTemplate& c : t.controls) {
         QWidget* widget = createControl(c, radioGroup);
         widgets.push_back(widget);
-        widget->setObjectName(c.id == kNoId ? QString() : QString::number(c.id));
-        if (c.id != kNoId)
-            items[c.id] = widget;
+        widget->setObjectName(QString::fromLatin1(c.name));
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains('&'))
             pendingBuddy = label;
         const bool focusable = c.kind != ControlKind::Label && c.kind != ControlKind::Icon;
@@ -151,10 +145,10 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& c, QButtonGroup*& 
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(false);
         button->setDefault(c.kind == ControlKind::DefPushButton);
-        if (c.id == IDOK || c.id == IDCANCEL) {
-            const int id = c.id;
-            connect(button, &QPushButton::clicked, this, [this, id] { id == IDOK ? done(IDOK) : reject(); });
-        }
+        if (c.role == ButtonRole::Accept)
+            connect(button, &QPushButton::clicked, this, &QDialog::accept);
+        else if (c.role == ButtonRole::Reject)
+            connect(button, &QPushButton::clicked, this, &QDialog::reject);
         return button;
     }
     case ControlKind::Edit: {
@@ -207,17 +201,14 @@ QRect TemplateDialog::mapDialogRect(int x, int y, int cx, int cy) const
     return QRect(h(x), y * baseY / 8, h(x + cx) - h(x), cy * baseY / 8);
 }
 
-QWidget* TemplateDialog::control(int id) const
+void TemplateDialog::missingControl(const char* name) const
 {
-    const auto it = items.find(id);
-    return it == items.end() ? nullptr : it->second;
+    qFatal("%s has no control named \"%s\" of the type asked for", qPrintable(windowTitle()), name);
 }
 
-void TemplateDialog::attachControl(int id, QWidget* replacement)
+void TemplateDialog::attachControl(const char* name, QWidget* replacement)
 {
-    QWidget* original = control(id);
-    if (original == nullptr || replacement == nullptr)
-        return;
+    QWidget* original = find<QWidget>(name);
     replacement->setParent(this);
     replacement->setGeometry(original->geometry());
     replacement->setObjectName(original->objectName());
@@ -228,7 +219,6 @@ void TemplateDialog::attachControl(int id, QWidget* replacement)
     for (QLabel* label : findChildren<QLabel*>())
         if (label->buddy() == original)
             label->setBuddy(replacement);
-    items[id] = replacement;
     delete original;
 }
 
@@ -264,11 +254,6 @@ void TemplateDialog::done(int result)
     QDialog::done(result);
 }
 
-void TemplateDialog::reject()
-{
-    done(IDCANCEL);
-}
-
 void TemplateDialog::showEvent(QShowEvent* event)
 {
     ensureInitialised();
@@ -286,57 +271,14 @@ void TemplateDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int TemplateDialog::getCheck(int id) const
+int listIndex(const QComboBox* list)
 {
-    const auto* button = controlAs<QAbstractButton>(id);
-    return button && button->isChecked() ? 1 : 0;
+    return list->isEditable() ? list->findText(list->currentText(), Qt::MatchExactly) : list->currentIndex();
 }
 
-void TemplateDialog::setCheck(int id, int checked)
+void setListIndex(QComboBox* list, int index)
 {
-    if (auto* button = controlAs<QAbstractButton>(id))
-        button->setChecked(checked != 0);
-}
-
-int TemplateDialog::getListIndex(int id) const
-{
-    const auto* combo = controlAs<QComboBox>(id);
-    if (combo == nullptr)
-        return -1;
-    // An editable list counts as selected only when its text is one of its items.
-    return combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly) : combo->currentIndex();
-}
-
-void TemplateDialog::setListIndex(int id, int index)
-{
-    if (auto* combo = controlAs<QComboBox>(id)) {
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-        if (combo->isEditable() && combo->currentIndex() < 0)
-            combo->setEditText(QString());
-    }
-}
-
-QString TemplateDialog::getText(int id) const
-{
-    if (const auto* edit = controlAs<QLineEdit>(id))
-        return edit->text();
-    if (const auto* box = controlAs<QPlainTextEdit>(id))
-        return box->toPlainText();
-    if (const auto* label = controlAs<QLabel>(id))
-        return label->text();
-    if (const auto* button = controlAs<QAbstractButton>(id))
-        return button->text();
-    return {};
-}
-
-void TemplateDialog::setText(int id, const QString& text)
-{
-    if (auto* edit = controlAs<QLineEdit>(id))
-        edit->setText(text);
-    else if (auto* box = controlAs<QPlainTextEdit>(id))
-        box->setPlainText(text);
-    else if (auto* label = controlAs<QLabel>(id))
-        label->setText(text);
-    else if (auto* button = controlAs<QAbstractButton>(id))
-        button->setText(text);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+    if (list->isEditable() && list->currentIndex() < 0)
+        list->setEditText(QString());
 }

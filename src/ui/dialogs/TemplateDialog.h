@@ -1,45 +1,40 @@
 #pragma once
-// The base of every dialog: builds its controls from a numbered template,
-// scaled by the dialog font's base units, finds them by ID, ends the modal
-// run with the ID of the button that ended it, and centres itself on its
-// owner (or the screen) unless it was placed before it was first shown.
+// The base of every dialog: builds its controls from a template, scaled by
+// the dialog font's base units, names each one after the template, runs
+// modally, and centres itself on its owner (or the screen) unless it was
+// placed before it was first shown.
 
 #include "ui/dialogs/DialogTemplate.h"
 
 #include <QDialog>
-#include <map>
 
-class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
-class QLineEdit;
 
 class TemplateDialog : public QDialog {
     Q_OBJECT
 public:
-    TemplateDialog(int templateId, QWidget* parent = nullptr);
+    explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
 
-    QWidget* control(int id) const;
-    template <typename T> T* controlAs(int id) const { return qobject_cast<T*>(control(id)); }
+    // The control the template names `name`. A name that is missing, or a
+    // control of another type, is a programming error: it stops the program
+    // at once with the name, rather than leaving a null pointer for later.
+    template <typename T> T* find(const char* name) const
+    {
+        T* control = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (control == nullptr)
+            missingControl(name);
+        return control;
+    }
 
-    // Runs OnInitDialog once; showing the dialog does it too.
+    // Runs initDialog once; showing the dialog does it too.
     void ensureInitialised();
-    // Runs the dialog modally; the ID of the button that ended it (IDOK,
-    // IDCANCEL or another).
+    // Runs the dialog modally: QDialog::Accepted or QDialog::Rejected.
     int run();
 
-    // Data exchange: check boxes as 0/1, a list's selection as an index (-1
-    // for none), an edit's text.
-    int getCheck(int id) const;
-    void setCheck(int id, int checked);
-    int getListIndex(int id) const;
-    void setListIndex(int id, int index);
-    QString getText(int id) const;
-    void setText(int id, const QString& text);
-
-    // Puts an object of our own (a ReadOnlyEdit, a list) in the place of the
-    // template's control, with its ID, geometry and tab position.
-    void attachControl(int id, QWidget* replacement);
+    // Puts a widget of our own (a ReadOnlyEdit, a list view) in the place of
+    // the template's control, with its name, geometry and tab position.
+    void attachControl(const char* name, QWidget* replacement);
 
     // Dialog units to pixels for this dialog's font.
     QRect mapDialogRect(int x, int y, int cx, int cy) const;
@@ -48,7 +43,6 @@ public:
     void setPlaced(bool isPlaced) { placed = isPlaced; }
 
 public slots:
-    void reject() override;
     void done(int result) override;
 
 protected:
@@ -59,12 +53,19 @@ protected:
 private:
     void build(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control, QButtonGroup*& radioGroup);
+    [[noreturn]] void missingControl(const char* name) const;
 
-    std::map<int, QWidget*> items;
     int baseX = 600, baseY = 13;   // horizontal base unit in hundredths of a pixel
     bool initialised = false;
-    bool running = false;      // inside RunModal's event loop
+    bool running = false;      // inside run's event loop
     bool endedEarly = false;   // ended during initialisation, before the loop
     bool shown = false;
     bool placed = false;
 };
+
+// A combo box's selection as an index, -1 for none. An editable list counts as
+// selected only when its text is one of its items.
+int listIndex(const QComboBox* list);
+// Selects item `index`, or nothing when it is out of range (clearing an
+// editable list's text).
+void setListIndex(QComboBox* list, int index);

@@ -2,60 +2,67 @@
 
 #include "ui/dialogs/DialogTemplates.h"
 
-#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
-const std::pair<SeparatorChoice, int> kOptionButtons[] = {
-    {SeparatorChoice::Comma, IDC_SEP_COMMA},
-    {SeparatorChoice::Dot, IDC_SEP_DOT},
-    {SeparatorChoice::Space, IDC_SEP_SPACE},
-    {SeparatorChoice::Other, IDC_SEP_OTHER},
+const std::pair<SeparatorChoice, const char*> kOptionButtons[] = {
+    {SeparatorChoice::Comma, "commaOption"},
+    {SeparatorChoice::Dot, "dotOption"},
+    {SeparatorChoice::Space, "spaceOption"},
+    {SeparatorChoice::Other, "otherOption"},
 };
 }  // namespace
 
-NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(IDD_NUMBER_OPTIONS, parent)
+NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templates::numberOptions(), parent)
 {
-    controlAs<QLineEdit>(IDC_SEP_OTHER_TEXT)->setMaxLength(1);
-    connect(controlAs<QAbstractButton>(IDC_USE_SEPARATOR), &QAbstractButton::clicked, this,
-            &NumberOptionsDialog::updateEnabling);
-    for (const auto& [choice, id] : kOptionButtons)
-        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, &NumberOptionsDialog::updateEnabling);
+    decimalPlacesList = find<QComboBox>("decimalPlacesList");
+    separatorsBox = find<QCheckBox>("separatorsBox");
+    otherSeparatorBox = find<QLineEdit>("otherSeparatorBox");
+    for (size_t i = 0; i < std::size(kOptionButtons); ++i)
+        optionButtons[i] = find<QRadioButton>(kOptionButtons[i].second);
+
+    otherSeparatorBox->setMaxLength(1);
+    connect(separatorsBox, &QCheckBox::clicked, this, &NumberOptionsDialog::updateEnabling);
+    for (QRadioButton* option : optionButtons)
+        connect(option, &QRadioButton::clicked, this, &NumberOptionsDialog::updateEnabling);
 }
 
 void NumberOptionsDialog::initDialog()
 {
     const NumberOptionsView view = openNumberOptions(decimalPlaces, thousandsSeparator);
-    setCheck(IDC_USE_SEPARATOR, useThousandsSep != 0);
-    setListIndex(IDC_DECIMAL_PLACES, view.listIndex);
-    for (const auto& [choice, id] : kOptionButtons)
-        setCheck(id, choice == view.choice);
-    setText(IDC_SEP_OTHER_TEXT, QString::fromStdString(view.otherText));
+    separatorsBox->setChecked(useThousandsSep != 0);
+    setListIndex(decimalPlacesList, view.listIndex);
+    for (size_t i = 0; i < std::size(kOptionButtons); ++i)
+        optionButtons[i]->setChecked(kOptionButtons[i].first == view.choice);
+    otherSeparatorBox->setText(QString::fromStdString(view.otherText));
     updateEnabling();
 }
 
 SeparatorChoice NumberOptionsDialog::choice() const
 {
-    for (const auto& [choice, id] : kOptionButtons)
-        if (getCheck(id))
-            return choice;
+    for (size_t i = 0; i < std::size(kOptionButtons); ++i)
+        if (optionButtons[i]->isChecked())
+            return kOptionButtons[i].first;
     return SeparatorChoice::Other;
 }
 
 void NumberOptionsDialog::updateEnabling()
 {
-    const NumberOptionsEnabling enabled = numberOptionsEnabled(getCheck(IDC_USE_SEPARATOR) != 0, choice());
-    for (const auto& [choice, id] : kOptionButtons)
-        control(id)->setEnabled(enabled.optionButtons);
-    control(IDC_SEP_OTHER_TEXT)->setEnabled(enabled.otherText);
+    const NumberOptionsEnabling enabled = numberOptionsEnabled(separatorsBox->isChecked(), choice());
+    for (QRadioButton* option : optionButtons)
+        option->setEnabled(enabled.optionButtons);
+    otherSeparatorBox->setEnabled(enabled.otherText);
 }
 
 void NumberOptionsDialog::done(int result)
 {
-    if (result == IDOK) {
-        decimalPlaces = getListIndex(IDC_DECIMAL_PLACES);
-        thousandsSeparator = separatorFromChoice(choice(), getText(IDC_SEP_OTHER_TEXT).toStdString());
-        useThousandsSep = getCheck(IDC_USE_SEPARATOR);
+    if (result == QDialog::Accepted) {
+        decimalPlaces = listIndex(decimalPlacesList);
+        thousandsSeparator = separatorFromChoice(choice(), otherSeparatorBox->text().toStdString());
+        useThousandsSep = separatorsBox->isChecked() ? 1 : 0;
     }
     TemplateDialog::done(result);
 }

@@ -4,6 +4,13 @@
 #include "ui/dialogs/TemplateDialog.h"
 #include "core/format/NumberChoices.h"
 
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
 class NumberOptionsDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -23,4 +30,9 @@ protected:
 private:
     SeparatorChoice choice() const;
     void updateEnabling();
+
+    QComboBox* decimalPlacesList = nullptr;
+    QCheckBox* separatorsBox = nullptr;
+    std::array<QRadioButton*, 4> optionButtons{};   // comma, dot, space, other
+    QLineEdit* otherSeparatorBox = nullptr;
 };

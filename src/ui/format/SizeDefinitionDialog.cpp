@@ -2,18 +2,20 @@
 
 #include "ui/dialogs/DialogTemplates.h"
 
-SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent) : TemplateDialog(IDD_SIZE_DEFINITION, parent)
+#include <QComboBox>
+
+SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent) : TemplateDialog(templates::sizeDefinition(), parent), definitionList(find<QComboBox>("definitionList"))
 {
 }
 
 void SizeDefinitionDialog::initDialog()
 {
-    setListIndex(IDC_DEFINITION_LIST, definitionIndex);
+    setListIndex(definitionList, definitionIndex);
 }
 
 void SizeDefinitionDialog::done(int result)
 {
-    if (result == IDOK)
-        definitionIndex = getListIndex(IDC_DEFINITION_LIST);
+    if (result == QDialog::Accepted)
+        definitionIndex = listIndex(definitionList);
     TemplateDialog::done(result);
 }

@@ -3,6 +3,8 @@
 
 #include "ui/dialogs/TemplateDialog.h"
 
+class QComboBox;
+
 class SizeDefinitionDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -16,4 +18,7 @@ public slots:
 
 protected:
     void initDialog() override;
+
+private:
+    QComboBox* definitionList = nullptr;
 };

@@ -9,13 +9,15 @@
 #include "ui/measure/MeasureDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/StringTable.h"
+#include "ui/mainwindow/WindowCommand.h"
 #include "ui/tips/TipDialog.h"
 
-#include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QWindow>
 
@@ -23,24 +25,26 @@ namespace {
 // Largest column width taken from the profile; wider ones would only push the
 // other columns out of reach.
 constexpr int kMaxColumnWidth = 4096;
-
-const int kFilterBoxes[] = {IDC_INCLUDE_REMOVABLE, IDC_INCLUDE_NETWORK, IDC_INCLUDE_CDDVD, IDC_INCLUDE_RAMDISKS};
 }  // namespace
 
 MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* parent)
-    : TemplateDialog(IDD_MAIN, parent), store(profile), driveSource(drives),
+    : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(drives),
       driveList(new DriveListView(drives)), sizeDefinitionBox(new ReadOnlyEdit),
       placement(std::make_unique<WindowPlacement>(profile, *this))
 {
-    attachControl(IDC_DRIVE_LIST, driveList);
-    attachControl(IDC_SIZE_DEFINITION_BOX, sizeDefinitionBox);
+    attachControl("driveList", driveList);
+    attachControl("sizeDefinitionBox", sizeDefinitionBox);
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);
+    removableBox = find<QCheckBox>("removableBox");
+    networkBox = find<QCheckBox>("networkBox");
+    cdDvdBox = find<QCheckBox>("cdDvdBox");
+    ramDiskBox = find<QCheckBox>("ramDiskBox");
 
-    connect(controlAs<QAbstractButton>(IDC_REFRESH), &QAbstractButton::clicked, this, &MainWindow::onRefresh);
-    for (int id : kFilterBoxes)
-        connect(controlAs<QAbstractButton>(id), &QAbstractButton::clicked, this, &MainWindow::onRefresh);
+    connect(find<QPushButton>("refreshButton"), &QPushButton::clicked, this, &MainWindow::onRefresh);
+    for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
+        connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
     connect(driveList, &DriveListView::mouseClicked, driveList, &DriveListView::updateTotalsRow);
-    connect(controlAs<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, [this] {
+    connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] {
         MeasureDialog dialog(numbers, driveSource, this);
         dialog.run();
     });
@@ -84,7 +88,7 @@ void MainWindow::initDialog()
     if (startup.showDayTip != 0)
         showTipOfTheDay();
 
-    control(IDC_INCLUDE_REMOVABLE)->setFocus();
+    removableBox->setFocus();
 }
 
 void MainWindow::buildWindowMenu()
@@ -100,35 +104,33 @@ void MainWindow::buildWindowMenu()
     menu->addSeparator();
     menu->addAction("&Close", this, [this] { reject(); });
 
-    const auto add = [this](int command, const char* text) {
+    const auto add = [this](WindowCommand command, const char* text) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
-        action->setData(command);
+        action->setData(static_cast<int>(command));
         connect(action, &QAction::triggered, this, [this, command] { runWindowCommand(command); });
         return action;
     };
     menu->addSeparator();
-    add(IDM_NUMBER_OPTIONS, "&Set Number Options...\tCtrl+N");
-    add(IDM_SIZE_DEFINITION, "Set Size &Definition...\tCtrl+D");
+    add(WindowCommand::NumberOptions, "&Set Number Options...\tCtrl+N");
+    add(WindowCommand::SizeDefinition, "Set Size &Definition...\tCtrl+D");
     menu->addSeparator();
-    QAction* widths = add(IDM_RECALL_WIDTHS, "Recall Column &Widths\tCtrl+W");
+    QAction* widths = add(WindowCommand::RecallWidths, "Recall Column &Widths\tCtrl+W");
     widths->setCheckable(true);
     widths->setChecked(startup.recallColumnWidths != 0);
-    QAction* position = add(IDM_RECALL_POSITION, "Recall Window &Position\tCtrl+P");
+    QAction* position = add(WindowCommand::RecallPosition, "Recall Window &Position\tCtrl+P");
     position->setCheckable(true);
     position->setChecked(startup.recallWindowPosition != 0);
     menu->addSeparator();
-    add(IDM_TIP_OF_THE_DAY, "Show &Tip of the Day...\tCtrl+T");
-    const std::string about = loadString(IDS_ABOUTBOX);
-    if (!about.empty())
-        add(IDM_ABOUT, about.c_str());
+    add(WindowCommand::TipOfTheDay, "Show &Tip of the Day...\tCtrl+T");
+    add(WindowCommand::About, strings::aboutMenuItem);
 }
 
-QAction* MainWindow::menuCommand(int command) const
+QAction* MainWindow::menuCommand(WindowCommand command) const
 {
     if (menu == nullptr)
         return nullptr;
     for (QAction* action : menu->actions())
-        if (action->data().isValid() && action->data().toInt() == command)
+        if (action->data().isValid() && action->data().toInt() == static_cast<int>(command))
             return action;
     return nullptr;
 }
@@ -168,7 +170,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (widget != nullptr && widget->window() == this && modifiers == Qt::ControlModifier) {
-            for (const Accelerator& accelerator : acceleratorTable()) {
+            for (const Accelerator& accelerator : kAccelerators) {
                 if (key->key() != Qt::Key_A + (accelerator.key - 'A'))
                     continue;
                 // Claim the key before any control's own shortcut (Ctrl+A in a
@@ -183,40 +185,37 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return TemplateDialog::eventFilter(watched, event);
 }
 
-void MainWindow::runWindowCommand(int command)
+void MainWindow::runWindowCommand(WindowCommand command)
 {
-    switch (command & 0xFFF0) {
-    case IDM_ABOUT: {
+    switch (command) {
+    case WindowCommand::About: {
         AboutDialog about(this);
         about.run();
         break;
     }
-    case IDM_NUMBER_OPTIONS:
+    case WindowCommand::NumberOptions:
         onNumberOptions();
         break;
-    case IDM_SIZE_DEFINITION:
+    case WindowCommand::SizeDefinition:
         onSizeDefinition();
         break;
-    case IDM_RECALL_WIDTHS:
+    case WindowCommand::RecallWidths:
         startup.recallColumnWidths = startup.recallColumnWidths == 0 ? 1 : 0;
-        menuCommand(IDM_RECALL_WIDTHS)->setChecked(startup.recallColumnWidths != 0);
+        menuCommand(WindowCommand::RecallWidths)->setChecked(startup.recallColumnWidths != 0);
         break;
-    case IDM_RECALL_POSITION:
+    case WindowCommand::RecallPosition:
         startup.recallWindowPosition = startup.recallWindowPosition == 0 ? 1 : 0;
-        menuCommand(IDM_RECALL_POSITION)->setChecked(startup.recallWindowPosition != 0);
+        menuCommand(WindowCommand::RecallPosition)->setChecked(startup.recallWindowPosition != 0);
         break;
-    case IDM_TIP_OF_THE_DAY:
+    case WindowCommand::TipOfTheDay:
         showTipOfTheDay();
-        break;
-    default:
         break;
     }
 }
 
 DriveFilter MainWindow::readFilter() const
 {
-    return {getCheck(IDC_INCLUDE_REMOVABLE) != 0, getCheck(IDC_INCLUDE_NETWORK) != 0,
-            getCheck(IDC_INCLUDE_CDDVD) != 0, getCheck(IDC_INCLUDE_RAMDISKS) != 0};
+    return {removableBox->isChecked(), networkBox->isChecked(), cdDvdBox->isChecked(), ramDiskBox->isChecked()};
 }
 
 void MainWindow::onRefresh()
@@ -230,7 +229,7 @@ void MainWindow::onNumberOptions()
     dialog.decimalPlaces = numbers.decimalPlaces;
     dialog.useThousandsSep = numbers.useThousandsSep;
     dialog.thousandsSeparator = numbers.thousandsSeparator;
-    if (dialog.run() != IDOK)
+    if (dialog.run() != QDialog::Accepted)
         return;
     numbers.decimalPlaces = dialog.decimalPlaces;
     numbers.useThousandsSep = dialog.useThousandsSep;
@@ -243,7 +242,7 @@ void MainWindow::onSizeDefinition()
 {
     SizeDefinitionDialog dialog(this);
     dialog.definitionIndex = numbers.sizeDefinition;
-    if (dialog.run() != IDOK)
+    if (dialog.run() != QDialog::Accepted)
         return;
     numbers.sizeDefinition = dialog.definitionIndex;
     driveList->setNumberOptions(numbers);

@@ -5,6 +5,7 @@
 
 #include "core/settings/Settings.h"
 #include "ui/dialogs/TemplateDialog.h"
+#include "ui/mainwindow/WindowCommand.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "core/volume/DriveTable.h"
 
@@ -13,6 +14,7 @@
 class DriveListView;
 class ReadOnlyEdit;
 class QAction;
+class QCheckBox;
 class QMenu;
 
 class MainWindow : public TemplateDialog {
@@ -21,8 +23,7 @@ public:
     MainWindow(ProfileStore& store, DriveSource& drives, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // A window-menu command (the low four bits are ignored).
-    void runWindowCommand(int command);
+    void runWindowCommand(WindowCommand command);
 
     const NumberOptions& numberOptions() const { return numbers; }
     const StartupOptions& startupOptions() const { return startup; }
@@ -30,7 +31,7 @@ public:
     QMenu* windowMenu() const { return menu; }
     // The window-menu item of a command, or of Restore, Move, Minimize, Close
     // by position (0, 1, 2, 4).
-    QAction* menuCommand(int command) const;
+    QAction* menuCommand(WindowCommand command) const;
     QAction* menuItemAt(int position) const;
 
 public slots:
@@ -59,6 +60,10 @@ private:
     NumberOptions numbers;
     DriveListView* driveList = nullptr;
     ReadOnlyEdit* sizeDefinitionBox = nullptr;
+    QCheckBox* removableBox = nullptr;
+    QCheckBox* networkBox = nullptr;
+    QCheckBox* cdDvdBox = nullptr;
+    QCheckBox* ramDiskBox = nullptr;
     QMenu* menu = nullptr;
     std::unique_ptr<WindowPlacement> placement;
     bool saved = false;

@@ -9,37 +9,51 @@
 #include "ui/measure/SizeTableDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 
-#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QAbstractItemView>
 
 namespace {
-const int kResultBoxes[] = {IDC_RESULT_FOLDERS, IDC_RESULT_FILES, IDC_RESULT_TOTAL_SIZE, IDC_RESULT_DISK_USE};
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 }  // namespace
 
 MeasureDialog::MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent)
-    : TemplateDialog(IDD_MEASURE, parent), numberOptions(options), driveSource(drives)
+    : TemplateDialog(templates::measure(), parent), numberOptions(options), driveSource(drives)
 {
-    for (int id : kResultBoxes) {
+    const auto resultBox = [this](const char* name) {
         auto* box = new ReadOnlyEdit;
-        attachControl(id, box);
+        attachControl(name, box);
         box->setBackgroundColor(QColor(225, 225, 225));
-    }
-    controlAs<QLineEdit>(IDC_FOLDER)->setMaxLength(static_cast<int>(kMaxFolderText));
-    connect(controlAs<QLineEdit>(IDC_FOLDER), &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
-    connect(controlAs<QAbstractButton>(IDC_BROWSE), &QAbstractButton::clicked, this, &MeasureDialog::onBrowse);
-    connect(controlAs<QAbstractButton>(IDC_MEASURE), &QAbstractButton::clicked, this, &MeasureDialog::onMeasure);
+        return box;
+    };
+    foldersBox = resultBox("foldersBox");
+    filesBox = resultBox("filesBox");
+    totalSizeBox = resultBox("totalSizeBox");
+    totalDiskUseBox = resultBox("totalDiskUseBox");
+    folderBox = find<QLineEdit>("folderBox");
+    browseButton = find<QPushButton>("browseButton");
+    subfoldersBox = find<QCheckBox>("subfoldersBox");
+    referenceList = find<QComboBox>("referenceList");
+    measureButton = find<QPushButton>("measureButton");
+    clusterSizeLabel = find<QLabel>("clusterSizeLabel");
+    measureTimeLabel = find<QLabel>("measureTimeLabel");
+
+    folderBox->setMaxLength(static_cast<int>(kMaxFolderText));
+    connect(folderBox, &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
+    connect(browseButton, &QPushButton::clicked, this, &MeasureDialog::onBrowse);
+    connect(measureButton, &QPushButton::clicked, this, &MeasureDialog::onMeasure);
 }
 
 void MeasureDialog::initDialog()
 {
-    auto* list = controlAs<QComboBox>(IDC_REFERENCE);
+    QComboBox* list = referenceList;
     int selected = -1;
     for (const Drive& drive : driveSource.listDrives()) {
         driveRoots.push_back(drive.rootPath);
@@ -55,8 +69,8 @@ void MeasureDialog::initDialog()
     list->setCurrentIndex(selected);
     // Mount paths are longer than drive letters: let the open list show them whole.
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->frameWidth() * 2 + 8);
-    setCheck(IDC_INCLUDE_SUBFOLDERS, 1);
-    control(IDC_FOLDER)->setFocus();
+    subfoldersBox->setChecked(true);
+    folderBox->setFocus();
 }
 
 bool MeasureDialog::processPendingEvents()
@@ -71,10 +85,10 @@ bool MeasureDialog::processPendingEvents()
 
 void MeasureDialog::clearResults()
 {
-    for (int id : kResultBoxes)
-        setText(id, QString());
-    setText(IDC_MEASURE_TIME, QString());
-    setText(IDC_CLUSTER_SIZE_LABEL, QString());
+    for (ReadOnlyEdit* box : {foldersBox, filesBox, totalSizeBox, totalDiskUseBox})
+        box->clear();
+    measureTimeLabel->clear();
+    clusterSizeLabel->clear();
     lastPump = {};
     processPendingEvents();
 }
@@ -82,16 +96,16 @@ void MeasureDialog::clearResults()
 void MeasureDialog::setBusy(bool on)
 {
     busy = on;
-    setText(IDC_MEASURE, on ? "S&top" : "&Measure");
-    for (int id : {IDC_FOLDER, IDC_BROWSE, IDC_INCLUDE_SUBFOLDERS, IDC_REFERENCE})
-        control(id)->setEnabled(!on);
+    measureButton->setText(on ? "S&top" : "&Measure");
+    for (QWidget* control : std::initializer_list<QWidget*>{folderBox, browseButton, subfoldersBox, referenceList})
+        control->setEnabled(!on);
 }
 
 void MeasureDialog::onBrowse()
 {
     const QString folder = browseForFolder(this, "Select a folder to measure.", QString());
     if (!folder.isEmpty())
-        setText(IDC_FOLDER, folder);
+        folderBox->setText(folder);
 }
 
 void MeasureDialog::reject()
@@ -120,8 +134,8 @@ void MeasureDialog::onMeasure()
     const auto start = std::chrono::steady_clock::now();
     BusyCursor cursor;
 
-    const std::string text = trimFolderText(getText(IDC_FOLDER).toStdString());
-    setText(IDC_FOLDER, QString::fromStdString(text));
+    const std::string text = trimFolderText(folderBox->text().toStdString());
+    folderBox->setText(QString::fromStdString(text));
     if (closed)
         return;
     if (text.empty()) {
@@ -133,8 +147,8 @@ void MeasureDialog::onMeasure()
         showMessageBox(this, "Could not understand the folder name.");
         return;
     }
-    setText(IDC_FOLDER, QString::fromStdString(folder));
-    const int index = getListIndex(IDC_REFERENCE);
+    folderBox->setText(QString::fromStdString(folder));
+    const int index = listIndex(referenceList);
     if (index < 0) {
         showMessageBox(this, "Please select a reference drive or size.");
         return;
@@ -150,7 +164,7 @@ void MeasureDialog::onMeasure()
     uint32_t clusterSize = 0;
     if (index < driveCount) {
         const std::string& root = driveRoots[index];
-        const QString item = controlAs<QComboBox>(IDC_REFERENCE)->itemText(index);
+        const QString item = referenceList->itemText(index);
         const std::optional<VolumeFigures> figures = driveSource.queryVolume(root);
         if (!figures) {
             showMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
@@ -163,8 +177,7 @@ void MeasureDialog::onMeasure()
                                      .arg(item));
             return;
         }
-        setText(IDC_CLUSTER_SIZE_LABEL,
-                QString::fromStdString("Cluster size: " + formatter.formatSize(clusterSize, true, false)));
+        clusterSizeLabel->setText(QString::fromStdString("Cluster size: " + formatter.formatSize(clusterSize, true, false)));
     } else if (!allSizes) {
         clusterSize = kTableClusterSizes[index - driveCount];
     }
@@ -172,27 +185,29 @@ void MeasureDialog::onMeasure()
     validating = false;
     stop = false;
     setBusy(true);
-    const bool includeSubfolders = getCheck(IDC_INCLUDE_SUBFOLDERS) != 0;
-    const auto between = [this] { return processPendingEvents(); };
-    // The walk writes each folder's path into this buffer.
-    std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
+    MeasureOptions measureOptions;
+    measureOptions.includeSubfolders = subfoldersBox->isChecked();
+    measureOptions.shouldStop = [this, &cursor] {
+        cursor.apply();
+        return processPendingEvents();
+    };
+    const std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
     if (allSizes) {
-        FolderUseTable table{};
-        if (measureFolderAllSizes(path, includeSubfolders, between, table, &cursor) && !closed) {
-            SizeTableDialog sizeTable(this);
-            sizeTable.texts = makeSizeTableTexts(folder, table, numberOptions);
+        const std::optional<FolderUseTable> table = measureFolderAllSizes(path, measureOptions);
+        if (table && !closed) {
+            SizeTableDialog sizeTable(makeSizeTableTexts(folder, *table, numberOptions), this);
             sizeTable.run();
         }
     } else {
-        FolderUse use{};
-        if (measureFolder(path, clusterSize, includeSubfolders, between, use, &cursor) && !closed) {
+        const std::optional<FolderUse> use = measureFolder(path, clusterSize, measureOptions);
+        if (use && !closed) {
             const bool base1024 = numberOptions.sizeDefinition != 0;
-            setText(IDC_RESULT_FOLDERS, QString::fromStdString(formatter.formatCount64(use.folders)));
-            setText(IDC_RESULT_FILES, QString::fromStdString(formatter.formatCount64(use.files)));
-            setText(IDC_RESULT_TOTAL_SIZE, QString::fromStdString(formatter.formatSize(use.totalBytes, base1024, true)));
-            setText(IDC_RESULT_DISK_USE, QString::fromStdString(formatter.formatSize(use.diskUse, base1024, true)));
+            foldersBox->setText(QString::fromStdString(formatter.formatCount64(use->folders)));
+            filesBox->setText(QString::fromStdString(formatter.formatCount64(use->files)));
+            totalSizeBox->setText(QString::fromStdString(formatter.formatSize(use->totalBytes, base1024, true)));
+            totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(use->diskUse, base1024, true)));
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            setText(IDC_MEASURE_TIME, QString::fromStdString(measureTimeText(formatter, seconds.count())));
+            measureTimeLabel->setText(QString::fromStdString(measureTimeText(formatter, seconds.count())));
         }
     }
     if (!closed)

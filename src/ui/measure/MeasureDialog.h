@@ -9,6 +9,13 @@
 
 #include <chrono>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ReadOnlyEdit;
+
 class MeasureDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -40,4 +47,16 @@ private:
     bool busy = false;
     bool validating = false;
     std::chrono::steady_clock::time_point lastPump;
+
+    QLineEdit* folderBox = nullptr;
+    QPushButton* browseButton = nullptr;
+    QCheckBox* subfoldersBox = nullptr;
+    QComboBox* referenceList = nullptr;
+    QPushButton* measureButton = nullptr;
+    QLabel* clusterSizeLabel = nullptr;
+    QLabel* measureTimeLabel = nullptr;
+    ReadOnlyEdit* foldersBox = nullptr;
+    ReadOnlyEdit* filesBox = nullptr;
+    ReadOnlyEdit* totalSizeBox = nullptr;
+    ReadOnlyEdit* totalDiskUseBox = nullptr;
 };

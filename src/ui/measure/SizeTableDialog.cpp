@@ -1,25 +1,30 @@
 #include "ui/measure/SizeTableDialog.h"
 
-#include "ui/widgets/ReadOnlyEdit.h"
-#include "ui/dialogs/SystemServices.h"
 #include "ui/dialogs/DialogTemplates.h"
+#include "ui/dialogs/SystemServices.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
-#include <QAbstractButton>
 #include <QFile>
+#include <QPushButton>
 
-SizeTableDialog::SizeTableDialog(QWidget* parent) : TemplateDialog(IDD_SIZE_TABLE, parent)
-{
-    for (int id : kSizeTableBoxes)
-        attachControl(id, new ReadOnlyEdit);
-    connect(controlAs<QAbstractButton>(IDC_EXPORT), &QAbstractButton::clicked, this, &SizeTableDialog::onExport);
-}
+namespace {
+// The ten boxes, in the order of SizeTableTexts.
+const char* const kBoxes[kSizeTableRows] = {
+    "folderBox",    "subfoldersBox", "filesBox",     "totalSizeBox",  "diskUse512Box",
+    "diskUse2KBox", "diskUse4KBox",  "diskUse8KBox", "diskUse16KBox", "diskUse32KBox",
+};
+}  // namespace
 
-void SizeTableDialog::initDialog()
+SizeTableDialog::SizeTableDialog(const SizeTableTexts& texts, QWidget* parent)
+    : TemplateDialog(templates::sizeTable(), parent), table(texts)
 {
     for (int row = 0; row < kSizeTableRows; ++row) {
-        setText(kSizeTableBoxes[row], QString::fromStdString(texts[row]));
-        controlAs<QLineEdit>(kSizeTableBoxes[row])->setCursorPosition(0);
+        auto* box = new ReadOnlyEdit;
+        attachControl(kBoxes[row], box);
+        box->setText(QString::fromStdString(table[row]));
+        box->setCursorPosition(0);
     }
+    connect(find<QPushButton>("exportButton"), &QPushButton::clicked, this, &SizeTableDialog::onExport);
 }
 
 void SizeTableDialog::onExport()
@@ -27,11 +32,7 @@ void SizeTableDialog::onExport()
     const QString path = getSaveFileName(this, QString());
     if (path.isEmpty())
         return;
-    // The file holds what the boxes show.
-    SizeTableTexts onScreen;
-    for (int row = 0; row < kSizeTableRows; ++row)
-        onScreen[row] = getText(kSizeTableBoxes[row]).toStdString();
-    switch (writeExportFile(QFile::encodeName(path).toStdString(), onScreen)) {
+    switch (writeExportFile(QFile::encodeName(path).toStdString(), table)) {
     case ExportResult::CannotCreate:
         showMessageBox(this, "Could not create the export file.", MessageIcon::Error);
         break;

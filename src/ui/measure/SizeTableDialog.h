@@ -1,6 +1,7 @@
 #pragma once
 // The result of an all-sizes measurement in ten read-only boxes, with Export
-// to a text file.
+// to a text file. The dialog keeps the texts it was given; the boxes only show
+// them.
 
 #include "ui/dialogs/TemplateDialog.h"
 #include "core/measure/SizeTable.h"
@@ -8,13 +9,13 @@
 class SizeTableDialog : public TemplateDialog {
     Q_OBJECT
 public:
-    explicit SizeTableDialog(QWidget* parent = nullptr);
+    explicit SizeTableDialog(const SizeTableTexts& texts, QWidget* parent = nullptr);
 
-    SizeTableTexts texts;   // set before the run
-
-protected:
-    void initDialog() override;
+    // What the boxes show and Export writes.
+    const SizeTableTexts& texts() const { return table; }
 
 private:
     void onExport();
+
+    SizeTableTexts table;
 };

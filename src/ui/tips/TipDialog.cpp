@@ -5,34 +5,44 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/tips/TopicDialog.h"
 
-#include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
 TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
-    : TemplateDialog(IDD_TIP, parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
+    : TemplateDialog(templates::tipOfTheDay(), parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
 {
-    attachControl(IDC_TIP_TEXT, textBox);
+    attachControl("tipTextBox", textBox);
     textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const auto button = [this](int id) { return controlAs<QAbstractButton>(id); };
-    connect(button(IDC_TIP_FIRST), &QAbstractButton::clicked, this, [this] { go(0); });
-    connect(button(IDC_TIP_PREVIOUS), &QAbstractButton::clicked, this, [this] {
+    showTipsBox = find<QCheckBox>("showTipsBox");
+    tipTitleLabel = find<QLabel>("tipTitleLabel");
+    tipNumberList = find<QComboBox>("tipNumberList");
+    tipCountLabel = find<QLabel>("tipCountLabel");
+    firstButton = find<QPushButton>("firstButton");
+    previousButton = find<QPushButton>("previousButton");
+    nextButton = find<QPushButton>("nextButton");
+    lastButton = find<QPushButton>("lastButton");
+
+    connect(firstButton, &QPushButton::clicked, this, [this] { go(0); });
+    connect(previousButton, &QPushButton::clicked, this, [this] {
         if (index > 0)
             go(index - 1);
     });
-    connect(button(IDC_TIP_NEXT), &QAbstractButton::clicked, this, [this] {
+    connect(nextButton, &QPushButton::clicked, this, [this] {
         if (index + 1 < count)
             go(index + 1);
     });
-    connect(button(IDC_TIP_LAST), &QAbstractButton::clicked, this, [this] { go(count - 1); });
-    connect(controlAs<QComboBox>(IDC_TIP_NUMBER), &QComboBox::activated, this, [this](int item) { go(item); });
-    connect(button(IDC_TOPIC_BUTTON), &QAbstractButton::clicked, this, &TipDialog::onTopic);
+    connect(lastButton, &QPushButton::clicked, this, [this] { go(count - 1); });
+    connect(tipNumberList, &QComboBox::activated, this, [this](int item) { go(item); });
+    connect(find<QPushButton>("topicButton"), &QPushButton::clicked, this, &TipDialog::onTopic);
 }
 
 void TipDialog::initDialog()
 {
-    setCheck(IDC_SHOW_TIPS, showAtStartup != 0);
+    showTipsBox->setChecked(showAtStartup != 0);
     const bool counted = readTipCount(strings, count);
     // An index from an edited profile may be anything: start over then.
     if (index < 0 || index >= count)
@@ -41,10 +51,9 @@ void TipDialog::initDialog()
         fail();
         return;
     }
-    auto* numbers = controlAs<QComboBox>(IDC_TIP_NUMBER);
     for (int32_t i = 1; i <= count; ++i)
-        numbers->addItem(QString::number(i));
-    setText(IDC_TIP_COUNT_LABEL, QString("of %1").arg(count));
+        tipNumberList->addItem(QString::number(i));
+    tipCountLabel->setText(QString("of %1").arg(count));
     if (showTip())
         updateControls();
 }
@@ -72,17 +81,17 @@ bool TipDialog::showTip()
         return false;
     }
     textBox->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
-    setText(IDC_TIP_TITLE, QString::fromStdString(title));
+    tipTitleLabel->setText(QString::fromStdString(title));
     return true;
 }
 
 void TipDialog::updateControls()
 {
-    control(IDC_TIP_FIRST)->setEnabled(index > 0);
-    control(IDC_TIP_PREVIOUS)->setEnabled(index > 0);
-    control(IDC_TIP_NEXT)->setEnabled(index + 1 < count);
-    control(IDC_TIP_LAST)->setEnabled(index + 1 < count);
-    setListIndex(IDC_TIP_NUMBER, index);
+    firstButton->setEnabled(index > 0);
+    previousButton->setEnabled(index > 0);
+    nextButton->setEnabled(index + 1 < count);
+    lastButton->setEnabled(index + 1 < count);
+    setListIndex(tipNumberList, index);
 }
 
 void TipDialog::onTopic()
@@ -93,19 +102,19 @@ void TipDialog::onTopic()
     }
     TopicDialog chooser(titles, this);
     chooser.selectedIndex = index;
-    if (chooser.run() == IDOK && chooser.selectedIndex != -1)
+    if (chooser.run() == QDialog::Accepted && chooser.selectedIndex != -1)
         go(chooser.selectedIndex);
 }
 
 void TipDialog::fail()
 {
     showMessageBox(this, "Could not read day-tip information.");
-    done(IDCANCEL);
+    done(QDialog::Rejected);
 }
 
 void TipDialog::closeEvent(QCloseEvent* event)
 {
-    showAtStartup = getCheck(IDC_SHOW_TIPS);
-    done(IDOK);
+    showAtStartup = showTipsBox->isChecked() ? 1 : 0;
+    done(QDialog::Accepted);
     event->accept();
 }

@@ -5,6 +5,10 @@
 #include "ui/dialogs/TemplateDialog.h"
 #include "core/tips/TipStore.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
 class ReadOnlyTextBox;
 
 class TipDialog : public TemplateDialog {
@@ -32,4 +36,12 @@ private:
     int32_t count = 0;
     std::vector<std::string> titles;   // read on the first use of Topic:
     ReadOnlyTextBox* textBox = nullptr;
+    QCheckBox* showTipsBox = nullptr;
+    QLabel* tipTitleLabel = nullptr;
+    QComboBox* tipNumberList = nullptr;
+    QLabel* tipCountLabel = nullptr;
+    QPushButton* firstButton = nullptr;
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* lastButton = nullptr;
 };

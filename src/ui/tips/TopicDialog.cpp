@@ -5,14 +5,14 @@
 #include <QListWidget>
 
 TopicDialog::TopicDialog(const std::vector<std::string>& titleList, QWidget* parent)
-    : TemplateDialog(IDD_TOPIC, parent), titles(titleList)
+    : TemplateDialog(templates::topicChooser(), parent), titles(titleList), topicList(find<QListWidget>("topicList"))
 {
-    connect(controlAs<QListWidget>(IDC_TOPIC_LIST), &QListWidget::itemDoubleClicked, this, [this] { done(IDOK); });
+    connect(topicList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
 void TopicDialog::initDialog()
 {
-    auto* list = controlAs<QListWidget>(IDC_TOPIC_LIST);
+    QListWidget* list = topicList;
     for (const std::string& title : titles)
         list->addItem(QString::fromStdString(title));
     if (selectedIndex >= 0 && selectedIndex < list->count())
@@ -21,9 +21,7 @@ void TopicDialog::initDialog()
 
 void TopicDialog::done(int result)
 {
-    if (result == IDOK) {
-        auto* list = controlAs<QListWidget>(IDC_TOPIC_LIST);
-        selectedIndex = list->selectedItems().isEmpty() ? -1 : list->currentRow();
-    }
+    if (result == QDialog::Accepted)
+        selectedIndex = topicList->selectedItems().isEmpty() ? -1 : topicList->currentRow();
     TemplateDialog::done(result);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QListWidget;
+
 class TopicDialog : public TemplateDialog {
     Q_OBJECT
 public:
@@ -22,4 +24,5 @@ protected:
 
 private:
     const std::vector<std::string>& titles;
+    QListWidget* topicList = nullptr;
 };

@@ -2,14 +2,13 @@
 // The busy pointer for as long as the object lives: busy but still taking
 // clicks, so Stop and Close keep working during a measurement.
 
-#include "core/measure/Measurement.h"
-
-class BusyCursor : public BusyIndicator {
+class BusyCursor {
 public:
     BusyCursor();
-    ~BusyCursor() override;
+    ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-    void apply() override;
+    // Shows the busy pointer again, after anything that reset it.
+    void apply();
 };

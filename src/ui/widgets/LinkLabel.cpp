@@ -1,7 +1,6 @@
 #include "ui/widgets/LinkLabel.h"
 
 #include "ui/dialogs/SystemServices.h"
-#include "ui/dialogs/StringTable.h"
 
 #include <QMouseEvent>
 
@@ -42,8 +41,7 @@ bool LinkLabel::open()
     target = text();
     if (openTarget())
         return true;
-    const int id = objectName().toInt();
-    target = id > 0 ? QString::fromStdString(loadString(static_cast<uint32_t>(id))) : QString();
+    target = fallbackTarget;
     if (openTarget())
         return true;
     beep();

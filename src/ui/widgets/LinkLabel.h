@@ -1,7 +1,7 @@
 #pragma once
 // A label that is a hyperlink: underlined, blue until it has been opened and
 // purple after, with a hand pointer. A click opens its target; without one
-// it tries its own text, then the string numbered like its control; when
+// it tries its own text, then a fallback address its owner may give; when
 // nothing opens, it beeps.
 
 #include <QLabel>
@@ -13,6 +13,8 @@ public:
 
     void setLinkTarget(const QString& newTarget) { target = newTarget; }
     const QString& linkTarget() const { return target; }
+    // The last address tried, after the target and the label's own text.
+    void setFallbackTarget(const QString& address) { fallbackTarget = address; }
     QColor currentColor() const { return color; }
 
     // Tries the three sources of the target in turn; false (after a beep)
@@ -30,5 +32,6 @@ private:
     void setColor(const QColor& newColor);
 
     QString target;
+    QString fallbackTarget;
     QColor color;
 };

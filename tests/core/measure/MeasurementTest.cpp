@@ -18,6 +18,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The measurement into `use`; false when it gave no result.
+bool measure(const std::string& root, uint32_t cluster, bool includeSubfolders, FolderUse& use,
+             std::function<bool()> shouldStop = {})
+{
+    const std::optional<FolderUse> result = measureFolder(root, cluster, {includeSubfolders, std::move(shouldStop)});
+    if (result)
+        use = *result;
+    return result.has_value();
+}
+
+bool measureAll(const std::string& root, bool includeSubfolders, FolderUseTable& table)
+{
+    const std::optional<FolderUseTable> result = measureFolderAllSizes(root, {includeSubfolders, {}});
+    if (result)
+        table = *result;
+    return result.has_value();
+}
+
+
 TEST(FolderTree, WalksDepthFirstInListingOrder)
 {
     std::string root = "A";
@@ -134,7 +153,7 @@ void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
     for (uint32_t cluster : {512u, 3072u, 4096u}) {
         std::string path = root;
         FolderUse use{9, 9, 9, 9};
-        ASSERT_TRUE(measureFolder(path, cluster, includeSubfolders, {}, use));
+        ASSERT_TRUE(measure(path, cluster, includeSubfolders, use));
         uint64_t diskUse = 0;
         for (uint64_t s : e.sizes)
             diskUse += (s + cluster - 1) / cluster * cluster;
@@ -145,7 +164,7 @@ void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
     }
     std::string path = root;
     FolderUseTable table{};
-    ASSERT_TRUE(measureFolderAllSizes(path, includeSubfolders, {}, table));
+    ASSERT_TRUE(measureAll(path, includeSubfolders, table));
     EXPECT_EQ(table.folders, e.folders);
     EXPECT_EQ(table.files, e.files);
     EXPECT_EQ(table.totalBytes, e.totalBytes);
@@ -196,9 +215,8 @@ TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
     // The 5 GiB file counts whole.
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(measureFolder(path, 4096, false, {}, use));
+    ASSERT_TRUE(measure(path, 4096, false, use));
     EXPECT_GT(use.totalBytes, 5ull << 30);
-    EXPECT_EQ(path, root + "/");
 }
 
 TEST_F(TempTree, RoundingPerCluster)
@@ -214,14 +232,14 @@ TEST_F(TempTree, RoundingPerCluster)
         file("f", c.size);
         std::string path = root;
         FolderUse use{};
-        ASSERT_TRUE(measureFolder(path, c.cluster, true, {}, use));
+        ASSERT_TRUE(measure(path, c.cluster, true, use));
         EXPECT_EQ(use.files, 1u);
         EXPECT_EQ(use.diskUse, c.diskUse) << c.size << " at " << c.cluster;
     }
     file("f", 5000);
     std::string path = root;
     FolderUseTable table{};
-    ASSERT_TRUE(measureFolderAllSizes(path, true, {}, table));
+    ASSERT_TRUE(measureAll(path, true, table));
     const uint64_t expected[6] = {5120, 6144, 8192, 8192, 16384, 32768};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(table.diskUse[i], expected[i]);
@@ -233,13 +251,13 @@ TEST_F(TempTree, NothingToListMeasuresEmpty)
     for (const std::string& missing : {root + "/missing", root + "/a file", std::string("/no/such/root")}) {
         std::string path = missing;
         FolderUse use{1, 1, 1, 1};
-        EXPECT_TRUE(measureFolder(path, 4096, true, {}, use)) << missing;
+        EXPECT_TRUE(measure(path, 4096, true, use)) << missing;
         EXPECT_EQ(use.folders + use.files + use.totalBytes + use.diskUse, 0u) << missing;
     }
     folder("empty");
     std::string path = root + "/empty";
     FolderUseTable table{};
-    EXPECT_TRUE(measureFolderAllSizes(path, true, {}, table));
+    EXPECT_TRUE(measureAll(path, true, table));
     EXPECT_EQ(table.files, 0u);
     EXPECT_EQ(table.diskUse[5], 0u);
 }
@@ -260,7 +278,7 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
             ::_exit(10);
         std::string path = root;
         FolderUse use{};
-        const bool ok = measureFolder(path, 512, true, {}, use);
+        const bool ok = measure(path, 512, true, use);
         const int code = !ok ? 11 : use.folders != 1 ? 12 : use.files != 1 ? 13 : use.totalBytes != 10 ? 14 : 0;
         if (asNobody)
             ::_exit(code);
@@ -283,23 +301,42 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     std::vector<std::string> seen;
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(measureFolder(path, 512, true, [&] { seen.push_back(path); return ++calls > 100; }, use));
+    ASSERT_TRUE(measure(path, 512, true, use, [&] { return ++calls > 100; }));
     EXPECT_EQ(calls, 4);   // the root and three folders
     EXPECT_EQ(use.folders, 3u);
-    EXPECT_EQ(seen.front(), root + "/");
-    // Pre-order: a folder's subfolders come right after it.
-    const auto at = [&](const std::string& p) { return std::find(seen.begin(), seen.end(), root + p) - seen.begin(); };
-    EXPECT_EQ(at("/a/b/"), at("/a/") + 1);
 
     // A stop after the root: the root's listing finished, no result given.
-    path = root;
-    FolderUse stopped{7, 7, 7, 7};
-    EXPECT_FALSE(measureFolder(path, 512, true, [] { return true; }, stopped));
-    EXPECT_EQ(stopped.files, 0u);
-    path = root;
-    FolderUseTable table{};
-    EXPECT_FALSE(measureFolderAllSizes(path, true, [] { return true; }, table));
-    EXPECT_EQ(table.totalBytes, 0u);
+    EXPECT_FALSE(measureFolder(root, 512, {true, [] { return true; }}));
+    EXPECT_FALSE(measureFolderAllSizes(root, {true, [] { return true; }}));
+    EXPECT_FALSE(measureFolder(root, 0)) << "no cluster size, no result";
+}
+
+// Pre-order: a folder's subfolders come right after it, and every path the
+// walker hands out ends with '/'.
+TEST_F(TempTree, WalkerVisitsFoldersInPreOrder)
+{
+    folder("a/b");
+    folder("c");
+    std::string path = root;
+    FolderWalker walker(path);
+    std::vector<std::string> seen;
+    do {
+        seen.push_back(path);
+        FolderEntry entry;
+        if (walker.startListing(path)) {
+            while (walker.listing().next(entry)) {
+                if (entry.isFolder && !entry.isDots) {
+                    ASSERT_TRUE(walker.tree().addSubfolder(entry.name));
+                }
+            }
+            walker.listing().close();
+        }
+    } while (walker.tree().nextFolder(path));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.front(), root + "/");
+    const auto at = [&](const std::string& p) { return std::find(seen.begin(), seen.end(), root + p) - seen.begin(); };
+    EXPECT_EQ(at("/a/b/"), at("/a/") + 1);
+    EXPECT_LT(at("/c/"), 4);
 }
 
 // Deeper than a path may be long: every folder is still listed.
@@ -323,7 +360,7 @@ TEST_F(TempTree, TenThousandFoldersDeep)
 
     std::string path = root;
     FolderUse use{};
-    ASSERT_TRUE(measureFolder(path, 4096, true, {}, use));
+    ASSERT_TRUE(measure(path, 4096, true, use));
     EXPECT_EQ(use.folders, 10000u);
     EXPECT_EQ(use.files, 1u);
     EXPECT_EQ(use.totalBytes, 3u);

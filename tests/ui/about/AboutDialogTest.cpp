@@ -5,6 +5,7 @@
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/StringTable.h"
 
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -57,8 +58,8 @@ private slots:
         QVERIFY(labels.contains("Brimvale Version " BRIMVALE_VERSION));
         QVERIFY(labels.contains(QString::fromUtf8(BRIMVALE_RIGHTS_NOTICE)));
         QVERIFY(labels.contains("For technical support, send e-mail to:"));
-        QCOMPARE(about.getText(IDC_SUPPORT_ADDRESS), QString(BRIMVALE_SUPPORT_ADDRESS));
-        QVERIFY(about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->isReadOnly());
+        QCOMPARE(text(about, "supportAddressBox"), QString(BRIMVALE_SUPPORT_ADDRESS));
+        QVERIFY(control<QLineEdit>(about, "supportAddressBox")->isReadOnly());
         QCOMPARE(about.productLink()->text(), QString(BRIMVALE_PRODUCT_PAGE));
     }
 
@@ -68,10 +69,10 @@ private slots:
         about.show();
         QGuiApplication::clipboard()->setText("something else");
         for (int time = 0; time < 2; ++time) {
-            about.controlAs<QAbstractButton>(IDC_COPY_ADDRESS)->click();
+            control<QAbstractButton>(about, "copyButton")->click();
             QCOMPARE(QGuiApplication::clipboard()->text(), QString(BRIMVALE_SUPPORT_ADDRESS));
-            QVERIFY(!about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->hasSelectedText());
-            QCOMPARE(about.controlAs<QLineEdit>(IDC_SUPPORT_ADDRESS)->cursorPosition(), 0);
+            QVERIFY(!control<QLineEdit>(about, "supportAddressBox")->hasSelectedText());
+            QCOMPARE(control<QLineEdit>(about, "supportAddressBox")->cursorPosition(), 0);
         }
         QCOMPARE(log.messages, QStringList(2, "This e-mail address has been copied to the Clipboard."));
         QCOMPARE(log.icons.front(), MessageIcon::Information);
@@ -101,7 +102,7 @@ private slots:
         log.openSucceeds = false;
         LinkLabel link("https://first.example/");
         link.setText("https://text.example/");
-        link.setObjectName(QString::number(IDS_APP_TITLE));   // a string exists under this number
+        link.setFallbackTarget("Brimvale");
         link.show();
         QTest::mouseClick(&link, Qt::LeftButton);
         QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/", "Brimvale"}));

@@ -2,6 +2,7 @@
 #include "ui/dialogs/TemplateDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QCheckBox>
@@ -13,20 +14,19 @@
 class ControlsTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyControlIsFoundByIdInTabOrder()
+    void everyControlIsFoundByNameInTabOrder()
     {
-        TemplateDialog dialog(IDD_NUMBER_OPTIONS);
+        TemplateDialog dialog(templates::numberOptions());
         QCOMPARE(dialog.windowTitle(), QString("Number Options"));
-        const int ids[] = {IDC_DECIMAL_PLACES, IDC_USE_SEPARATOR, IDC_SEP_COMMA, IDC_SEP_SPACE, IDC_SEP_DOT,
-                           IDC_SEP_OTHER, IDC_SEP_OTHER_TEXT, IDOK, IDCANCEL};
-        for (int id : ids) {
-            QVERIFY2(dialog.control(id) != nullptr, qPrintable(QString::number(id)));
-            QCOMPARE(dialog.control(id)->objectName(), QString::number(id));
-        }
+        const char* const names[] = {"decimalPlacesList", "separatorsBox",     "commaOption",
+                                     "spaceOption",       "dotOption",         "otherOption",
+                                     "otherSeparatorBox", "okButton",          "cancelButton"};
+        for (const char* name : names)
+            QCOMPARE(dialog.find<QWidget>(name)->objectName(), QString(name));
         // The sorted list holds "0".."3"; the label's mnemonic reaches it.
-        QCOMPARE(dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->count(), 4);
+        QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->count(), 4);
         auto* label = dialog.findChildren<QLabel*>().front();
-        QCOMPARE(label->buddy(), dialog.control(IDC_DECIMAL_PLACES));
+        QCOMPARE(label->buddy(), control(dialog, "decimalPlacesList"));
         // The focus chain follows the template.
         const auto next = [](QWidget* w) {
             QWidget* n = w->nextInFocusChain();
@@ -35,14 +35,15 @@ private slots:
                 n = n->nextInFocusChain();
             return n;
         };
-        for (size_t i = 0; i + 1 < std::size(ids); ++i)
-            QCOMPARE(next(dialog.control(ids[i])), dialog.control(ids[i + 1]));
+        for (size_t i = 0; i + 1 < std::size(names); ++i)
+            QCOMPARE(next(dialog.find<QWidget>(names[i])), dialog.find<QWidget>(names[i + 1]));
     }
 
     void nothingIsClippedOrOutside()
     {
-        for (int id : {IDD_MAIN, IDD_NUMBER_OPTIONS, IDD_SIZE_DEFINITION}) {
-            TemplateDialog dialog(id);
+        for (const DialogTemplate* t : {&templates::mainWindow(), &templates::numberOptions(),
+                                        &templates::sizeDefinition()}) {
+            TemplateDialog dialog(*t);
             for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (!child->isWindow()) {
                     QVERIFY2(dialog.rect().contains(child->geometry()), qPrintable(child->objectName()));
@@ -50,7 +51,7 @@ private slots:
                 if (qobject_cast<QCheckBox*>(child) || qobject_cast<QPushButton*>(child) ||
                     (qobject_cast<QLabel*>(child) && !qobject_cast<QLabel*>(child)->wordWrap())) {
                     QVERIFY2(child->width() >= child->sizeHint().width() - 12,
-                             qPrintable(QString("%1 in %2").arg(child->objectName()).arg(id)));
+                             qPrintable(QString("%1 in %2").arg(child->objectName(), dialog.windowTitle())));
                 }
             }
         }
@@ -58,30 +59,30 @@ private slots:
 
     void runReturnsTheEndingButton_data()
     {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<int>("expected");
-        QTest::newRow("OK") << IDOK << IDOK;
-        QTest::newRow("Cancel") << IDCANCEL << IDCANCEL;
-        QTest::newRow("Escape") << 0 << IDCANCEL;
+        QTest::newRow("OK") << "okButton" << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << "cancelButton" << int(QDialog::Rejected);
+        QTest::newRow("Escape") << QString() << int(QDialog::Rejected);
     }
 
     void runReturnsTheEndingButton()
     {
-        QFETCH(int, button);
+        QFETCH(QString, button);
         QFETCH(int, expected);
-        TemplateDialog dialog(IDD_SIZE_DEFINITION);
+        TemplateDialog dialog(templates::sizeDefinition());
         whenModal([button](QWidget* modal) {
-            if (button == 0)
+            if (button.isEmpty())
                 QTest::keyClick(modal, Qt::Key_Escape);
             else
-                modal->findChild<QPushButton*>(QString::number(button))->click();
+                modal->findChild<QPushButton*>(button)->click();
         });
         QCOMPARE(dialog.run(), expected);
     }
 
     void centredOnTheScreenWhenNotPlaced()
     {
-        TemplateDialog dialog(IDD_SIZE_DEFINITION);
+        TemplateDialog dialog(templates::sizeDefinition());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QPoint screenCentre = dialog.screen()->availableGeometry().center();

@@ -2,6 +2,7 @@
 #include "ui/format/SizeDefinitionDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -9,9 +10,9 @@
 #include <QLineEdit>
 
 namespace {
-void click(TemplateDialog& dialog, int id)
+void clickWithMouse(const TemplateDialog& dialog, const char* name)
 {
-    QTest::mouseClick(dialog.controlAs<QAbstractButton>(id), Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
 }
 }  // namespace
 
@@ -24,14 +25,14 @@ private slots:
         QTest::addColumn<uint>("separator");
         QTest::addColumn<int>("useSeparators");
         QTest::addColumn<QString>("listText");
-        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("otherText");
         QTest::addColumn<bool>("otherEnabled");
-        QTest::newRow("defaults") << 2 << uint(',') << 1 << "2" << IDC_SEP_COMMA << "" << false;
-        QTest::newRow("five") << 5 << uint('.') << 1 << "2" << IDC_SEP_DOT << "" << false;
-        QTest::newRow("minus one") << -1 << uint(' ') << 1 << "2" << IDC_SEP_SPACE << "" << false;
-        QTest::newRow("apostrophe") << 0 << uint('\'') << 1 << "0" << IDC_SEP_OTHER << "'" << true;
-        QTest::newRow("apostrophe, off") << 3 << uint('\'') << 0 << "3" << IDC_SEP_OTHER << "'" << false;
+        QTest::newRow("defaults") << 2 << uint(',') << 1 << "2" << "commaOption" << "" << false;
+        QTest::newRow("five") << 5 << uint('.') << 1 << "2" << "dotOption" << "" << false;
+        QTest::newRow("minus one") << -1 << uint(' ') << 1 << "2" << "spaceOption" << "" << false;
+        QTest::newRow("apostrophe") << 0 << uint('\'') << 1 << "0" << "otherOption" << "'" << true;
+        QTest::newRow("apostrophe, off") << 3 << uint('\'') << 0 << "3" << "otherOption" << "'" << false;
     }
 
     void opening()
@@ -40,7 +41,7 @@ private slots:
         QFETCH(uint, separator);
         QFETCH(int, useSeparators);
         QFETCH(QString, listText);
-        QFETCH(int, option);
+        QFETCH(QString, option);
         QFETCH(QString, otherText);
         QFETCH(bool, otherEnabled);
         NumberOptionsDialog dialog;
@@ -48,14 +49,14 @@ private slots:
         dialog.thousandsSeparator = char32_t(separator);
         dialog.useThousandsSep = useSeparators;
         dialog.ensureInitialised();
-        QCOMPARE(dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->currentText(), listText);
-        QCOMPARE(dialog.getCheck(option), 1);
-        QCOMPARE(dialog.getText(IDC_SEP_OTHER_TEXT), otherText);
-        QCOMPARE(dialog.control(IDC_SEP_OTHER_TEXT)->isEnabled(), otherEnabled);
-        QCOMPARE(dialog.control(IDC_SEP_COMMA)->isEnabled(), useSeparators != 0);
+        QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->currentText(), listText);
+        QVERIFY(isChecked(dialog, qPrintable(option)));
+        QCOMPARE(text(dialog, "otherSeparatorBox"), otherText);
+        QCOMPARE(control(dialog, "otherSeparatorBox")->isEnabled(), otherEnabled);
+        QCOMPARE(control(dialog, "commaOption")->isEnabled(), useSeparators != 0);
         // OK untouched gives back what was shown; out-of-range places become 2.
-        whenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(IDOK); });
-        QCOMPARE(dialog.run(), IDOK);
+        whenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(QDialog::Accepted); });
+        QCOMPARE(dialog.run(), int(QDialog::Accepted));
         QCOMPARE(dialog.decimalPlaces, listText.toInt());
         QCOMPARE(uint(dialog.thousandsSeparator), separator);
         QCOMPARE(dialog.useThousandsSep, useSeparators);
@@ -67,10 +68,10 @@ private slots:
         dialog.useThousandsSep = 1;
         dialog.thousandsSeparator = U'.';
         dialog.show();
-        click(dialog, IDC_SEP_OTHER);
-        QVERIFY(dialog.control(IDC_SEP_OTHER_TEXT)->isEnabled());
-        QCOMPARE(dialog.controlAs<QLineEdit>(IDC_SEP_OTHER_TEXT)->maxLength(), 1);
-        dialog.done(IDOK);
+        clickWithMouse(dialog, "otherOption");
+        QVERIFY(control(dialog, "otherSeparatorBox")->isEnabled());
+        QCOMPARE(control<QLineEdit>(dialog, "otherSeparatorBox")->maxLength(), 1);
+        dialog.done(QDialog::Accepted);
         QCOMPARE(dialog.thousandsSeparator, U',');
     }
 
@@ -79,20 +80,20 @@ private slots:
         NumberOptionsDialog dialog;
         dialog.useThousandsSep = 1;
         dialog.show();
-        click(dialog, IDC_SEP_OTHER);
-        QTest::keyClicks(dialog.control(IDC_SEP_OTHER_TEXT), "xy");
-        QCOMPARE(dialog.getText(IDC_SEP_OTHER_TEXT), QString("x"));
-        auto* list = dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES);
+        clickWithMouse(dialog, "otherOption");
+        QTest::keyClicks(control(dialog, "otherSeparatorBox"), "xy");
+        QCOMPARE(text(dialog, "otherSeparatorBox"), QString("x"));
+        auto* list = control<QComboBox>(dialog, "decimalPlacesList");
         list->setCurrentIndex(3);
-        dialog.done(IDOK);
+        dialog.done(QDialog::Accepted);
         QCOMPARE(dialog.thousandsSeparator, U'x');
         QCOMPARE(dialog.decimalPlaces, 3);
 
         // A typed value that is no item selects nothing: -1, shown as 2.
         NumberOptionsDialog typed;
         typed.show();
-        typed.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setEditText("7");
-        typed.done(IDOK);
+        control<QComboBox>(typed, "decimalPlacesList")->setEditText("7");
+        typed.done(QDialog::Accepted);
         QCOMPARE(typed.decimalPlaces, -1);
     }
 
@@ -101,11 +102,11 @@ private slots:
         NumberOptionsDialog dialog;
         dialog.useThousandsSep = 1;
         dialog.show();
-        click(dialog, IDC_SEP_DOT);
-        click(dialog, IDC_USE_SEPARATOR);
-        for (int id : {IDC_SEP_COMMA, IDC_SEP_SPACE, IDC_SEP_DOT, IDC_SEP_OTHER, IDC_SEP_OTHER_TEXT})
-            QVERIFY(!dialog.control(id)->isEnabled());
-        dialog.done(IDOK);
+        clickWithMouse(dialog, "dotOption");
+        clickWithMouse(dialog, "separatorsBox");
+        for (const char* name : {"commaOption", "spaceOption", "dotOption", "otherOption", "otherSeparatorBox"})
+            QVERIFY(!control(dialog, name)->isEnabled());
+        dialog.done(QDialog::Accepted);
         QCOMPARE(dialog.useThousandsSep, 0);
         QCOMPARE(dialog.thousandsSeparator, U'.');
     }
@@ -116,10 +117,10 @@ private slots:
         dialog.decimalPlaces = 1;
         dialog.thousandsSeparator = U' ';
         dialog.show();
-        click(dialog, IDC_SEP_COMMA);
-        dialog.controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(3);
-        click(dialog, IDCANCEL);
-        QCOMPARE(dialog.result(), IDCANCEL);
+        clickWithMouse(dialog, "commaOption");
+        control<QComboBox>(dialog, "decimalPlacesList")->setCurrentIndex(3);
+        clickWithMouse(dialog, "cancelButton");
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dialog.decimalPlaces, 1);
         QCOMPARE(dialog.thousandsSeparator, U' ');
     }
@@ -146,12 +147,12 @@ private slots:
         SizeDefinitionDialog dialog;
         dialog.definitionIndex = stored;
         dialog.show();
-        auto* list = dialog.controlAs<QComboBox>(IDC_DEFINITION_LIST);
+        auto* list = control<QComboBox>(dialog, "definitionList");
         QCOMPARE(list->currentText(), shown);
         QCOMPARE(list->count(), 2);
         if (choose != -2)
             list->setCurrentIndex(choose);
-        click(dialog, IDOK);
+        clickWithMouse(dialog, "okButton");
         QCOMPARE(dialog.definitionIndex, result);
     }
 };

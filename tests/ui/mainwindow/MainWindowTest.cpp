@@ -7,6 +7,7 @@
 #include "ui/dialogs/DialogTemplates.h"
 
 #include "support/FakeDriveSource.h"
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -93,14 +94,14 @@ private slots:
         QCOMPARE(cell(list, 0, 4), QString("74.51 GB"));
         QCOMPARE(cell(list, 2, 0), QString("Totals"));
         QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
-        QCOMPARE(dialog.getText(IDC_SIZE_DEFINITION_BOX), QString("1024"));
-        QVERIFY(dialog.controlAs<QLineEdit>(IDC_SIZE_DEFINITION_BOX)->isReadOnly());
+        QCOMPARE(text(dialog, "sizeDefinitionBox"), QString("1024"));
+        QVERIFY(control<QLineEdit>(dialog, "sizeDefinitionBox")->isReadOnly());
         const std::array<int, 5> defaults = defaultColumnWidths(list->contentsRect().width());
         for (int column = 0; column < 5; ++column)
             QCOMPARE(list->columnWidth(column), defaults[column]);
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         QCOMPARE(QApplication::focusWidget() == nullptr ||
-                     QApplication::focusWidget() == dialog.control(IDC_INCLUDE_REMOVABLE),
+                     QApplication::focusWidget() == control(dialog, "removableBox"),
                  true);
     }
 
@@ -110,13 +111,13 @@ private slots:
         MainWindow dialog(store, drives);
         dialog.show();
         DriveListView* list = dialog.driveView();
-        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        QTest::mouseClick(control<QAbstractButton>(dialog, "removableBox"), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 4);
         QCOMPARE(cell(list, 2, 0), QString("    /media/usb"));
         QCOMPARE(cell(list, 3, 4), QString("547.62 GB"));
-        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_NETWORK), Qt::LeftButton);
+        QTest::mouseClick(control<QAbstractButton>(dialog, "networkBox"), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 4);
-        QTest::mouseClick(dialog.controlAs<QAbstractButton>(IDC_INCLUDE_REMOVABLE), Qt::LeftButton);
+        QTest::mouseClick(control<QAbstractButton>(dialog, "removableBox"), Qt::LeftButton);
         QCOMPARE(list->model()->rowCount(), 3);
     }
 
@@ -152,7 +153,7 @@ private slots:
         QVERIFY(about);
         QCOMPARE(list->selectedRows().size(), size_t(2));
 
-        dialog.findChild<QAbstractButton*>(QString::number(IDC_REFRESH))->click();
+        click(dialog, "refreshButton");
         QCOMPARE(list->selectedRows().size(), size_t(0));
         QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
     }
@@ -182,8 +183,8 @@ private slots:
         QCOMPARE(texts, expected);
         QVERIFY(!dialog.menuItemAt(0)->isEnabled());
         QVERIFY(dialog.menuItemAt(2)->isEnabled());
-        QVERIFY(dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
-        QVERIFY(!dialog.menuCommand(IDM_RECALL_POSITION)->isChecked());
+        QVERIFY(dialog.menuCommand(WindowCommand::RecallWidths)->isChecked());
+        QVERIFY(!dialog.menuCommand(WindowCommand::RecallPosition)->isChecked());
         // Restore is offered only while minimised, Minimize only while not.
         dialog.setWindowState(Qt::WindowMinimized);
         QVERIFY(dialog.menuItemAt(0)->isEnabled());
@@ -191,9 +192,8 @@ private slots:
         dialog.setWindowState(Qt::WindowNoState);
         QVERIFY(!dialog.menuItemAt(0)->isEnabled());
         QVERIFY(dialog.menuItemAt(2)->isEnabled());
-        // Commands compare with their low four bits cleared.
-        dialog.runWindowCommand(IDM_RECALL_POSITION | 0x7);
-        QVERIFY(dialog.menuCommand(IDM_RECALL_POSITION)->isChecked());
+        dialog.runWindowCommand(WindowCommand::RecallPosition);
+        QVERIFY(dialog.menuCommand(WindowCommand::RecallPosition)->isChecked());
     }
 
     void ctrlWTogglesAndNothingIsWrittenUntilExit()
@@ -203,18 +203,18 @@ private slots:
             QtProfileStore store(path);
             MainWindow dialog(store, drives);
             dialog.show();
-            QWidget* box = dialog.control(IDC_INCLUDE_CDDVD);
+            QWidget* box = control(dialog, "cdDvdBox");
             box->setFocus();
             pressCtrl(box, Qt::Key_W);
-            QVERIFY(!dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            QVERIFY(!dialog.menuCommand(WindowCommand::RecallWidths)->isChecked());
             QCOMPARE(dialog.startupOptions().recallColumnWidths, 0);
             pressCtrl(dialog.driveView(), Qt::Key_W);
-            QVERIFY(dialog.menuCommand(IDM_RECALL_WIDTHS)->isChecked());
+            QVERIFY(dialog.menuCommand(WindowCommand::RecallWidths)->isChecked());
             pressCtrl(box, Qt::Key_P);
             QCOMPARE(dialog.startupOptions().recallWindowPosition, 0);
             store.flush();
             QCOMPARE(storedKeys(path), QStringList{"Startup/Show Day Tip"});   // only the seed
-            dialog.findChild<QAbstractButton*>(QString::number(IDOK))->click();
+            click(dialog, "closeButton");
         }
         const QStringList keys = storedKeys(path);
         QCOMPARE(keys.size(), 8 + 5 + 6);
@@ -236,9 +236,9 @@ private slots:
         whenModal([](QWidget* modal) {
             auto* options = static_cast<TemplateDialog*>(modal);
             QCOMPARE(options->windowTitle(), QString("Number Options"));
-            options->controlAs<QComboBox>(IDC_DECIMAL_PLACES)->setCurrentIndex(0);
-            options->controlAs<QAbstractButton>(IDC_SEP_DOT)->click();
-            options->controlAs<QAbstractButton>(IDOK)->click();
+            control<QComboBox>(*options, "decimalPlacesList")->setCurrentIndex(0);
+            control<QAbstractButton>(*options, "dotOption")->click();
+            control<QAbstractButton>(*options, "okButton")->click();
         });
         pressCtrl(list, Qt::Key_N);
         QCOMPARE(dialog.numberOptions().decimalPlaces, 0);
@@ -262,17 +262,17 @@ private slots:
         QCOMPARE(cell(list, 0, 4), QString("74.51 GB"));
         whenModal([](QWidget* modal) {
             auto* definition = static_cast<TemplateDialog*>(modal);
-            QCOMPARE(definition->controlAs<QComboBox>(IDC_DEFINITION_LIST)->currentText(), QString("1024"));
-            definition->controlAs<QComboBox>(IDC_DEFINITION_LIST)->setCurrentIndex(0);
-            definition->controlAs<QAbstractButton>(IDOK)->click();
+            QCOMPARE(control<QComboBox>(*definition, "definitionList")->currentText(), QString("1024"));
+            control<QComboBox>(*definition, "definitionList")->setCurrentIndex(0);
+            control<QAbstractButton>(*definition, "okButton")->click();
         });
-        pressCtrl(dialog.control(IDC_INCLUDE_REMOVABLE), Qt::Key_D);
+        pressCtrl(control(dialog, "removableBox"), Qt::Key_D);
         QCOMPARE(dialog.numberOptions().sizeDefinition, 0);
         QCOMPARE(cell(list, 0, 4), QString("80.00 GB"));
         QCOMPARE(cell(list, 0, 1), QString("4 KB"));
         QCOMPARE(list->selectedRows(), RowSelection{0});
         QCOMPARE(cell(list, 2, 4), QString("80.00 GB"));
-        QCOMPARE(dialog.getText(IDC_SIZE_DEFINITION_BOX), QString("1000"));
+        QCOMPARE(text(dialog, "sizeDefinitionBox"), QString("1000"));
     }
 
     void storedWidthsAndPlacementComeBack()

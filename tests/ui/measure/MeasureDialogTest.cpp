@@ -4,6 +4,7 @@
 #include "ui/dialogs/DialogTemplates.h"
 
 #include "support/FakeDriveSource.h"
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -42,15 +43,7 @@ void makeFile(const QString& path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
-QString box(TemplateDialog& dialog, int id)
-{
-    return dialog.getText(id);
-}
 
-void press(TemplateDialog& dialog, int id)
-{
-    dialog.controlAs<QAbstractButton>(id)->click();
-}
 }  // namespace
 
 class MeasureDlgTest : public QObject {
@@ -73,7 +66,7 @@ private:
     }
     void selectReference(MeasureDialog& dialog, const QString& text)
     {
-        auto* list = dialog.controlAs<QComboBox>(IDC_REFERENCE);
+        auto* list = control<QComboBox>(dialog, "referenceList");
         list->setCurrentIndex(list->findText(text));
         QVERIFY(list->currentIndex() >= 0);
     }
@@ -99,13 +92,13 @@ private slots:
         } cases[] = {{&drives, "/", 4 + 7}, {&noFixed, "/media/a", 2 + 7}, {&none, "", 7}};
         for (const auto& c : cases) {
             auto dialog = open(*c.source);
-            auto* list = dialog->controlAs<QComboBox>(IDC_REFERENCE);
+            auto* list = control<QComboBox>(*dialog, "referenceList");
             QCOMPARE(list->count(), c.count);
             QCOMPARE(list->currentText(), c.selected);
             QCOMPARE(list->itemText(c.count - 7), QString("512 B"));
             QCOMPARE(list->itemText(c.count - 1), QString("All Sizes"));
-            QCOMPARE(dialog->getCheck(IDC_INCLUDE_SUBFOLDERS), 1);
-            auto* box = dialog->controlAs<ReadOnlyEdit>(IDC_RESULT_DISK_USE);
+            QCOMPARE(isChecked(*dialog, "subfoldersBox"), 1);
+            auto* box = control<ReadOnlyEdit>(*dialog, "totalDiskUseBox");
             QVERIFY(box != nullptr);
             QCOMPARE(box->backgroundColor(), QColor(225, 225, 225));
         }
@@ -113,7 +106,7 @@ private slots:
 
     void validationMessages_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("boxAfter");
@@ -129,7 +122,7 @@ private slots:
 
     void validationMessages()
     {
-        QFETCH(QString, text);
+        QFETCH(QString, typed);
         QFETCH(QString, reference);
         QFETCH(QString, message);
         QFETCH(QString, boxAfter);
@@ -137,16 +130,16 @@ private slots:
         recordMessages(seen);
         auto dialog = open(drives);
         if (reference.isEmpty())
-            dialog->controlAs<QComboBox>(IDC_REFERENCE)->setCurrentIndex(-1);
+            control<QComboBox>(*dialog, "referenceList")->setCurrentIndex(-1);
         else
             selectReference(*dialog, reference);
-        dialog->setText(IDC_FOLDER, text);
-        press(*dialog, IDC_MEASURE);
+        setText(*dialog, "folderBox", typed);
+        click(*dialog, "measureButton");
         QCOMPARE(seen.texts, QStringList{message});
         QCOMPARE(seen.icons.front(), MessageIcon::Warning);
-        QCOMPARE(box(*dialog, IDC_FOLDER), boxAfter);
-        QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
-        QVERIFY(dialog->control(IDC_FOLDER)->isEnabled());
+        QCOMPARE(text(*dialog, "folderBox"), boxAfter);
+        QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
+        QVERIFY(control(*dialog, "folderBox")->isEnabled());
     }
 
     void measuresAgainstADriveAndASize()
@@ -156,34 +149,34 @@ private slots:
         auto dialog = open(drives);
         // Typed with blanks around and relative: trimmed and made whole.
         QDir::setCurrent(QFileInfo(tree.path()).path());
-        dialog->setText(IDC_FOLDER, "  " + QFileInfo(tree.path()).fileName() + "  ");
-        press(*dialog, IDC_MEASURE);
+        setText(*dialog, "folderBox", "  " + QFileInfo(tree.path()).fileName() + "  ");
+        click(*dialog, "measureButton");
         QCOMPARE(seen.texts, QStringList());
-        QCOMPARE(box(*dialog, IDC_FOLDER), tree.path());
-        QCOMPARE(box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString("Cluster size: 4 KB"));
-        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString("1"));
-        QCOMPARE(box(*dialog, IDC_RESULT_FILES), QString("3"));
-        QCOMPARE(box(*dialog, IDC_RESULT_TOTAL_SIZE), QString("8.88 KB"));   // 9098 bytes
-        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString("20.00 KB"));    // 4096 + 8192 + 8192
+        QCOMPARE(text(*dialog, "folderBox"), tree.path());
+        QCOMPARE(text(*dialog, "clusterSizeLabel"), QString("Cluster size: 4 KB"));
+        QCOMPARE(text(*dialog, "foldersBox"), QString("1"));
+        QCOMPARE(text(*dialog, "filesBox"), QString("3"));
+        QCOMPARE(text(*dialog, "totalSizeBox"), QString("8.88 KB"));   // 9098 bytes
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("20.00 KB"));    // 4096 + 8192 + 8192
         QVERIFY(QRegularExpression("^Measure time: \\d+\\.\\d\\d seconds?$")
-                    .match(box(*dialog, IDC_MEASURE_TIME))
+                    .match(text(*dialog, "measureTimeLabel"))
                     .hasMatch());
 
         // Typing empties every result.
-        QTest::keyClick(dialog->control(IDC_FOLDER), Qt::Key_End);
-        QTest::keyClicks(dialog->control(IDC_FOLDER), "/");
-        for (int id : {IDC_RESULT_FOLDERS, IDC_RESULT_FILES, IDC_RESULT_TOTAL_SIZE, IDC_RESULT_DISK_USE,
-                       IDC_MEASURE_TIME, IDC_CLUSTER_SIZE_LABEL})
-            QCOMPARE(box(*dialog, id), QString());
+        QTest::keyClick(control(*dialog, "folderBox"), Qt::Key_End);
+        QTest::keyClicks(control(*dialog, "folderBox"), "/");
+        for (const char* id : {"foldersBox", "filesBox", "totalSizeBox", "totalDiskUseBox",
+                       "measureTimeLabel", "clusterSizeLabel"})
+            QCOMPARE(text(*dialog, id), QString());
 
         // A size instead of a drive; without subfolders.
         selectReference(*dialog, "32 KB");
-        dialog->setCheck(IDC_INCLUDE_SUBFOLDERS, 0);
-        press(*dialog, IDC_MEASURE);
-        QCOMPARE(box(*dialog, IDC_CLUSTER_SIZE_LABEL), QString());
-        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString("0"));
-        QCOMPARE(box(*dialog, IDC_RESULT_FILES), QString("2"));
-        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString("64.00 KB"));
+        setChecked(*dialog, "subfoldersBox", false);
+        click(*dialog, "measureButton");
+        QCOMPARE(text(*dialog, "clusterSizeLabel"), QString());
+        QCOMPARE(text(*dialog, "foldersBox"), QString("0"));
+        QCOMPARE(text(*dialog, "filesBox"), QString("2"));
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("64.00 KB"));
     }
 
     void allSizesOpensTheTable()
@@ -191,26 +184,26 @@ private slots:
         Messages seen;
         recordMessages(seen);
         auto dialog = open(drives);
-        dialog->setText(IDC_FOLDER, tree.path());
+        setText(*dialog, "folderBox", tree.path());
         selectReference(*dialog, "All Sizes");
         int tables = 0;
         whenModal<SizeTableDialog>([&tables, this](SizeTableDialog* table) {
             ++tables;
-            QCOMPARE(table->getText(1008), tree.path());
-            QCOMPARE(table->getText(1024), QString("1"));
-            QCOMPARE(table->getText(1012), QString("3"));
-            QCOMPARE(table->getText(1013), QString("8.88 KB (or 9,098 bytes)"));
-            QCOMPARE(table->getText(1014), QString("10.00 KB"));   // 512 + 5120 + 4608
-            QCOMPARE(table->getText(1019), QString("96.00 KB"));
+            QCOMPARE(text(*table, "folderBox"), tree.path());
+            QCOMPARE(text(*table, "subfoldersBox"), QString("1"));
+            QCOMPARE(text(*table, "filesBox"), QString("3"));
+            QCOMPARE(text(*table, "totalSizeBox"), QString("8.88 KB (or 9,098 bytes)"));
+            QCOMPARE(text(*table, "diskUse512Box"), QString("10.00 KB"));   // 512 + 5120 + 4608
+            QCOMPARE(text(*table, "diskUse32KBox"), QString("96.00 KB"));
             table->reject();
         });
         // A second press while the first is still validating is ignored.
-        QTimer::singleShot(0, [&dialog] { press(*dialog, IDC_MEASURE); });
-        press(*dialog, IDC_MEASURE);
+        QTimer::singleShot(0, [&dialog] { click(*dialog, "measureButton"); });
+        click(*dialog, "measureButton");
         QCOMPARE(tables, 1);
-        QCOMPARE(box(*dialog, IDC_RESULT_DISK_USE), QString());
-        QCOMPARE(box(*dialog, IDC_MEASURE_TIME), QString());
-        QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString());
+        QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
+        QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
         QCOMPARE(seen.texts, QStringList());
     }
 
@@ -232,28 +225,28 @@ private slots:
                 QVERIFY(root.mkdir(QString("f%1").arg(i)));
         }
         auto dialog = open(drives);
-        dialog->setText(IDC_FOLDER, wide.path());
+        setText(*dialog, "folderBox", wide.path());
         selectReference(*dialog, "4 KB");
         bool sawBusy = false;
         QTimer::singleShot(5, [&] {
             sawBusy = dialog->isBusy();
-            QCOMPARE(box(*dialog, IDC_MEASURE), QString("S&top"));
-            QVERIFY(!dialog->control(IDC_REFERENCE)->isEnabled());
+            QCOMPARE(text(*dialog, "measureButton"), QString("S&top"));
+            QVERIFY(!control(*dialog, "referenceList")->isEnabled());
             if (close)
                 QTest::keyClick(dialog.get(), Qt::Key_Escape);
             else
-                press(*dialog, IDC_MEASURE);
+                click(*dialog, "measureButton");
         });
-        press(*dialog, IDC_MEASURE);
+        click(*dialog, "measureButton");
         QVERIFY(sawBusy);
-        QCOMPARE(box(*dialog, IDC_RESULT_FOLDERS), QString());
-        QCOMPARE(box(*dialog, IDC_MEASURE_TIME), QString());
+        QCOMPARE(text(*dialog, "foldersBox"), QString());
+        QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
         if (close) {
             QVERIFY(!dialog->isVisible());
-            QCOMPARE(dialog->result(), IDCANCEL);
+            QCOMPARE(dialog->result(), int(QDialog::Rejected));
         } else {
-            QCOMPARE(box(*dialog, IDC_MEASURE), QString("&Measure"));
-            QVERIFY(dialog->control(IDC_REFERENCE)->isEnabled());
+            QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
+            QVERIFY(control(*dialog, "referenceList")->isEnabled());
             QVERIFY(dialog->isVisible());
         }
     }
@@ -262,15 +255,14 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
-        SizeTableDialog table;
-        table.texts = {"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB", "16.00 KB",
-                       "32.00 KB"};
+        SizeTableDialog table({"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB",
+                               "16.00 KB", "32.00 KB"});
         table.show();
         const QString path = tree.filePath("export.txt");
 
         // Cancel: nothing written, nothing said.
         replaceSystemServices({{}, {}, [](QWidget*, const QString&) { return QString(); }});
-        press(table, IDC_EXPORT);
+        click(table, "exportButton");
         QVERIFY(!QFile::exists(path));
         QCOMPARE(seen.texts, QStringList());
 
@@ -288,7 +280,7 @@ private slots:
             replaceSystemServices({{}, {}, [target](QWidget*, const QString&) { return target; }});
             seen.texts.clear();
             seen.icons.clear();
-            press(table, IDC_EXPORT);
+            click(table, "exportButton");
             QCOMPARE(seen.texts, QStringList{c.message});
             QCOMPARE(seen.icons.front(), c.icon);
         }
@@ -314,7 +306,7 @@ private slots:
             QMetaObject::invokeMethod(files, "accept");
         });
         seen.texts.clear();
-        press(table, IDC_EXPORT);
+        click(table, "exportButton");
         QVERIFY(asked);
         QCOMPARE(seen.texts, QStringList{"Finished writing the export file."});
     }

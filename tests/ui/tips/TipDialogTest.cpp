@@ -7,6 +7,7 @@
 #include "ui/tips/TopicDialog.h"
 
 #include "support/FakeDriveSource.h"
+#include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -38,14 +39,14 @@ TipStrings threeTips()
                  {kFirstTipString + 2, "third, untitled"}});
 }
 
-bool enabled(TipDialog& dialog, int id)
+bool enabled(const TipDialog& dialog, const char* name)
 {
-    return dialog.control(id)->isEnabled();
+    return control(dialog, name)->isEnabled();
 }
 
-QString text(TipDialog& dialog)
+QString tipText(const TipDialog& dialog)
 {
-    return dialog.getText(IDC_TIP_TEXT);
+    return text(dialog, "tipTextBox");
 }
 }  // namespace
 
@@ -77,10 +78,10 @@ private slots:
             tipSeen = true;
             QVERIFY(!main.isVisible());
             QCOMPARE(tip->windowTitle(), QString("Tip of the Day"));
-            QCOMPARE(tip->getText(IDC_TIP_TITLE), QString("Introduction"));
-            QVERIFY(text(*tip).trimmed().startsWith("Welcome to Brimvale " BRIMVALE_VERSION ".\n\nThis program"));
-            QCOMPARE(tip->getText(IDC_TIP_COUNT_LABEL), QString("of 9"));
-            QCOMPARE(tip->getCheck(IDC_SHOW_TIPS), 1);
+            QCOMPARE(text(*tip, "tipTitleLabel"), QString("Introduction"));
+            QVERIFY(tipText(*tip).trimmed().startsWith("Welcome to Brimvale " BRIMVALE_VERSION ".\n\nThis program"));
+            QCOMPARE(text(*tip, "tipCountLabel"), QString("of 9"));
+            QCOMPARE(isChecked(*tip, "showTipsBox"), 1);
             tip->close();
         });
         main.ensureInitialised();
@@ -96,23 +97,23 @@ private slots:
     {
         TipDialog one(nullptr, tips({{kTipCountString, "1"}, {kFirstTipString, "only |Only"}}));
         one.show();
-        QCOMPARE(one.controlAs<QComboBox>(IDC_TIP_NUMBER)->count(), 1);
-        QCOMPARE(one.getText(IDC_TIP_COUNT_LABEL), QString("of 1"));
-        for (int id : {IDC_TIP_FIRST, IDC_TIP_PREVIOUS, IDC_TIP_NEXT, IDC_TIP_LAST})
+        QCOMPARE(control<QComboBox>(one, "tipNumberList")->count(), 1);
+        QCOMPARE(text(one, "tipCountLabel"), QString("of 1"));
+        for (const char* id : {"firstButton", "previousButton", "nextButton", "lastButton"})
             QVERIFY(!enabled(one, id));
 
         TipDialog two(nullptr, tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
         two.show();
-        QVERIFY(!enabled(two, IDC_TIP_FIRST) && !enabled(two, IDC_TIP_PREVIOUS));
-        QVERIFY(enabled(two, IDC_TIP_NEXT) && enabled(two, IDC_TIP_LAST));
-        two.controlAs<QAbstractButton>(IDC_TIP_NEXT)->click();
+        QVERIFY(!enabled(two, "firstButton") && !enabled(two, "previousButton"));
+        QVERIFY(enabled(two, "nextButton") && enabled(two, "lastButton"));
+        control<QAbstractButton>(two, "nextButton")->click();
         QCOMPARE(two.index, 1);
-        QCOMPARE(text(two), QString("b"));
-        QCOMPARE(two.getText(IDC_TIP_TITLE), QString("B"));
-        QCOMPARE(two.controlAs<QComboBox>(IDC_TIP_NUMBER)->currentText(), QString("2"));
-        QVERIFY(enabled(two, IDC_TIP_FIRST) && enabled(two, IDC_TIP_PREVIOUS));
-        QVERIFY(!enabled(two, IDC_TIP_NEXT) && !enabled(two, IDC_TIP_LAST));
-        two.controlAs<QAbstractButton>(IDC_TIP_FIRST)->click();
+        QCOMPARE(tipText(two), QString("b"));
+        QCOMPARE(text(two, "tipTitleLabel"), QString("B"));
+        QCOMPARE(control<QComboBox>(two, "tipNumberList")->currentText(), QString("2"));
+        QVERIFY(enabled(two, "firstButton") && enabled(two, "previousButton"));
+        QVERIFY(!enabled(two, "nextButton") && !enabled(two, "lastButton"));
+        control<QAbstractButton>(two, "firstButton")->click();
         QCOMPARE(two.index, 0);
     }
 
@@ -125,30 +126,30 @@ private slots:
                                       {kFirstTipString + 2, "c, untitled"}},
                                      &reads));
         dialog.show();
-        emit dialog.controlAs<QComboBox>(IDC_TIP_NUMBER)->activated(2);
+        emit control<QComboBox>(dialog, "tipNumberList")->activated(2);
         QCOMPARE(dialog.index, 2);
-        QCOMPARE(text(dialog), QString("c, untitled"));
-        QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString());
+        QCOMPARE(tipText(dialog), QString("c, untitled"));
+        QCOMPARE(text(dialog, "tipTitleLabel"), QString());
 
         whenModal<TopicDialog>([](TopicDialog* chooser) {
-            auto* list = chooser->controlAs<QListWidget>(IDC_TOPIC_LIST);
+            auto* list = control<QListWidget>(*chooser, "topicList");
             QCOMPARE(list->count(), 3);
             QCOMPARE(list->item(2)->text(), QString("(no topic)"));
             QCOMPARE(list->currentRow(), 2);
             list->setCurrentRow(1);
-            chooser->controlAs<QAbstractButton>(IDOK)->click();
+            control<QAbstractButton>(*chooser, "okButton")->click();
         });
-        dialog.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        control<QAbstractButton>(dialog, "topicButton")->click();
         QCOMPARE(dialog.index, 1);
-        QCOMPARE(text(dialog), QString("b"));
+        QCOMPARE(tipText(dialog), QString("b"));
 
         // Cancel changes nothing; the titles are not read again.
         const int titleReads = reads[kFirstTipString + 2];
         whenModal<TopicDialog>([](TopicDialog* chooser) {
-            chooser->controlAs<QListWidget>(IDC_TOPIC_LIST)->setCurrentRow(0);
-            chooser->controlAs<QAbstractButton>(IDCANCEL)->click();
+            control<QListWidget>(*chooser, "topicList")->setCurrentRow(0);
+            control<QAbstractButton>(*chooser, "cancelButton")->click();
         });
-        dialog.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        control<QAbstractButton>(dialog, "topicButton")->click();
         QCOMPARE(dialog.index, 1);
         QCOMPARE(reads[kFirstTipString + 2], titleReads);
         QCOMPARE(seen, QStringList());
@@ -159,8 +160,8 @@ private slots:
         QTest::addColumn<bool>("closeBox");
         QTest::addColumn<int>("flag");
         QTest::addColumn<int>("result");
-        QTest::newRow("close box") << true << 0 << IDOK;
-        QTest::newRow("Escape") << false << 1 << IDCANCEL;
+        QTest::newRow("close box") << true << 0 << int(QDialog::Accepted);
+        QTest::newRow("Escape") << false << 1 << int(QDialog::Rejected);
     }
 
     void startupFlagOnlyFromACloseRequest()
@@ -171,7 +172,7 @@ private slots:
         TipDialog dialog(nullptr, threeTips());
         dialog.showAtStartup = 1;
         whenModal<TipDialog>([closeBox](TipDialog* tip) {
-            tip->controlAs<QAbstractButton>(IDC_SHOW_TIPS)->click();   // unchecked
+            control<QAbstractButton>(*tip, "showTipsBox")->click();   // unchecked
             if (closeBox)
                 tip->close();
             else
@@ -188,19 +189,19 @@ private slots:
             dialog.index = stored;
             dialog.show();
             QCOMPARE(dialog.index, 0);
-            QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString("One"));
+            QCOMPARE(text(dialog, "tipTitleLabel"), QString("One"));
         }
         TipDialog dialog(nullptr, threeTips());
         dialog.index = 2;
         dialog.show();
-        QCOMPARE(dialog.getText(IDC_TIP_TITLE), QString());
+        QCOMPARE(text(dialog, "tipTitleLabel"), QString());
     }
 
     void headingIsCentredAndNeverPilesUp()
     {
         TipDialog dialog(nullptr);
         dialog.show();
-        auto* box = dialog.controlAs<ReadOnlyTextBox>(IDC_TIP_TEXT);
+        auto* box = control<ReadOnlyTextBox>(dialog, "tipTextBox");
         QVERIFY(box != nullptr);
         const QFontMetrics metrics(box->font());
         const int w = metrics.horizontalAdvance("Welcome to Brimvale " BRIMVALE_VERSION ".");
@@ -210,11 +211,11 @@ private slots:
         const int n = (width - w) / (2 * b);
         QVERIFY(n > 0);
         const QString expected = QString(n, ' ') + "Welcome to Brimvale " BRIMVALE_VERSION ".\n";
-        QVERIFY(text(dialog).startsWith(expected));
-        dialog.controlAs<QAbstractButton>(IDC_TIP_NEXT)->click();
-        dialog.controlAs<QAbstractButton>(IDC_TIP_FIRST)->click();
-        QVERIFY(text(dialog).startsWith(expected));
-        QVERIFY(!text(dialog).startsWith(" " + expected));
+        QVERIFY(tipText(dialog).startsWith(expected));
+        control<QAbstractButton>(dialog, "nextButton")->click();
+        control<QAbstractButton>(dialog, "firstButton")->click();
+        QVERIFY(tipText(dialog).startsWith(expected));
+        QVERIFY(!tipText(dialog).startsWith(" " + expected));
     }
 
     void failures()
@@ -224,25 +225,25 @@ private slots:
             seen.clear();
             TipDialog dialog(nullptr, tips({{kTipCountString, count}, {kFirstTipString, "a |A"}}));
             dialog.index = 4;
-            QCOMPARE(dialog.run(), IDCANCEL);
+            QCOMPARE(dialog.run(), int(QDialog::Rejected));
             QCOMPARE(seen, QStringList{"Could not read day-tip information."});
             QCOMPARE(dialog.index, 0);
         }
         // A missing tip ends it when it is to be shown; the index stays on it.
         seen.clear();
         TipDialog gap(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
-        whenModal<TipDialog>([](TipDialog* tip) { tip->controlAs<QAbstractButton>(IDC_TIP_NEXT)->click(); });
-        QCOMPARE(gap.run(), IDCANCEL);
+        whenModal<TipDialog>([](TipDialog* tip) { control<QAbstractButton>(*tip, "nextButton")->click(); });
+        QCOMPARE(gap.run(), int(QDialog::Rejected));
         QCOMPARE(seen, QStringList{"Could not read day-tip information."});
         QCOMPARE(gap.index, 1);
         // The title list cannot be completed: the dialog stays, with its tip.
         seen.clear();
         TipDialog titles(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
         titles.show();
-        titles.controlAs<QAbstractButton>(IDC_TOPIC_BUTTON)->click();
+        control<QAbstractButton>(titles, "topicButton")->click();
         QCOMPARE(seen, QStringList{"Could not read the list of topics."});
         QVERIFY(titles.isVisible());
-        QCOMPARE(text(titles), QString("a"));
+        QCOMPARE(tipText(titles), QString("a"));
     }
 };
 
