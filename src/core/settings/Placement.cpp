@@ -9,7 +9,7 @@ const char* const kKeys[] = {"Flags", "ShowCmd", "x1", "y1", "x2", "y2"};
 // The six values in the order of kKeys.
 std::array<int32_t*, 6> storedFields(StoredPlacement& p)
 {
-    return {&p.flags, &p.showCmd, &p.x1, &p.y1, &p.x2, &p.y2};
+    return {&p.flags, &p.showState, &p.x1, &p.y1, &p.x2, &p.y2};
 }
 
 void clamp(int32_t& low, int32_t& high, int screen, int icon)

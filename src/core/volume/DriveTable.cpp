@@ -103,22 +103,38 @@ void DriveTable::updateTotalsRow(const RowSelection& selection)
     setSums(*rows[n], freeSum, totalSum);
 }
 
-std::string driveCellText(const DriveRow& row, int column, const NumberOptions& options)
+const char* driveColumnHeading(DriveColumn column)
+{
+    switch (column) {
+    case DriveColumn::Drive:
+        return "Drive";
+    case DriveColumn::ClusterSize:
+        return "Cluster Size";
+    case DriveColumn::UsedSpace:
+        return "Used Space";
+    case DriveColumn::FreeSpace:
+        return "Free Space";
+    case DriveColumn::TotalSpace:
+        return "Total Space";
+    }
+    return "";
+}
+
+std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options)
 {
     const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
     const bool base1024 = options.sizeDefinition != 0;
     switch (column) {
-    case 0:
+    case DriveColumn::Drive:
         return row.driveNumber > 0 ? "    " + row.rootPath : "Totals";
-    case 1:
+    case DriveColumn::ClusterSize:
         return row.clusterSize == 0 ? std::string() : formatter.formatSize(row.clusterSize, true, false);
-    case 2:
+    case DriveColumn::UsedSpace:
         return formatter.formatSize(row.usedBytes, base1024, true);
-    case 3:
+    case DriveColumn::FreeSpace:
         return formatter.formatSize(row.freeBytes, base1024, true);
-    case 4:
+    case DriveColumn::TotalSpace:
         return formatter.formatSize(row.totalBytes, base1024, true);
-    default:
-        return {};
     }
+    return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The content of the main window's drive list: one row per drive that the
 // filters admit, then the totals row. No user interface here; the list shows
-// the rows and asks GetDriveCellText for each cell when it draws it.
+// the rows and asks driveCellText for each cell when it draws it.
 
 #include "core/settings/Settings.h"
 #include "core/volume/MountTable.h"
@@ -69,6 +69,10 @@ private:
     std::vector<std::unique_ptr<DriveRow>> rows;
 };
 
-// The five columns: "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
+enum class DriveColumn { Drive, ClusterSize, UsedSpace, FreeSpace, TotalSpace };
 inline constexpr int kDriveColumnCount = 5;
-std::string driveCellText(const DriveRow& row, int column, const NumberOptions& options);
+
+// "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
+const char* driveColumnHeading(DriveColumn column);
+// A cell as the list shows it in these number options.
+std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options);

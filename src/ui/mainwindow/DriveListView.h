@@ -1,28 +1,25 @@
 #pragma once
-// The main window's drive list: owns the drive table's rows and shows them
-// with its own copy of the number options.
+// How the main window shows the drive table: whole rows are selected,
+// several at a time, and stay visibly selected without the focus; headings
+// are not buttons and never sort. It reports a mouse click so that the
+// totals row can follow the selection.
 
-#include "ui/mainwindow/RecordListView.h"
+#include "core/volume/DriveTable.h"
 
-class DriveListView : public RecordListView {
+#include <QTableView>
+
+class DriveListView : public QTableView {
     Q_OBJECT
 public:
-    DriveListView(DriveSource& source, QWidget* parent = nullptr);
+    explicit DriveListView(QWidget* parent = nullptr);
 
-    // Takes effect at the next drawing; the caller redraws or rebuilds.
-    void setNumberOptions(const NumberOptions& options) { numberOptions = options; }
+    // The selected rows, in no particular order.
+    RowSelection selectedRows() const;
 
-    // Rebuilds the rows; nothing is selected afterwards.
-    void buildDriveTable(const DriveFilter& filter);
-    // Rewrites the totals row from the current selection.
-    void updateTotalsRow();
-    void redraw() { redrawAll(); }
+signals:
+    // A mouse button was released over the list (on a row or not).
+    void mouseClicked();
 
 protected:
-    int recordCount() const override { return table.rowCount(); }
-    std::string cellText(int row, int column) const override;
-
-private:
-    DriveTable table;
-    NumberOptions numberOptions;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

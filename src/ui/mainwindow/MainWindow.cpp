@@ -6,6 +6,7 @@
 #include "ui/format/SizeDefinitionDialog.h"
 #include "core/settings/ColumnWidths.h"
 #include "ui/mainwindow/DriveListView.h"
+#include "ui/mainwindow/DriveTableModel.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/StringTable.h"
@@ -29,10 +30,11 @@ constexpr int kMaxColumnWidth = 4096;
 
 MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* parent)
     : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(drives),
-      driveList(new DriveListView(drives)), sizeDefinitionBox(new ReadOnlyEdit),
+      driveModel(new DriveTableModel(drives, this)), driveList(new DriveListView), sizeDefinitionBox(new ReadOnlyEdit),
       placement(std::make_unique<WindowPlacement>(profile, *this))
 {
     attachControl("driveList", driveList);
+    driveList->setModel(driveModel);
     attachControl("sizeDefinitionBox", sizeDefinitionBox);
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);
     removableBox = find<QCheckBox>("removableBox");
@@ -43,7 +45,8 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
     connect(find<QPushButton>("refreshButton"), &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
         connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
-    connect(driveList, &DriveListView::mouseClicked, driveList, &DriveListView::updateTotalsRow);
+    connect(driveList, &DriveListView::mouseClicked, this,
+            [this] { driveModel->updateTotals(driveList->selectedRows()); });
     connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] {
         MeasureDialog dialog(numbers, driveSource, this);
         dialog.run();
@@ -73,13 +76,11 @@ void MainWindow::initDialog()
         const std::array<int, 5> defaults = defaultColumnWidths(driveList->contentsRect().width());
         std::copy(defaults.begin(), defaults.end(), widths);
     }
-    const char* const headings[] = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
-    for (int column = 0; column < 5; ++column)
-        driveList->insertColumn(column, headings[column], column == 0 ? Qt::AlignLeft : Qt::AlignRight,
-                                std::min(widths[column], kMaxColumnWidth));
+    for (int column = 0; column < kDriveColumnCount; ++column)
+        driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
 
-    driveList->setNumberOptions(numbers);
-    driveList->buildDriveTable(readFilter());
+    driveModel->setNumberOptions(numbers);
+    rebuildDriveTable();
     showSizeDefinition();
 
     if (startup.recallWindowPosition != 0)
@@ -220,7 +221,13 @@ DriveFilter MainWindow::readFilter() const
 
 void MainWindow::onRefresh()
 {
-    driveList->buildDriveTable(readFilter());
+    rebuildDriveTable();
+}
+
+void MainWindow::rebuildDriveTable()
+{
+    driveModel->rebuild(readFilter());
+    driveList->clearSelection();
 }
 
 void MainWindow::onNumberOptions()
@@ -234,8 +241,8 @@ void MainWindow::onNumberOptions()
     numbers.decimalPlaces = dialog.decimalPlaces;
     numbers.useThousandsSep = dialog.useThousandsSep;
     numbers.thousandsSeparator = dialog.thousandsSeparator;
-    driveList->setNumberOptions(numbers);
-    driveList->buildDriveTable(readFilter());
+    driveModel->setNumberOptions(numbers);
+    rebuildDriveTable();
 }
 
 void MainWindow::onSizeDefinition()
@@ -245,8 +252,7 @@ void MainWindow::onSizeDefinition()
     if (dialog.run() != QDialog::Accepted)
         return;
     numbers.sizeDefinition = dialog.definitionIndex;
-    driveList->setNumberOptions(numbers);
-    driveList->redraw();
+    driveModel->setNumberOptions(numbers);
     showSizeDefinition();
 }
 
@@ -281,7 +287,7 @@ void MainWindow::saveOnExit()
     saved = true;
     saveSettings(store, startup, numbers);
     std::vector<int> widths;
-    for (int column = 0; column < driveList->columnCount(); ++column)
+    for (int column = 0; column < kDriveColumnCount; ++column)
         widths.push_back(driveList->columnWidth(column));
     saveColumnWidths(store, kColumnWidthsSection, widths);
     if (placement) {

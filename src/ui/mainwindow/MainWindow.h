@@ -12,6 +12,7 @@
 #include <memory>
 
 class DriveListView;
+class DriveTableModel;
 class ReadOnlyEdit;
 class QAction;
 class QCheckBox;
@@ -48,6 +49,7 @@ private:
     void showWindowMenu(const QPoint& globalPos);
     DriveFilter readFilter() const;
     void onRefresh();
+    void rebuildDriveTable();
     void onNumberOptions();
     void onSizeDefinition();
     void showTipOfTheDay();
@@ -58,6 +60,7 @@ private:
     DriveSource& driveSource;
     StartupOptions startup;
     NumberOptions numbers;
+    DriveTableModel* driveModel = nullptr;   // owns the drive table's rows
     DriveListView* driveList = nullptr;
     ReadOnlyEdit* sizeDefinitionBox = nullptr;
     QCheckBox* removableBox = nullptr;

@@ -18,9 +18,10 @@ void WindowPlacement::save()
 {
     StoredPlacement p;
     const Qt::WindowStates state = window.windowState();
-    p.showCmd = state & Qt::WindowMinimized ? kShowMinimized
-                : state & Qt::WindowMaximized ? kShowMaximized
-                                              : kShowNormal;
+    const ShowState show = state & Qt::WindowMinimized   ? ShowState::Minimized
+                           : state & Qt::WindowMaximized ? ShowState::Maximized
+                                                         : ShowState::Normal;
+    p.showState = static_cast<int32_t>(show);
     // The outer rectangle of the window in its normal state.
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
     const QRect frame = window.frameGeometry();
@@ -67,10 +68,9 @@ bool WindowPlacement::restore(bool minimized)
         if (auto* dialog = qobject_cast<TemplateDialog*>(&window))
             dialog->setPlaced(true);
     }
-    const int32_t show = minimized ? kShowMinimize : p.showCmd;
-    if (show == kShowMinimized || show == kShowMinimize)
+    if (minimized || showsMinimized(p.showState))
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
-    else if (show == kShowMaximized && window.maximumSize() != window.minimumSize())
+    else if (p.showState == static_cast<int32_t>(ShowState::Maximized) && window.maximumSize() != window.minimumSize())
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;
 }

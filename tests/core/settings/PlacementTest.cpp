@@ -66,12 +66,12 @@ TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
 TEST(Placement, SaveAndLoadInOrder)
 {
     MemoryStore store;
-    savePlacement(store, {0, kShowMinimized, 10, 20, 310, 220});
+    savePlacement(store, {0, int32_t(ShowState::Minimized), 10, 20, 310, 220});
     EXPECT_EQ(store.log, (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1",
                                                    "w Placement/y1", "w Placement/x2", "w Placement/y2"}));
     const std::optional<StoredPlacement> p = loadPlacement(store);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->showCmd, kShowMinimized);
+    EXPECT_EQ(p->showState, int32_t(ShowState::Minimized));
     EXPECT_EQ(p->x1, 10);
     EXPECT_EQ(p->y2, 220);
 }
@@ -82,7 +82,7 @@ TEST(Placement, MinusOneOrMissingMeansNothingStored)
     EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.size(), 1u);   // stops at the first missing value
 
-    savePlacement(store, {0, kShowNormal, -1, 20, 310, 220});
+    savePlacement(store, {0, int32_t(ShowState::Normal), -1, 20, 310, 220});
     store.log.clear();
     EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.back(), "r Placement/x1");

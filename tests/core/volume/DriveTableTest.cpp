@@ -17,7 +17,7 @@ FakeDriveSource threeDrives()
     });
 }
 
-std::vector<std::string> column(const DriveTable& table, int column)
+std::vector<std::string> column(const DriveTable& table, DriveColumn column)
 {
     std::vector<std::string> out;
     for (int i = 0; i < table.rowCount(); ++i)
@@ -48,7 +48,7 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
     };
     for (const auto& c : cases) {
         table.buildDriveTable(c.filter);
-        EXPECT_EQ(column(table, 0), c.drives);
+        EXPECT_EQ(column(table, DriveColumn::Drive), c.drives);
         // Drive numbers follow the full drive list, whatever the filter.
         EXPECT_EQ(table.row(0).driveNumber, 1);
     }
@@ -75,8 +75,8 @@ TEST(DriveTable, FailingQueryAndUnknownClusterSize)
     });
     DriveTable table(source);
     table.buildDriveTable({true, true, true, true});
-    EXPECT_EQ(column(table, 0), (std::vector<std::string>{"    /", "Totals"}));
-    EXPECT_EQ(column(table, 1), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(column(table, DriveColumn::Drive), (std::vector<std::string>{"    /", "Totals"}));
+    EXPECT_EQ(column(table, DriveColumn::ClusterSize), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(table.row(1).totalBytes, 2 * GB);
     EXPECT_EQ(source.spaceQueries.count("/proc"), 0u);
 }
@@ -89,7 +89,7 @@ TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)
     ASSERT_EQ(table.rowCount(), 1);
     const std::vector<std::string> expected = {"Totals", "", "0 B", "0 B", "0 B"};
     for (int column = 0; column < kDriveColumnCount; ++column)
-        EXPECT_EQ(driveCellText(table.row(0), column, {}), expected[column]);
+        EXPECT_EQ(driveCellText(table.row(0), static_cast<DriveColumn>(column), {}), expected[column]);
 }
 
 TEST(DriveTable, SelectionDecidesTotals)
@@ -145,23 +145,24 @@ TEST(DriveTable, CellTexts)
     DriveTable table(source);
     table.buildDriveTable({});
     const DriveRow& row = table.row(0);
-    EXPECT_EQ(driveCellText(row, 0, {}), "    /");
-    EXPECT_EQ(driveCellText(row, 1, {}), "4 KB");
-    EXPECT_EQ(driveCellText(row, 2, {}), "46.57 GB");
-    EXPECT_EQ(driveCellText(row, 3, {}), "27.94 GB");
-    EXPECT_EQ(driveCellText(row, 4, {}), "74.51 GB");
-    EXPECT_EQ(driveCellText(row, 5, {}), "");
-    EXPECT_EQ(driveCellText(row, -1, {}), "");
+    EXPECT_EQ(driveCellText(row, DriveColumn::Drive, {}), "    /");
+    EXPECT_EQ(driveCellText(row, DriveColumn::ClusterSize, {}), "4 KB");
+    EXPECT_EQ(driveCellText(row, DriveColumn::UsedSpace, {}), "46.57 GB");
+    EXPECT_EQ(driveCellText(row, DriveColumn::FreeSpace, {}), "27.94 GB");
+    EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, {}), "74.51 GB");
+    const char* const headings[] = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
+    for (int column = 0; column < kDriveColumnCount; ++column)
+        EXPECT_STREQ(driveColumnHeading(static_cast<DriveColumn>(column)), headings[column]);
     NumberOptions decimal;
     decimal.sizeDefinition = 0;
-    EXPECT_EQ(driveCellText(row, 4, decimal), "80.00 GB");
+    EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, decimal), "80.00 GB");
     // Cluster sizes ignore the size definition and never show decimals.
     FakeDriveSource odd({{"/", DriveKind::Fixed, true, 1536, 0, 0}});
     DriveTable oddTable(odd);
     oddTable.buildDriveTable({});
-    EXPECT_EQ(driveCellText(oddTable.row(0), 1, decimal), "1 KB");
+    EXPECT_EQ(driveCellText(oddTable.row(0), DriveColumn::ClusterSize, decimal), "1 KB");
     NumberOptions european{3, 1, 1, U'.'};
-    EXPECT_EQ(driveCellText(row, 4, european), "74,506 GB");
+    EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, european), "74,506 GB");
 }
 
 TEST(DriveTable, ManyDrives)
