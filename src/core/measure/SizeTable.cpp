@@ -2,9 +2,6 @@
 
 #include "core/format/SizeFormatter.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 struct ExportRow {
@@ -19,19 +16,6 @@ const ExportRow kExportRows[kSizeTableRows] = {
     {"16 KB Clusters:", 2}, {"32 KB Clusters:", 2},
 };
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
@@ -54,18 +38,4 @@ std::string exportLine(int row, const std::string& value)
     if (row < 0 || row >= kSizeTableRows)
         return {};
     return kExportRows[row].label + std::string(kExportRows[row].tabs, '\t') + value + "\r\n";
-}
-
-ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return ExportResult::CannotCreate;
-    ExportResult result = ExportResult::Written;
-    for (int row = 0; row < kSizeTableRows && result == ExportResult::Written; ++row)
-        if (!writeAll(fd, exportLine(row, texts[row])))
-            result = ExportResult::CannotWrite;
-    if (::close(fd) != 0 && result == ExportResult::Written)
-        result = ExportResult::CannotWrite;
-    return result;
 }

@@ -24,7 +24,7 @@ public:
     static void endSession();
 
 private:
-    void watchTerminationSignals();
+    void watchSignals();
 };
 
 // Whether Qt can reach a display; a one-line reason when it cannot.

@@ -69,8 +69,9 @@ bool TipDialog::showTip()
 {
     // The first tip's heading is centred in the box's own font and width.
     TipMeasure measure;
-    measure.clientWidth = textBox->contentsRect().width() - textBox->verticalScrollBar()->sizeHint().width() -
-                          2 * static_cast<int>(textBox->document()->documentMargin());
+    // The width the text is laid out in: the viewport (inside the border,
+    // beside the scroll bar) less the document's margins.
+    measure.clientWidth = textBox->viewport()->width() - 2 * static_cast<int>(textBox->document()->documentMargin());
     const QFontMetrics metrics(textBox->font());
     measure.textWidth = [&metrics](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));

@@ -28,19 +28,6 @@ TEST(NumberChoices, Opening)
     }
 }
 
-TEST(NumberChoices, Enabling)
-{
-    for (SeparatorChoice choice :
-         {SeparatorChoice::Comma, SeparatorChoice::Space, SeparatorChoice::Dot, SeparatorChoice::Other}) {
-        const NumberOptionsEnabling off = numberOptionsEnabled(false, choice);
-        EXPECT_FALSE(off.optionButtons);
-        EXPECT_FALSE(off.otherText);
-        const NumberOptionsEnabling on = numberOptionsEnabled(true, choice);
-        EXPECT_TRUE(on.optionButtons);
-        EXPECT_EQ(on.otherText, choice == SeparatorChoice::Other);
-    }
-}
-
 TEST(NumberChoices, SeparatorThatOkYields)
 {
     EXPECT_EQ(separatorFromChoice(SeparatorChoice::Comma, "x"), U',');

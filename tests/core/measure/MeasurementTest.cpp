@@ -2,6 +2,8 @@
 #include "core/measure/Measurement.h"
 #include "core/volume/MountTable.h"
 
+#include "support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,34 +87,6 @@ TEST(FolderTree, DeepAndWideTreesFreeWithoutRecursion)
         ASSERT_TRUE(wide.addSubfolder("x"));
     }
 }
-
-// A fixture folder, removed afterwards.
-class TempTree : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/brimvale-measure-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root, ignored);
-    }
-    void file(const std::string& relative, uint64_t size)
-    {
-        const std::string path = root + "/" + relative;
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0) << path;
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
-        ::close(fd);
-    }
-    void folder(const std::string& relative) { fs::create_directories(root + "/" + relative); }
-
-    std::string root;
-};
 
 struct Expected {
     uint32_t folders = 0;

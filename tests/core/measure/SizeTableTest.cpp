@@ -1,6 +1,8 @@
 #include "core/measure/MeasureInput.h"
 #include "core/measure/SizeTable.h"
 
+#include "support/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -104,22 +106,12 @@ TEST(SizeTable, TextsAndExportLines)
     EXPECT_EQ(exportLine(9, "x"), "32 KB Clusters:\t\tx\r\n");
 }
 
-class ExportFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/brimvale-export-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0); }
-    std::string folder;
-};
+using ExportFile = TempTree;
 
 TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/data/caf\xc3\xa9", oneFileOfOneByte(), NumberOptions{});
-    const std::string path = folder + "/result.txt";
+    const std::string path = root + "/result.txt";
     std::ofstream(path) << "an older and much longer file that must be replaced whole, not overwritten in part\n"
                         << std::string(1000, 'x');
     ASSERT_EQ(writeExportFile(path, texts), ExportResult::Written);
@@ -138,8 +130,8 @@ TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
 TEST_F(ExportFile, FailuresAreReported)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
-    EXPECT_EQ(writeExportFile(folder + "/no such folder/result.txt", texts), ExportResult::CannotCreate);
-    EXPECT_EQ(writeExportFile(folder, texts), ExportResult::CannotCreate);   // a folder
+    EXPECT_EQ(writeExportFile(root + "/no such folder/result.txt", texts), ExportResult::CannotCreate);
+    EXPECT_EQ(writeExportFile(root, texts), ExportResult::CannotCreate);   // a folder
     if (::access("/dev/full", W_OK) == 0) {
         EXPECT_EQ(writeExportFile("/dev/full", texts), ExportResult::CannotWrite);   // a full disk
     }
@@ -149,7 +141,7 @@ TEST_F(ExportFile, FailuresAreReported)
 TEST_F(ExportFile, ShortWriteKeepsTheLinesBefore)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
-    const std::string path = folder + "/short.txt";
+    const std::string path = root + "/short.txt";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -100,9 +100,8 @@ private slots:
         for (int column = 0; column < 5; ++column)
             QCOMPARE(list->columnWidth(column), defaults[column]);
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
-        QCOMPARE(QApplication::focusWidget() == nullptr ||
-                     QApplication::focusWidget() == control(dialog, "removableBox"),
-                 true);
+        // The first check box has the focus when the window opens.
+        QCOMPARE(dialog.focusWidget(), control(dialog, "removableBox"));
     }
 
     void filterBoxesRebuild()

@@ -218,18 +218,25 @@ private slots:
     void stopAndClose()
     {
         QFETCH(bool, close);
+        // Enough folders that the walk lets events run a few times; the
+        // stop comes at the first chance it gets, wherever the walk is.
         static QTemporaryDir wide;
         if (!QDir(wide.filePath("f0")).exists()) {
             QDir root(wide.path());
-            for (int i = 0; i < 30000; ++i)
+            for (int i = 0; i < 4000; ++i)
                 QVERIFY(root.mkdir(QString("f%1").arg(i)));
         }
         auto dialog = open(drives);
         setText(*dialog, "folderBox", wide.path());
         selectReference(*dialog, "4 KB");
         bool sawBusy = false;
-        QTimer::singleShot(5, [&] {
-            sawBusy = dialog->isBusy();
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!dialog->isBusy())
+                return;
+            poll.stop();
+            sawBusy = true;
             QCOMPARE(text(*dialog, "measureButton"), QString("S&top"));
             QVERIFY(!control(*dialog, "referenceList")->isEnabled());
             if (close)
@@ -237,6 +244,7 @@ private slots:
             else
                 click(*dialog, "measureButton");
         });
+        poll.start();
         click(*dialog, "measureButton");
         QVERIFY(sawBusy);
         QCOMPARE(text(*dialog, "foldersBox"), QString());

@@ -203,19 +203,23 @@ private slots:
         dialog.show();
         auto* box = control<ReadOnlyTextBox>(dialog, "tipTextBox");
         QVERIFY(box != nullptr);
+        // The heading line is blanks, then the heading: as many blanks as
+        // half the room beside the heading holds, in the width the text is
+        // laid out in (the box's viewport less the document's margins).
+        const QString heading = "Welcome to Brimvale " BRIMVALE_VERSION ".";
+        const QString firstLine = tipText(dialog).section('\n', 0, 0);
+        QVERIFY(firstLine.endsWith(heading));
+        const QString blanks = firstLine.left(firstLine.size() - heading.size());
+        QCOMPARE(blanks, QString(blanks.size(), ' '));
         const QFontMetrics metrics(box->font());
-        const int w = metrics.horizontalAdvance("Welcome to Brimvale " BRIMVALE_VERSION ".");
-        const int b = metrics.horizontalAdvance(" ");
-        const int width = box->contentsRect().width() - box->verticalScrollBar()->sizeHint().width() -
-                          2 * static_cast<int>(box->document()->documentMargin());
-        const int n = (width - w) / (2 * b);
-        QVERIFY(n > 0);
-        const QString expected = QString(n, ' ') + "Welcome to Brimvale " BRIMVALE_VERSION ".\n";
-        QVERIFY(tipText(dialog).startsWith(expected));
+        const int room = box->viewport()->width() - 2 * static_cast<int>(box->document()->documentMargin()) -
+                         metrics.horizontalAdvance(heading);
+        QVERIFY(room > 0);
+        QCOMPARE(blanks.size(), room / (2 * metrics.horizontalAdvance(' ')));
         control<QAbstractButton>(dialog, "nextButton")->click();
         control<QAbstractButton>(dialog, "firstButton")->click();
-        QVERIFY(tipText(dialog).startsWith(expected));
-        QVERIFY(!tipText(dialog).startsWith(" " + expected));
+        // Showing it again does not add to the blanks.
+        QCOMPARE(tipText(dialog).section('\n', 0, 0), firstLine);
     }
 
     void failures()

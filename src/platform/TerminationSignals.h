@@ -1,0 +1,11 @@
+#pragma once
+// SIGTERM and SIGHUP as something an event loop can watch: each signal
+// writes one byte to a descriptor. Declared here, implemented per platform
+// (linux/TerminationSignals.cpp), so the UI holds no signal code of its own.
+
+// Installs the handlers; the descriptor to watch for reading, or -1.
+int watchTerminationSignals();
+// Takes the byte of one signal off the descriptor once it is readable.
+void acknowledgeTerminationSignal();
+// Puts the default handlers back.
+void stopWatchingTerminationSignals();
