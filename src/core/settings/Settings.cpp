@@ -9,6 +9,16 @@ const std::string kStartup = "Startup";
 const std::string kNumbers = "Numbers";
 }  // namespace
 
+char32_t readSeparator(std::string_view stored)
+{
+    const char32_t c = firstCodePoint(stored).value_or(U',');
+    // A control character (a hand-edited "\0", a stray line end) would print
+    // as an invisible or broken group mark: it reads like an empty value.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return U',';
+    return c;
+}
+
 void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers)
 {
     const StartupOptions s;
@@ -20,7 +30,7 @@ void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& n
     numbers.decimalPlaces = store.readInt(kNumbers, "Decimal Places", n.decimalPlaces);
     numbers.useThousandsSep = store.readInt(kNumbers, "Use Thousands Sep", n.useThousandsSep);
     const std::string separator = store.readString(kNumbers, "Thousands Separator", ",");
-    numbers.thousandsSeparator = firstCodePoint(separator).value_or(U',');
+    numbers.thousandsSeparator = readSeparator(separator);
     numbers.sizeDefinition = store.readInt(kNumbers, "Size Definition", n.sizeDefinition);
 }
 
@@ -43,8 +53,12 @@ std::optional<int32_t> parseProfileInt(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
+    // One sign at most: "+7" and "-7", never "+-7".
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        if (text.empty() || text.front() < '0' || text.front() > '9')
+            return std::nullopt;
+    }
     int32_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size())

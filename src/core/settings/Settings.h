@@ -41,6 +41,10 @@ public:
 void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);
 void saveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
 
+// The thousands separator from its stored text: its first character; ','
+// when the text is empty, not UTF-8, or starts with a control character.
+char32_t readSeparator(std::string_view stored);
+
 // An integer that a text-based store keeps as text: the whole text must be a
 // decimal number that fits in 32 bits (blanks around it allowed), else none.
 std::optional<int32_t> parseProfileInt(std::string_view text);

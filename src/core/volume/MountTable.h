@@ -19,6 +19,8 @@ enum class DriveKind : int {
 
 // One line of the mount table, as far as classifying it needs.
 struct MountEntry {
+    int id = 0;              // the mount's ID, and that of the mount it sits on
+    int parentId = 0;
     std::string target;      // mount point, unescaped
     std::string fsType;      // "ext4", "fuse.sshfs", ...
     std::string source;      // "/dev/sda1", "server:/export", "tmpfs", ...
@@ -40,9 +42,9 @@ bool readMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& m
 DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot);
 
 // One entry per filesystem, like df: a mount hidden by a later mount on the
-// same path is dropped, a filesystem mounted more than once is kept at its
-// shortest mount path, and what is no drive at all is left out. Sorted by
-// mount path.
+// same path or on a folder above it is dropped, a filesystem mounted more
+// than once is kept at its shortest mount path, and what is no drive at all
+// (at any of its mounts) is left out. Sorted by mount path.
 std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot);
 
 // This machine's drives, from /proc/self/mountinfo and /sys.

@@ -37,8 +37,11 @@ const std::set<std::string_view> kImages = {"squashfs", "erofs", "cramfs"};
 constexpr unsigned kLoopMajor = 7;
 constexpr unsigned kCdromMajor = 11;
 
+// Whether `path` is `folder` or lies inside it.
 bool isBelow(std::string_view path, std::string_view folder)
 {
+    if (folder == "/")
+        return path.starts_with('/');
     return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
 }
 
@@ -103,6 +106,8 @@ bool readMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& m
         if (target == nullptr || target[0] != '/')
             continue;
         MountEntry entry;
+        entry.id = mnt_fs_get_id(fs);
+        entry.parentId = mnt_fs_get_parent_id(fs);
         entry.target = target;
         const char* type = mnt_fs_get_fstype(fs);
         entry.fsType = type ? type : "";
@@ -153,22 +158,50 @@ DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot)
 
 std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
 {
-    // A later mount on the same path hides the earlier one.
-    std::map<std::string_view, const MountEntry*> visible;
+    using Device = std::pair<unsigned, unsigned>;
+    // Whether a filesystem is a drive at all is decided over all its mounts
+    // first: one that the kernel makes up, or that is mounted anywhere below
+    // /proc or /sys, is none wherever else it is bound.
+    std::set<Device> kernelMade;
     for (const MountEntry& mount : mounts)
-        visible[mount.target] = &mount;
+        if (isKernelFilesystem(mount))
+            kernelMade.insert({mount.major, mount.minor});
 
-    // One drive per filesystem, at its shortest mount path (the first of
-    // equal length in table order).
-    std::map<std::pair<unsigned, unsigned>, size_t> indexOfDevice;
+    // One drive per filesystem, at its shortest visible mount path (the first
+    // of equal length in table order). A mount is hidden, and df leaves it
+    // out, when another mount sits on its path or on a folder above it
+    // without being one that it is itself mounted on: that one came later and
+    // covers it.
+    std::map<int, const MountEntry*> byId;
+    for (const MountEntry& mount : mounts)
+        byId.emplace(mount.id, &mount);
+    const auto mountedOn = [&byId](const MountEntry& mount, const MountEntry& below) {
+        const MountEntry* at = &mount;
+        for (size_t depth = 0; depth < byId.size(); ++depth) {
+            const auto parent = byId.find(at->parentId);
+            if (parent == byId.end() || parent->second == at)
+                return false;
+            at = parent->second;
+            if (at == &below)
+                return true;
+        }
+        return false;
+    };
+    std::map<Device, size_t> indexOfDevice;
     std::vector<Drive> drives;
     for (const MountEntry& mount : mounts) {
-        if (visible[mount.target] != &mount)
+        const Device device{mount.major, mount.minor};
+        if (kernelMade.contains(device))
+            continue;
+        const bool hidden = std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
+            return &other != &mount && isBelow(mount.target, other.target) && !mountedOn(mount, other);
+        });
+        if (hidden)
             continue;
         const DriveKind kind = classifyMount(mount, sysfsRoot);
         if (kind == DriveKind::NotADrive)
             continue;
-        const auto [it, inserted] = indexOfDevice.emplace(std::make_pair(mount.major, mount.minor), drives.size());
+        const auto [it, inserted] = indexOfDevice.emplace(device, drives.size());
         if (inserted)
             drives.push_back({mount.target, kind});
         else if (mount.target.size() < drives[it->second].rootPath.size())

@@ -20,7 +20,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Q_INIT_RESOURCE(resources);   // the icon, from a static library
     setWindowIcon(QIcon(":/brimvale.png"));
     setQuitOnLastWindowClosed(false);
-    connect(this, &QGuiApplication::commitDataRequest, this, &Application::endSession);
+    // The session manager asks before the session ends, and the log-out may
+    // still be cancelled: save then, and close only on SIGTERM or SIGHUP
+    // (which the end of the session sends) or when the display goes away.
+    connect(this, &QGuiApplication::commitDataRequest, this, [] {
+        for (QWidget* window : topLevelWidgets())
+            if (auto* main = qobject_cast<MainWindow*>(window))
+                main->saveAll();
+    });
     watchSignals();
 }
 

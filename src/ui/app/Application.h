@@ -1,8 +1,8 @@
 #pragma once
 // The application object: sets where the profile lives, runs the main dialog
-// modally and ends when it returns. A SIGTERM, a SIGHUP or the end of the
-// desktop session closes the open dialogs normally, so that the main dialog
-// saves what it saves at every exit.
+// modally and ends when it returns. A SIGTERM or SIGHUP closes the open
+// dialogs normally, so that the main dialog saves what it saves at every
+// exit; the session manager's request before a log-out only saves.
 
 #include <QApplication>
 
@@ -19,8 +19,8 @@ public:
 
     // Ends every open dialog as if by Escape, the innermost first.
     static void closeAllDialogs();
-    // The program is asked to end (a signal, the session ending): close what
-    // is open now and whatever opens while that unwinds.
+    // The program is asked to end (a signal): close what is open now and
+    // whatever opens while that unwinds.
     static void endSession();
 
 private:

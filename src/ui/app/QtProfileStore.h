@@ -8,9 +8,14 @@
 
 class QtProfileStore : public ProfileStore {
 public:
-    QtProfileStore() = default;
+    // Only the user's own file: no values borrowed from the organisation's
+    // file or from the system-wide folders ($XDG_CONFIG_DIRS).
+    QtProfileStore() { settings.setFallbacksEnabled(false); }
     // A store on one settings file (tests).
-    explicit QtProfileStore(const QString& fileName) : settings(fileName, QSettings::NativeFormat) {}
+    explicit QtProfileStore(const QString& fileName) : settings(fileName, QSettings::NativeFormat)
+    {
+        settings.setFallbacksEnabled(false);
+    }
 
     int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) override;
     void writeInt(const std::string& section, const std::string& name, int32_t value) override;

@@ -57,6 +57,11 @@ void TemplateDialog::build(const DialogTemplate& t)
         QWidget* widget = createControl(c, radioGroup);
         widgets.push_back(widget);
         widget->setObjectName(QString::fromLatin1(c.name));
+        // Tab reaches only tab stops; a click still focuses the rest. Options
+        // of a group are reached as their group, as Qt does for exclusive ones.
+        if (!(c.style & Style::TabStop) && c.kind != ControlKind::Label && c.kind != ControlKind::Icon &&
+            c.kind != ControlKind::RadioButton)
+            widget->setFocusPolicy(Qt::ClickFocus);
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains('&'))
             pendingBuddy = label;
         const bool focusable = c.kind != ControlKind::Label && c.kind != ControlKind::Icon;
@@ -143,7 +148,9 @@ QWidget* TemplateDialog::createControl(const ControlTemplate& c, QButtonGroup*& 
     case ControlKind::PushButton:
     case ControlKind::DefPushButton: {
         auto* button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
+        // Enter presses the focused button; the default button takes it only
+        // while the focus is on a control that is not a push button.
+        button->setAutoDefault(true);
         button->setDefault(c.kind == ControlKind::DefPushButton);
         if (c.role == ButtonRole::Accept)
             connect(button, &QPushButton::clicked, this, &QDialog::accept);
@@ -212,10 +219,22 @@ void TemplateDialog::attachControl(const char* name, QWidget* replacement)
     replacement->setParent(this);
     replacement->setGeometry(original->geometry());
     replacement->setObjectName(original->objectName());
-    // Take the original's place in the tab chain and as a label's buddy.
+    replacement->setFocusPolicy(original->focusPolicy());
+    // Take the original's place in the tab chain and as a label's buddy: first
+    // after the control before it, then the one after it follows.
+    // (Qt leaves the order alone for a widget that takes no focus at all, so
+    // the neighbours are the nearest ones that do.)
+    const auto takesFocus = [](QWidget* w) { return w->focusPolicy() != Qt::NoFocus; };
+    QWidget* previous = original->previousInFocusChain();
+    while (previous != this && !takesFocus(previous))
+        previous = previous->previousInFocusChain();
     QWidget* next = original->nextInFocusChain();
-    setTabOrder(replacement, next);
-    setTabOrder(original->previousInFocusChain(), replacement);
+    while (next != this && (original->isAncestorOf(next) || !takesFocus(next)))
+        next = next->nextInFocusChain();
+    if (previous != this)
+        setTabOrder(previous, replacement);
+    if (next != this)
+        setTabOrder(replacement, next);
     for (QLabel* label : findChildren<QLabel*>())
         if (label->buddy() == original)
             label->setBuddy(replacement);

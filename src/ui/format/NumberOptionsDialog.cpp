@@ -6,8 +6,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace {
+// At most one character of any plane: a character outside the BMP is two
+// UTF-16 units, which a plain length limit of one would cut in half.
+class OneCharacterValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return input.toUcs4().size() <= 1 ? Acceptable : Invalid;
+    }
+};
 const std::pair<SeparatorChoice, const char*> kOptionButtons[] = {
     {SeparatorChoice::Comma, "commaOption"},
     {SeparatorChoice::Dot, "dotOption"},
@@ -24,7 +35,7 @@ NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templ
     for (size_t i = 0; i < std::size(kOptionButtons); ++i)
         optionButtons[i] = find<QRadioButton>(kOptionButtons[i].second);
 
-    otherSeparatorBox->setMaxLength(1);
+    otherSeparatorBox->setValidator(new OneCharacterValidator(otherSeparatorBox));
     connect(separatorsBox, &QCheckBox::clicked, this, &NumberOptionsDialog::updateEnabling);
     for (QRadioButton* option : optionButtons)
         connect(option, &QRadioButton::clicked, this, &NumberOptionsDialog::updateEnabling);

@@ -2,15 +2,46 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+// The Drive cells are four blanks and a mount path: elide only the path, in
+// its middle, so "/media/usb-stick" reads "/me…tick", never "…ck".
+class DriveCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+        option->text = elideDriveCell(option->text, option->fontMetrics, option->rect.width() - 2 * margin);
+        option->textElideMode = Qt::ElideNone;
+    }
+};
+}  // namespace
+
+QString elideDriveCell(const QString& text, const QFontMetrics& metrics, int width)
+{
+    const QString indent = "    ";
+    if (!text.startsWith(indent) || metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int room = std::max(0, width - metrics.horizontalAdvance(indent));
+    return indent + metrics.elidedText(text.mid(indent.size()), Qt::ElideMiddle, room);
+}
 
 DriveListView::DriveListView(QWidget* parent) : QTableView(parent)
 {
+    setItemDelegateForColumn(static_cast<int>(DriveColumn::Drive), new DriveCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setShowGrid(false);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideMiddle);   // "/media/usb" reads better as "/me…usb" than "/med…"
+    setTextElideMode(Qt::ElideMiddle);
     setSortingEnabled(false);
     setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -36,6 +67,16 @@ RowSelection DriveListView::selectedRows() const
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.push_back(index.row());
     return rows;
+}
+
+void DriveListView::mousePressEvent(QMouseEvent* event)
+{
+    // A right-click selects nothing: the totals follow left clicks only.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void DriveListView::mouseReleaseEvent(QMouseEvent* event)

@@ -8,6 +8,10 @@
 
 #include <QTableView>
 
+// A Drive cell's text fitted to `width` pixels: the four leading blanks stay,
+// the path is elided in its middle.
+QString elideDriveCell(const QString& text, const QFontMetrics& metrics, int width);
+
 class DriveListView : public QTableView {
     Q_OBJECT
 public:
@@ -21,5 +25,6 @@ signals:
     void mouseClicked();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -83,8 +84,14 @@ void MainWindow::initDialog()
     rebuildDriveTable();
     showSizeDefinition();
 
-    if (startup.recallWindowPosition != 0)
-        placement->restore(false);
+    // A window that is placed (by the stored placement, or centred because
+    // recalling is off) shows before the start-up tip, which centres on it;
+    // with nothing to place it by, it stays hidden until the tip is done.
+    const bool inPlace = startup.recallWindowPosition == 0 || placement->restore(false);
+    if (inPlace && startup.showDayTip != 0) {
+        setModal(true);   // as the modal run that follows would show it
+        show();
+    }
 
     if (startup.showDayTip != 0)
         showTipOfTheDay();
@@ -151,6 +158,13 @@ void MainWindow::showWindowMenu(const QPoint& globalPos)
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The Menu key opens it wherever the focus is; a right-click only on the
+    // window's background (its static texts included), not over a control.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        QWidget* under = childAt(event->pos());
+        if (under != nullptr && qobject_cast<QLabel*>(under) == nullptr)
+            return;
+    }
     showWindowMenu(event->globalPos());
 }
 
@@ -284,14 +298,21 @@ void MainWindow::saveOnExit()
 {
     if (saved)
         return;
+    saveAll();
     saved = true;
+    placement.reset();
+}
+
+void MainWindow::saveAll()
+{
+    if (saved)
+        return;
     saveSettings(store, startup, numbers);
     std::vector<int> widths;
     for (int column = 0; column < kDriveColumnCount; ++column)
         widths.push_back(driveList->columnWidth(column));
     saveColumnWidths(store, kColumnWidthsSection, widths);
-    if (placement) {
+    if (placement)
         placement->save();
-        placement.reset();
-    }
+    store.flush();
 }

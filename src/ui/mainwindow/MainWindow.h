@@ -25,6 +25,9 @@ public:
     ~MainWindow() override;
 
     void runWindowCommand(WindowCommand command);
+    // Writes the settings, column widths and placement now, and stays open
+    // (the desktop session may be about to end, or the log-out be cancelled).
+    void saveAll();
 
     const NumberOptions& numberOptions() const { return numbers; }
     const StartupOptions& startupOptions() const { return startup; }

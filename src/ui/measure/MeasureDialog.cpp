@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QAbstractItemView>
 
+#include <algorithm>
+
 namespace {
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
@@ -132,7 +134,7 @@ void MeasureDialog::onMeasure()
     } resetValidating{validating};
 
     const auto start = std::chrono::steady_clock::now();
-    BusyCursor cursor;
+    BusyCursor cursor(*this);
 
     const std::string text = trimFolderText(folderBox->text().toStdString());
     folderBox->setText(QString::fromStdString(text));
@@ -165,7 +167,12 @@ void MeasureDialog::onMeasure()
     if (index < driveCount) {
         const std::string& root = driveRoots[index];
         const QString item = referenceList->itemText(index);
-        const std::optional<VolumeFigures> figures = driveSource.queryVolume(root);
+        // A drive unmounted since the list was made would answer for the
+        // filesystem below its mount point: it counts as no disk.
+        const std::vector<Drive> mounted = driveSource.listDrives();
+        const bool stillMounted = std::any_of(mounted.begin(), mounted.end(),
+                                              [&root](const Drive& drive) { return drive.rootPath == root; });
+        const std::optional<VolumeFigures> figures = stillMounted ? driveSource.queryVolume(root) : std::nullopt;
         if (!figures) {
             showMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
             return;

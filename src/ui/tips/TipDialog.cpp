@@ -69,9 +69,8 @@ bool TipDialog::showTip()
 {
     // The first tip's heading is centred in the box's own font and width.
     TipMeasure measure;
-    // The width the text is laid out in: the viewport (inside the border,
-    // beside the scroll bar) less the document's margins.
-    measure.clientWidth = textBox->viewport()->width() - 2 * static_cast<int>(textBox->document()->documentMargin());
+    // The box's client area: inside its border, beside its scroll bar.
+    measure.clientWidth = textBox->viewport()->width();
     const QFontMetrics metrics(textBox->font());
     measure.textWidth = [&metrics](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));

@@ -1,19 +1,19 @@
 #include "ui/widgets/BusyCursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include <QWidget>
 
-BusyCursor::BusyCursor()
+BusyCursor::BusyCursor(QWidget& target) : window(target)
 {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    apply();
 }
 
 BusyCursor::~BusyCursor()
 {
-    QGuiApplication::restoreOverrideCursor();
+    window.unsetCursor();
 }
 
 void BusyCursor::apply()
 {
-    QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    if (window.cursor().shape() != Qt::BusyCursor)
+        window.setCursor(Qt::BusyCursor);
 }

@@ -84,8 +84,12 @@ TEST(Settings, HandEditedValuesLoadAndSaveBack)
 
 TEST(Settings, SeparatorIsTheFirstCharacter)
 {
-    const std::pair<const char*, char32_t> cases[] = {
-        {".;", U'.'}, {" ", U' '}, {"\u2019x", U'\u2019'}, {"", U','}, {"\xFF", U','},
+    // Control characters (C0, DEL, C1) read like an empty value.
+    const std::pair<std::string, char32_t> cases[] = {
+        {".;", U'.'},      {" ", U' '},       {"\u2019x", U'\u2019'}, {"", U','},
+        {"\xFF", U','},    {{'\0'}, U','},    {"\n", U','},           {"\x1F", U','},
+        {"\x7F", U','},    {"\u0085", U','},  {"\u009F", U','},       {"\u00A0", U'\u00A0'},
+        {";", U';'},       {"\"", U'"'},      {"\U0001F600", U'\U0001F600'},
     };
     for (const auto& [stored, expected] : cases) {
         MemoryStore store;
@@ -114,6 +118,10 @@ TEST(Settings, ParseProfileInt)
         {"1.5", std::nullopt},
         {"0x10", std::nullopt},
         {"- 1", std::nullopt},
+        {"+-3", std::nullopt},
+        {"-+3", std::nullopt},
+        {"++3", std::nullopt},
+        {"+", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseProfileInt(text), expected) << '"' << text << '"';

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -122,6 +123,45 @@ TEST_F(MountFixture, OverlayRootOfAContainerIsFixed)
     EXPECT_EQ(flatten(list(mountinfo)), expected);
 }
 
+// What is no drive at one of its mounts is none at any: a chroot that binds
+// /sys shows the cgroup filesystem again below /srv, where it must not turn
+// into a RAM disk.
+TEST_F(MountFixture, KernelFilesystemsStayOutWhereverTheyAreBound)
+{
+    const std::string mountinfo =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "30 22 0:26 / /sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
+        "31 22 0:40 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+        "90 22 0:26 / /srv/chroot/sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
+        "91 22 0:40 / /srv/chroot/run/user/1000 rw - tmpfs tmpfs rw\n";
+    const std::vector<std::pair<std::string, DriveKind>> expected = {
+        {"/", DriveKind::Fixed},
+        {"/run/user/1000", DriveKind::RamDisk},
+    };
+    EXPECT_EQ(flatten(list(mountinfo)), expected);
+}
+
+// A mount over a folder above an earlier mount hides it, as it does on the
+// same path; the covering filesystem is listed once.
+TEST_F(MountFixture, MountsHiddenByALaterMountAreLeftOut)
+{
+    const std::string mountinfo =
+        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "40 22 0:50 / /x/srv/t rw - tmpfs tmpfs rw\n"
+        "41 22 0:51 / /x/srv rw - tmpfs tmpfs rw\n"
+        "42 22 0:52 / /y rw - tmpfs tmpfs rw\n"
+        "43 42 0:53 / /y rw - tmpfs tmpfs rw\n"
+        "44 22 0:54 / /x/srvother rw - tmpfs tmpfs rw\n";
+    const std::vector<std::pair<std::string, DriveKind>> expected = {
+        {"/", DriveKind::Fixed},
+        {"/x/srv", DriveKind::RamDisk},
+        {"/x/srvother", DriveKind::RamDisk},
+        {"/y", DriveKind::RamDisk},
+    };
+    const std::vector<Drive> drives = list(mountinfo);
+    EXPECT_EQ(flatten(drives), expected);
+}
+
 TEST_F(MountFixture, UnreadableTableListsNothing)
 {
     std::vector<MountEntry> mounts;
@@ -130,12 +170,32 @@ TEST_F(MountFixture, UnreadableTableListsNothing)
     EXPECT_TRUE(list("garbage\nmore garbage\n").empty());
 }
 
-TEST(MountTable, ThisMachineHasItsRootListedAsFixed)
+// On this machine, whatever it is (a desktop, a container, a chroot with no
+// mount at "/"): every listed drive is a real mount point, listed once, in
+// order, and never below /proc or /sys.
+TEST(MountTable, ThisMachinesDrivesAreMountPointsListedOnce)
 {
+    std::vector<MountEntry> mounts;
+    ASSERT_TRUE(readMountTable("/proc/self/mountinfo", mounts));
     const std::vector<Drive> drives = listSystemDrives();
-    ASSERT_FALSE(drives.empty());
-    EXPECT_EQ(drives.front().rootPath, "/");
-    EXPECT_EQ(drives.front().kind, DriveKind::Fixed);
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const Drive& drive = drives[i];
+        EXPECT_NE(drive.kind, DriveKind::NotADrive) << drive.rootPath;
+        EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(),
+                                [&](const MountEntry& m) { return m.target == drive.rootPath; }))
+            << drive.rootPath;
+        EXPECT_FALSE(drive.rootPath.starts_with("/proc/") || drive.rootPath.starts_with("/sys/")) << drive.rootPath;
+        if (i > 0) {
+            EXPECT_LT(drives[i - 1].rootPath, drive.rootPath);
+        }
+    }
+    // Where "/" is a mount of a block device, it is the first drive, fixed.
+    const auto root = std::find_if(mounts.rbegin(), mounts.rend(), [](const MountEntry& m) { return m.target == "/"; });
+    if (root != mounts.rend() && root->source.starts_with("/dev/sd")) {
+        ASSERT_FALSE(drives.empty());
+        EXPECT_EQ(drives.front().rootPath, "/");
+        EXPECT_EQ(drives.front().kind, DriveKind::Fixed);
+    }
 }
 
 }  // namespace

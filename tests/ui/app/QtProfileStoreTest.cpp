@@ -1,6 +1,7 @@
 #include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -25,6 +26,32 @@ private slots:
     void settingsLiveInTheUsersConfigFolder()
     {
         QCOMPARE(QSettings().fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick Software/Brimvale.conf");
+    }
+
+    // Values missing from the user's file are defaults, never borrowed from
+    // the organisation's file or the system-wide folders.
+    void nothingIsReadFromOutsideTheUsersFile()
+    {
+        const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+        const QString system = qEnvironmentVariable("XDG_CONFIG_DIRS");
+        QVERIFY(QDir().mkpath(system + "/Tarnwick Software"));
+        for (const QString& path : {system + "/Tarnwick Software/Brimvale.conf", system + "/Tarnwick Software.conf",
+                                    home + "/Tarnwick Software.conf"}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[Startup]\nShow%20Day%20Tip=0\n[Numbers]\nDecimal%20Places=3\n");
+        }
+        StartupOptions s;
+        NumberOptions n;
+        {
+            QtProfileStore store;
+            loadSettings(store, s, n);
+            QCOMPARE(s.showDayTip, 1);
+            QCOMPARE(n.decimalPlaces, 2);
+            saveSettings(store, s, n);
+        }
+        QSettings mine(home + "/Tarnwick Software/Brimvale.conf", QSettings::NativeFormat);
+        QCOMPARE(mine.value("Startup/Show Day Tip").toString(), QString("1"));
     }
 
     void handEditedFileLoadsAndIsWrittenBack()
@@ -71,6 +98,11 @@ private slots:
         QTest::newRow("escaped keys") << QByteArray("[Numbers]\nDecimal%20Places=3\n") << 3 << uint(',');
         QTest::newRow("negative") << QByteArray("[Numbers]\nDecimal Places=-1\n") << -1 << uint(',');
         QTest::newRow("too big") << QByteArray("[Numbers]\nDecimal Places=99999999999\n") << 2 << uint(',');
+        QTest::newRow("two signs") << QByteArray("[Numbers]\nDecimal Places=+-3\n") << 2 << uint(',');
+        QTest::newRow("escaped NUL") << QByteArray("[Numbers]\nThousands Separator=\\0\n") << 2 << uint(',');
+        QTest::newRow("lone quote") << QByteArray("[Numbers]\nThousands Separator=\"\n") << 2 << uint(',');
+        QTest::newRow("bare semicolon") << QByteArray("[Numbers]\nThousands Separator=;\n") << 2 << uint(',');
+        QTest::newRow("quoted semicolon") << QByteArray("[Numbers]\nThousands Separator=\";\"\n") << 2 << uint(';');
     }
 
     void oddValues()
@@ -117,7 +149,9 @@ private slots:
 int main(int argc, char** argv)
 {
     QTemporaryDir config;
+    QTemporaryDir systemConfig;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", systemConfig.path().toUtf8());
     Application app(argc, argv);
     QtProfileStoreTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,8 +1,14 @@
+#include "ui/about/AboutDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/measure/MeasureDialog.h"
+#include "ui/tips/TipDialog.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/dialogs/TemplateDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 
 #include "support/Controls.h"
+#include "support/FakeDriveSource.h"
+#include "support/MemoryStore.h"
 #include "support/QtTestMain.h"
 
 #include <QCheckBox>
@@ -10,6 +16,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+// The names of the controls that Tab visits from the first one, once round.
+QStringList tabChain(QWidget& dialog)
+{
+    QStringList names;
+    QWidget* start = nullptr;
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog && w != start; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() || w->parentWidget() != &dialog)
+            continue;
+        if (start == nullptr)
+            start = w;
+        names << w->objectName();
+    }
+    return names;
+}
+
+}  // namespace
 
 class ControlsTest : public QObject {
     Q_OBJECT
@@ -37,6 +61,26 @@ private slots:
         };
         for (size_t i = 0; i + 1 < std::size(names); ++i)
             QCOMPARE(next(dialog.find<QWidget>(names[i])), dialog.find<QWidget>(names[i + 1]));
+    }
+
+    // Tab visits the tab stops in template order, attached controls in their
+    // template places, and nothing without a tab stop.
+    void tabFollowsTheTemplateInEveryDialog()
+    {
+        MemoryStore store;
+        FakeDriveSource drives;
+        MainWindow main(store, drives);
+        QCOMPARE(tabChain(main), (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList",
+                                              "refreshButton", "measureButton", "closeButton"}));
+        MeasureDialog measure(NumberOptions{}, drives);
+        QCOMPARE(tabChain(measure), (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList",
+                                                 "measureButton", "foldersBox", "totalSizeBox", "filesBox",
+                                                 "totalDiskUseBox", "closeButton"}));
+        TipDialog tip;
+        QCOMPARE(tabChain(tip), (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox",
+                                             "firstButton", "previousButton", "nextButton", "lastButton"}));
+        AboutDialog about;
+        QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton"}));
     }
 
     void nothingIsClippedOrOutside()

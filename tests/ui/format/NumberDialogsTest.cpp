@@ -70,7 +70,6 @@ private slots:
         dialog.show();
         clickWithMouse(dialog, "otherOption");
         QVERIFY(control(dialog, "otherSeparatorBox")->isEnabled());
-        QCOMPARE(control<QLineEdit>(dialog, "otherSeparatorBox")->maxLength(), 1);
         dialog.done(QDialog::Accepted);
         QCOMPARE(dialog.thousandsSeparator, U',');
     }
@@ -95,6 +94,44 @@ private slots:
         control<QComboBox>(typed, "decimalPlacesList")->setEditText("7");
         typed.done(QDialog::Accepted);
         QCOMPARE(typed.decimalPlaces, -1);
+    }
+
+    // A character outside the BMP is one character: shown whole, kept on OK,
+    // and a second one is refused.
+    void separatorOutsideTheBasicPlane()
+    {
+        NumberOptionsDialog dialog;
+        dialog.useThousandsSep = 1;
+        dialog.thousandsSeparator = U'\U0001F600';
+        dialog.show();
+        QCOMPARE(text(dialog, "otherSeparatorBox"), QString::fromUtf8("\U0001F600"));
+        QVERIFY(isChecked(dialog, "otherOption"));
+        QTest::keyClicks(control(dialog, "otherSeparatorBox"), "x");
+        QCOMPARE(text(dialog, "otherSeparatorBox"), QString::fromUtf8("\U0001F600"));
+        clickWithMouse(dialog, "okButton");
+        QCOMPARE(dialog.thousandsSeparator, U'\U0001F600');
+    }
+
+    // Enter presses the button that has the focus; elsewhere it presses OK.
+    void enterPressesTheFocusedButton()
+    {
+        NumberOptionsDialog dialog;
+        dialog.decimalPlaces = 2;
+        whenModal<NumberOptionsDialog>([](NumberOptionsDialog* modal) {
+            control<QComboBox>(*modal, "decimalPlacesList")->setCurrentIndex(0);
+            control(*modal, "cancelButton")->setFocus();
+            QTest::keyClick(control(*modal, "cancelButton"), Qt::Key_Return);
+        });
+        QCOMPARE(dialog.run(), int(QDialog::Rejected));
+        QCOMPARE(dialog.decimalPlaces, 2);
+
+        whenModal<NumberOptionsDialog>([](NumberOptionsDialog* modal) {
+            control<QComboBox>(*modal, "decimalPlacesList")->setCurrentIndex(0);
+            control(*modal, "separatorsBox")->setFocus();
+            QTest::keyClick(control(*modal, "separatorsBox"), Qt::Key_Return);
+        });
+        QCOMPARE(dialog.run(), int(QDialog::Accepted));
+        QCOMPARE(dialog.decimalPlaces, 0);
     }
 
     void uncheckingKeepsTheChosenSeparator()

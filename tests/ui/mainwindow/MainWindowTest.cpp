@@ -3,6 +3,7 @@
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "core/settings/ColumnWidths.h"
 #include "ui/mainwindow/DriveListView.h"
+#include "ui/tips/TipDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/dialogs/DialogTemplates.h"
 
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
@@ -102,6 +104,99 @@ private slots:
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         // The first check box has the focus when the window opens.
         QCOMPARE(dialog.focusWidget(), control(dialog, "removableBox"));
+    }
+
+    // The start-up tip comes over a main window that is already in place, or,
+    // when nothing places it, before it is shown.
+    void startupTipOverAPlacedWindow_data()
+    {
+        QTest::addColumn<bool>("placementStored");
+        QTest::addColumn<int>("recall");
+        QTest::addColumn<bool>("mainVisible");
+        QTest::newRow("placement stored") << true << 1 << true;
+        QTest::newRow("recall off") << false << 0 << true;
+        QTest::newRow("nothing stored") << false << 1 << false;
+    }
+
+    void startupTipOverAPlacedWindow()
+    {
+        QFETCH(bool, placementStored);
+        QFETCH(int, recall);
+        QFETCH(bool, mainVisible);
+        QMap<QString, QVariant> values = placementStored ? stored(60, 100, 50) : QMap<QString, QVariant>{};
+        values["Startup/Show Day Tip"] = 1;
+        values["Startup/Recall window position"] = recall;
+        QtProfileStore store(newSettings(values));
+        MainWindow dialog(store, drives);
+        bool checked = false;
+        whenModal<TipDialog>([&](TipDialog* tip) {
+            checked = true;
+            QCOMPARE(dialog.isVisible(), mainVisible);
+            if (mainVisible) {
+                const QPoint offset = tip->frameGeometry().center() - dialog.frameGeometry().center();
+                QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+            }
+            tip->reject();
+            whenModal<MainWindow>([](MainWindow* main) { main->reject(); });
+        });
+        dialog.run();
+        QVERIFY(checked);
+    }
+
+    // Before a log-out the window saves everything and stays open.
+    void saveAllWritesEverythingAndKeepsTheWindow()
+    {
+        const QString path = newSettings();
+        QtProfileStore store(path);
+        MainWindow dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.saveAll();
+        QVERIFY(dialog.isVisible());
+        QSettings saved(path, QSettings::NativeFormat);
+        QVERIFY(saved.value("Column Widths/Col 4").toInt() > 0);
+        QVERIFY(saved.contains("Placement/x1"));
+        QVERIFY(saved.contains("Numbers/Size Definition"));
+        dialog.reject();
+    }
+
+    void driveCellsElideThePathNotTheIndent()
+    {
+        const QFontMetrics metrics(QApplication::font());
+        const QString cell = "    /media/someone/usb-stick-with-a-long-label";
+        QCOMPARE(elideDriveCell(cell, metrics, 10000), cell);
+        const int width = metrics.horizontalAdvance("    /media/some…long-label");
+        const QString fitted = elideDriveCell(cell, metrics, width);
+        QVERIFY2(fitted.startsWith("    /me") && fitted.endsWith("label") && fitted.contains(QChar(0x2026)),
+                 qPrintable(fitted));
+        QVERIFY(metrics.horizontalAdvance(fitted) <= width);
+        QCOMPARE(elideDriveCell("Totals", metrics, 5), QString("Totals"));
+    }
+
+    // The window menu opens over the window's background, not over its
+    // controls; a right-click in the list leaves the selection alone.
+    void windowMenuOnlyOverTheBackground()
+    {
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto rightClick = [&](QWidget* target, QPoint at) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+            const bool shown = dialog.windowMenu()->isVisible();
+            dialog.windowMenu()->hide();
+            return shown;
+        };
+        QVERIFY(!rightClick(control(dialog, "removableBox"), QPoint(5, 5)));
+        QVERIFY(!rightClick(control(dialog, "refreshButton"), QPoint(5, 5)));
+        QVERIFY(rightClick(&dialog, QPoint(2, 2)));
+
+        DriveListView* list = dialog.driveView();
+        clickRow(list, 0);
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+        QCOMPARE(list->selectedRows(), RowSelection{0});
+        QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
     }
 
     void filterBoxesRebuild()

@@ -179,6 +179,20 @@ private slots:
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("64.00 KB"));
     }
 
+    void driveUnmountedSinceTheListWasMade()
+    {
+        Messages seen;
+        recordMessages(seen);
+        FakeDriveSource changing = drives;
+        auto dialog = open(changing);
+        changing.drives.erase(changing.drives.begin() + 3);   // /tmp goes away
+        selectReference(*dialog, "/tmp");
+        setText(*dialog, "folderBox", tree.path());
+        click(*dialog, "measureButton");
+        QCOMPARE(seen.texts, QStringList{"Please insert a disk into /tmp and try again."});
+        QCOMPARE(text(*dialog, "clusterSizeLabel"), QString());
+    }
+
     void allSizesOpensTheTable()
     {
         Messages seen;
@@ -187,8 +201,12 @@ private slots:
         setText(*dialog, "folderBox", tree.path());
         selectReference(*dialog, "All Sizes");
         int tables = 0;
-        whenModal<SizeTableDialog>([&tables, this](SizeTableDialog* table) {
+        whenModal<SizeTableDialog>([&tables, &dialog, this](SizeTableDialog* table) {
             ++tables;
+            // Busy over the Measure dialog only; the table has the normal pointer.
+            QCOMPARE(dialog->cursor().shape(), Qt::BusyCursor);
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+            QCOMPARE(table->cursor().shape(), Qt::ArrowCursor);
             QCOMPARE(text(*table, "folderBox"), tree.path());
             QCOMPARE(text(*table, "subfoldersBox"), QString("1"));
             QCOMPARE(text(*table, "filesBox"), QString("3"));
@@ -204,6 +222,7 @@ private slots:
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString());
         QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
         QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
+        QCOMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(seen.texts, QStringList());
     }
 

@@ -204,16 +204,15 @@ private slots:
         auto* box = control<ReadOnlyTextBox>(dialog, "tipTextBox");
         QVERIFY(box != nullptr);
         // The heading line is blanks, then the heading: as many blanks as
-        // half the room beside the heading holds, in the width the text is
-        // laid out in (the box's viewport less the document's margins).
+        // half the room beside the heading holds in the box's client area
+        // (its viewport: inside the border, beside the scroll bar).
         const QString heading = "Welcome to Brimvale " BRIMVALE_VERSION ".";
         const QString firstLine = tipText(dialog).section('\n', 0, 0);
         QVERIFY(firstLine.endsWith(heading));
         const QString blanks = firstLine.left(firstLine.size() - heading.size());
         QCOMPARE(blanks, QString(blanks.size(), ' '));
         const QFontMetrics metrics(box->font());
-        const int room = box->viewport()->width() - 2 * static_cast<int>(box->document()->documentMargin()) -
-                         metrics.horizontalAdvance(heading);
+        const int room = box->viewport()->width() - metrics.horizontalAdvance(heading);
         QVERIFY(room > 0);
         QCOMPARE(blanks.size(), room / (2 * metrics.horizontalAdvance(' ')));
         control<QAbstractButton>(dialog, "nextButton")->click();
