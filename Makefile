@@ -1,26 +1,34 @@
-# The two user commands. Each installs what is missing, configures and builds.
+# The two user commands, `make run` and `make test`. Each installs what is
+# missing, configures and builds; ninja prints only what fails.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
-CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
 
-.PHONY: run test deps build build-asan screenshots bench clean
+.PHONY: run test build build-asan screenshots bench clean
 
-deps:
-	@scripts/install-deps
+# $(1): the build folder, $(2): more CMake options.
+define configure_and_build
+	@echo "build: $(1)"
+	@cmake -S . -B $(1) $(CMAKE_FLAGS) $(2) >/dev/null
+	@cmake --build $(1) -- --quiet
+endef
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBRIMVALE_WERROR=ON >/dev/null
-	@cmake --build $(BUILD)
+build:
+	@scripts/install-deps run
+	$(call configure_and_build,$(BUILD),)
 
 run: build
 	@$(BUILD)/brimvale
 
-build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_WERROR=ON -DBRIMVALE_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD)
+build-asan:
+	@scripts/install-deps test
+	$(call configure_and_build,$(ASAN_BUILD),-DBRIMVALE_SANITIZE=ON -DBRIMVALE_REQUIRE_TESTS=ON)
 
 # The whole suite, then the same suite again under ASan and UBSan.
-test: build build-asan
+test:
+	@scripts/install-deps test
+	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
+	@$(MAKE) --no-print-directory build-asan
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure
 
@@ -28,8 +36,10 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 
 screenshots: build
+	@scripts/install-deps tools
 	@scripts/screenshots screenshots
 
 # Measurement against du and find on a synthetic tree and /usr (slow; not part of make test).
 bench: build
+	@scripts/install-deps tools
 	@bench/compare

@@ -3,9 +3,9 @@
 #include "ui/dialogs/StringTable.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -37,7 +37,24 @@ QString realSaveFileName(QWidget* owner, const QString& suggested)
 
 bool realOpenUrl(const QString& url)
 {
-    return QDesktopServices::openUrl(QUrl(url));
+    // Success is the opener's own word: xdg-open can start and then find no
+    // program for the address (exit 3). It normally hands the address on at
+    // once; one still running after a few seconds has started a program that
+    // holds it (a browser without a desktop), which counts as opened and is
+    // left to run.
+    auto* opener = new QProcess;
+    opener->start("xdg-open", {url});
+    if (!opener->waitForStarted(2000)) {
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(3000)) {
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
 }
 
 void realBeep()

@@ -17,7 +17,7 @@ QString browseForFolder(QWidget* owner, const QString& caption, const QString& s
 // The file to save as, or empty: "Text files (*.txt)", suffix txt, asks before
 // replacing.
 QString getSaveFileName(QWidget* owner, const QString& suggested);
-// True when the desktop took the address.
+// True when the desktop's opener (xdg-open) reported that it opened the address.
 bool openUrl(const QString& url);
 // The desktop's default alert sound.
 void beep();

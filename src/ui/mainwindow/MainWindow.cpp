@@ -25,7 +25,8 @@
 
 namespace {
 // Largest column width taken from the profile; wider ones would only push the
-// other columns out of reach.
+// other columns out of reach. A wider stored width is used capped, and the
+// capped width is what is written back at exit.
 constexpr int kMaxColumnWidth = 4096;
 }  // namespace
 

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 namespace {
@@ -45,6 +47,49 @@ private slots:
                                    return recorded->openSucceeds;
                                },
                                [] { ++recorded->beeps; }});
+    }
+
+    // The real opener counts only when xdg-open says it opened the address:
+    // one that starts and exits 3 ("no method available") is a failure, and
+    // the link goes on to its next source, then beeps.
+    void realOpenerReportsTheOpenersVerdict()
+    {
+        QTemporaryDir bin;
+        const QString opener = bin.filePath("xdg-open");
+        {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"$1\" >> \"$0.log\"\nexit \"$(cat \"$0.code\")\"\n");
+        }
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto exitWith = [&](const char* code) {
+            QFile file(opener + ".code");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(code);
+        };
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        const auto realOpen = realSystemServices().openUrl;
+
+        exitWith("0");
+        QVERIFY(realOpen("https://a.example/"));
+        exitWith("3");
+        QVERIFY(!realOpen("https://b.example/"));
+
+        replaceSystemServices({{}, {}, {}, realOpen, {}});
+        LinkLabel link("https://c.example/");
+        link.setText("https://d.example/");
+        link.setFallbackTarget("https://e.example/");
+        QVERIFY(!link.open());
+        QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
+        QCOMPARE(log.beeps, 1);
+        qputenv("PATH", path);
+
+        QFile tried(opener + ".log");
+        QVERIFY(tried.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(tried.readAll()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"https://a.example/", "https://b.example/", "https://c.example/", "https://d.example/",
+                              "https://e.example/"}));
     }
 
     void showsNameVersionAndAddress()
