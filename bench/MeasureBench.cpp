@@ -1,21 +1,24 @@
-// Measures one folder at all six cluster sizes, single-threaded, and prints
-// the figures: the bare cost of a walk, for comparing against du and find.
-//     brimvale_bench FOLDER
+// Measures one folder at all six cluster sizes and prints the figures: the
+// bare cost of a walk, for comparing against du and find.
+//     brimvale_bench FOLDER [THREADS]     THREADS: 0 = one per core (default), 1 = single-threaded
 
 #include "core/measure/Measurement.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: brimvale_bench FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS]\n");
         return 2;
     }
+    MeasureOptions options;
+    options.threads = argc == 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1]);
+    const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1], options);
     const FolderUseTable table = result.value_or(FolderUseTable{});
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::printf("folders %u files %u bytes %llu", table.folders, table.files,

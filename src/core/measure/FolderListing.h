@@ -1,42 +1,55 @@
 #pragma once
-// One folder's entries, read one at a time: name, whether it is a folder, and
-// size. The only place that talks to the OS about folders; one object is
-// reused for every folder of a walk, so a walk allocates nothing per file.
+// Folders as the OS gives them: opening a walk's root, opening a subfolder
+// relative to its open parent (never through a link), and reading one open
+// folder's entries one at a time: name, whether it is a folder, and size.
+// Declared here, implemented in platform/linux; one listing object is reused
+// for every folder a walker lists, so a walk allocates nothing per file.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 struct FolderEntry {
-    const char* name = nullptr;    // valid until the next call to Next
+    const char* name = nullptr;    // valid until the next call to next()
     bool isFolder = false;
     bool isDots = false;           // "." or ".."
-    uint64_t size = 0;             // bytes; a link's own size, never its target's
+    uint64_t size = 0;             // bytes; a link's own size, never its target's; 0 when unreadable
 };
+
+// A descriptor of an open folder; -1 for none.
+using FolderHandle = int;
+
+// The walk's root, a path of any length as the OS takes it (links in it are
+// followed: the user named it). -1 when it cannot be opened as a folder.
+FolderHandle openRootFolder(const std::string& path);
+// Subfolder `name` of the open folder `parent`; -1 when it cannot be opened,
+// is no longer a folder, or has become a link since it was listed.
+FolderHandle openSubfolder(FolderHandle parent, const char* name);
+void closeFolder(FolderHandle folder);
+// The filesystem an open folder is on (its device number); 0 when unknown.
+uint64_t folderDevice(FolderHandle folder);
+// How many descriptors this process may hold open at once.
+size_t openFolderLimit();
 
 class FolderListing {
 public:
     FolderListing() = default;
-    ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
-    // Begins listing the folder at `path` (any length). False when it cannot
-    // be listed: missing, not a folder, no access.
-    bool open(const std::string& path);
-    // Moves to the next entry; false when there is none. Folders are known
-    // from the listing itself where the filesystem says so, and are never
-    // asked for their size.
+    // Begins listing the open folder `folder`, which stays the caller's.
+    void start(FolderHandle folder);
+    // Moves to the next entry; false when there is none. A folder is known
+    // from the listing itself where the filesystem says so and is never asked
+    // for its size. An entry whose size cannot be read (a folder that can be
+    // listed but not searched) is a file of 0 bytes; one that has gone since
+    // the listing was read is skipped.
     bool next(FolderEntry& entry);
-    void close();
 
 private:
     bool fill();
 
     int fd = -1;
-    // The folder listed last, still open, and its path.
-    int parentFd = -1;
-    std::string parentPath;
     // Raw directory entries as the kernel hands them out, many per call.
     std::unique_ptr<char[]> buffer;
     size_t filled = 0;

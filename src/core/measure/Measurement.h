@@ -3,7 +3,9 @@
 // whole clusters, for one cluster size or for six at once in one walk.
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -29,9 +31,34 @@ inline uint64_t roundToClusters(uint64_t bytes, uint32_t clusterSize)
     return (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 
+// What a walk has counted so far, readable from any thread while it runs.
+// Workers add a folder's figures once it is listed, so reading costs the walk
+// nothing; the folder being listed is published a few times a second.
+class MeasureProgress {
+public:
+    std::atomic<uint64_t> folders{0};
+    std::atomic<uint64_t> files{0};
+    std::atomic<uint64_t> totalBytes{0};
+
+    std::string currentFolder() const;
+    void setCurrentFolder(const std::string& path);
+
+private:
+    mutable std::mutex mutex;
+    std::string current;
+};
+
 struct MeasureOptions {
     bool includeSubfolders = true;
-    std::function<bool()> shouldStop;   // asked between folders; true stops the walk
+    // Asked between folders; true stops the walk. With one thread it is asked
+    // after every folder; with several, every few milliseconds on the calling
+    // thread, never on a worker.
+    std::function<bool()> shouldStop;
+    // Worker threads that list folders: 0 for one per online core, 1 for a
+    // walk on the calling thread alone. Every count and sum is the same
+    // whatever the number.
+    unsigned threads = 1;
+    MeasureProgress* progress = nullptr;   // optional; the caller's
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded

@@ -3,6 +3,7 @@
 // read from a mountinfo file and block devices are looked up in a sysfs
 // folder, both passed in so that tests can hand in fixtures.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,4 +54,5 @@ std::vector<Drive> listSystemDrives();
 // Filesystems the kernel makes up (proc, sysfs, cgroup, ...), which hold no
 // files of anyone's: a folder walk counts their mount points but does not go in.
 bool isKernelFilesystem(const MountEntry& mount);
-std::vector<std::string> listKernelMountPoints();
+// This machine's kernel filesystems by device number (as stat gives it), sorted.
+std::vector<uint64_t> listKernelFilesystemDevices();

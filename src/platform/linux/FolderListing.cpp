@@ -1,11 +1,13 @@
 #include "core/measure/FolderListing.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,63 +25,77 @@ constexpr size_t kNameOffset = offsetof(LinuxDirent, d_type) + 1;
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+}  // namespace
 
-// Opens `path` relative to `base`. openat() takes paths below PATH_MAX; a
-// longer one is reached a piece at a time, each piece opened relative to the
-// folder before it.
-int openFolder(int base, const char* path, size_t length)
+FolderHandle openRootFolder(const std::string& path)
 {
-    if (length < PATH_MAX)
-        return ::openat(base, path, kOpenFlags);
-    int at = base;
+    if (path.empty())
+        return -1;
+    // openat() takes paths below PATH_MAX; a longer one is reached a piece at
+    // a time, each piece opened relative to the folder before it.
+    if (path.size() < PATH_MAX)
+        return ::openat(AT_FDCWD, path.c_str(), kOpenFlags);
+    int at = AT_FDCWD;
     size_t start = 0;
-    std::string piece;
-    while (start < length) {
-        size_t end = std::min(length, start + PATH_MAX - 1);
-        if (end < length) {
-            const std::string_view rest(path + start, end - start);
+    while (start < path.size()) {
+        size_t end = std::min(path.size(), start + PATH_MAX - 1);
+        if (end < path.size()) {
+            const std::string_view rest(path.data() + start, end - start);
             const size_t slash = rest.rfind('/');
-            if (slash == std::string_view::npos || slash == 0)
-                break;   // one name longer than PATH_MAX: no such folder
+            if (slash == std::string_view::npos || slash == 0) {
+                // One name longer than a path may be: no such folder. Never
+                // the folder reached so far, which is only its parent.
+                if (at != AT_FDCWD)
+                    ::close(at);
+                return -1;
+            }
             end = start + slash + 1;
         }
-        piece.assign(path + start, end - start);
+        const std::string piece(path, start, end - start);
         const int next = ::openat(at, piece.c_str(), kOpenFlags);
-        if (at != base)
+        if (at != AT_FDCWD)
             ::close(at);
         if (next < 0)
             return -1;
         at = next;
         start = end;
     }
-    return at == base ? -1 : at;
-}
-}  // namespace
-
-FolderListing::~FolderListing()
-{
-    close();
-    if (parentFd >= 0)
-        ::close(parentFd);
+    return at == AT_FDCWD ? -1 : at;
 }
 
-bool FolderListing::open(const std::string& path)
+FolderHandle openSubfolder(FolderHandle parent, const char* name)
 {
-    close();
-    // A walk mostly goes from a folder to one of its subfolders: open that
-    // relative to the folder just listed, so a deep tree costs no more per
-    // folder than a shallow one.
-    if (parentFd >= 0 && path.size() > parentPath.size() && path.starts_with(parentPath) &&
-        parentPath.back() == '/')
-        fd = openFolder(parentFd, path.c_str() + parentPath.size(), path.size() - parentPath.size());
-    else
-        fd = openFolder(AT_FDCWD, path.c_str(), path.size());
-    if (parentFd >= 0)
-        ::close(parentFd);
-    parentFd = -1;
-    if (fd >= 0)
-        parentPath = path;
-    return fd >= 0;
+    // O_NOFOLLOW: a folder swapped for a link since its parent was listed
+    // fails here instead of leading the walk out of the tree.
+    return ::openat(parent, name, kOpenFlags | O_NOFOLLOW);
+}
+
+void closeFolder(FolderHandle folder)
+{
+    if (folder >= 0)
+        ::close(folder);
+}
+
+uint64_t folderDevice(FolderHandle folder)
+{
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return 0;
+    return st.st_dev;
+}
+
+size_t openFolderLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return static_cast<size_t>(limit.rlim_cur);
+}
+
+void FolderListing::start(FolderHandle folder)
+{
+    fd = folder;
+    filled = offset = 0;
 }
 
 bool FolderListing::fill()
@@ -99,8 +115,10 @@ bool FolderListing::next(FolderEntry& entry)
     if (fd < 0)
         return false;
     for (;;) {
-        if (offset >= filled && !fill())
+        if (offset >= filled && !fill()) {
+            fd = -1;
             return false;
+        }
         const char* record = buffer.get() + offset;
         LinuxDirent d;
         std::memcpy(&d, record, sizeof d);
@@ -116,21 +134,15 @@ bool FolderListing::next(FolderEntry& entry)
         // Only type and size; a link is never followed. statx asked for
         // just these copies less than fstatat and measures faster.
         struct statx st;
-        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE, &st) != 0)
-            continue;   // gone since the folder was read
+        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE, &st) != 0) {
+            if (errno == ENOENT)
+                continue;   // gone since the folder was read
+            // Listed but not searchable: the name counts, its size cannot.
+            entry.isFolder = d.d_type == DT_DIR;
+            return true;
+        }
         entry.isFolder = S_ISDIR(st.stx_mode);
         entry.size = entry.isFolder ? 0 : st.stx_size;
         return true;
     }
-}
-
-void FolderListing::close()
-{
-    if (fd >= 0) {
-        if (parentFd >= 0)
-            ::close(parentFd);
-        parentFd = fd;   // kept for opening its subfolders
-    }
-    fd = -1;
-    filled = offset = 0;
 }

@@ -223,13 +223,15 @@ bool isKernelFilesystem(const MountEntry& mount)
     return isBelow(mount.target, "/proc") || isBelow(mount.target, "/sys") || kPseudo.contains(mount.fsType);
 }
 
-std::vector<std::string> listKernelMountPoints()
+std::vector<uint64_t> listKernelFilesystemDevices()
 {
     std::vector<MountEntry> mounts;
     readMountTable("/proc/self/mountinfo", mounts);
-    std::vector<std::string> points;
+    std::vector<uint64_t> devices;
     for (const MountEntry& mount : mounts)
         if (isKernelFilesystem(mount))
-            points.push_back(mount.target.back() == '/' ? mount.target : mount.target + '/');
-    return points;
+            devices.push_back(makedev(mount.major, mount.minor));
+    std::sort(devices.begin(), devices.end());
+    devices.erase(std::unique(devices.begin(), devices.end()), devices.end());
+    return devices;
 }

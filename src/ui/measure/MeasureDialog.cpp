@@ -17,13 +17,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEventLoop>
+#include <QTimer>
 #include <QAbstractItemView>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
-constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 }  // namespace
 
 MeasureDialog::MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent)
@@ -75,14 +78,20 @@ void MeasureDialog::initDialog()
     folderBox->setFocus();
 }
 
-bool MeasureDialog::processPendingEvents()
+void MeasureDialog::showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPump >= kPumpInterval) {
-        QCoreApplication::processEvents();
-        lastPump = std::chrono::steady_clock::now();
-    }
-    return stop;
+    const SizeFormatter formatter(numberOptions.decimalPlaces, numberOptions.useThousandsSep != 0,
+                                  numberOptions.thousandsSeparator);
+    foldersBox->setText(QString::fromStdString(formatter.formatCount64(folders)));
+    filesBox->setText(QString::fromStdString(formatter.formatCount64(files)));
+    totalSizeBox->setText(
+        QString::fromStdString(formatter.formatSize(totalBytes, numberOptions.sizeDefinition != 0, true)));
+}
+
+void MeasureDialog::clearCounts()
+{
+    for (ReadOnlyEdit* box : {foldersBox, filesBox, totalSizeBox})
+        box->clear();
 }
 
 void MeasureDialog::clearResults()
@@ -91,8 +100,8 @@ void MeasureDialog::clearResults()
         box->clear();
     measureTimeLabel->clear();
     clusterSizeLabel->clear();
-    lastPump = {};
-    processPendingEvents();
+    // Let the emptied boxes show before the checks that may take a moment.
+    QCoreApplication::processEvents();
 }
 
 void MeasureDialog::setBusy(bool on)
@@ -192,30 +201,58 @@ void MeasureDialog::onMeasure()
     validating = false;
     stop = false;
     setBusy(true);
+    MeasureProgress progress;
     MeasureOptions measureOptions;
     measureOptions.includeSubfolders = subfoldersBox->isChecked();
-    measureOptions.shouldStop = [this, &cursor] {
-        cursor.apply();
-        return processPendingEvents();
-    };
+    measureOptions.threads = 0;
+    measureOptions.progress = &progress;
+    measureOptions.shouldStop = [this] { return stop.load(); };
     const std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
+
+    // The walk runs on worker threads; this thread keeps the dialog answering
+    // and shows the counts so far about ten times a second.
+    std::optional<FolderUse> use;
+    std::optional<FolderUseTable> table;
+    QEventLoop waiting;
+    const auto walk = [&] {
+        if (allSizes)
+            table = measureFolderAllSizes(path, measureOptions);
+        else
+            use = measureFolder(path, clusterSize, measureOptions);
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    QTimer refresh;
+    refresh.setInterval(100);
+    connect(&refresh, &QTimer::timeout, this, [&] {
+        cursor.apply();
+        if (!closed && !stop)
+            showCounts(progress.folders, progress.files, progress.totalBytes);
+    });
+    refresh.start();
+    try {
+        std::thread walker(walk);
+        waiting.exec();
+        walker.join();
+    } catch (const std::system_error&) {
+        walk();   // no thread to be had: walk here, as a plain call
+    }
+    refresh.stop();
+
     if (allSizes) {
-        const std::optional<FolderUseTable> table = measureFolderAllSizes(path, measureOptions);
+        if (!closed)
+            clearCounts();
         if (table && !closed) {
             SizeTableDialog sizeTable(makeSizeTableTexts(folder, *table, numberOptions), this);
             sizeTable.run();
         }
-    } else {
-        const std::optional<FolderUse> use = measureFolder(path, clusterSize, measureOptions);
-        if (use && !closed) {
-            const bool base1024 = numberOptions.sizeDefinition != 0;
-            foldersBox->setText(QString::fromStdString(formatter.formatCount64(use->folders)));
-            filesBox->setText(QString::fromStdString(formatter.formatCount64(use->files)));
-            totalSizeBox->setText(QString::fromStdString(formatter.formatSize(use->totalBytes, base1024, true)));
-            totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(use->diskUse, base1024, true)));
-            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            measureTimeLabel->setText(QString::fromStdString(measureTimeText(formatter, seconds.count())));
-        }
+    } else if (use && !closed) {
+        const bool base1024 = numberOptions.sizeDefinition != 0;
+        showCounts(use->folders, use->files, use->totalBytes);
+        totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(use->diskUse, base1024, true)));
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        measureTimeLabel->setText(QString::fromStdString(measureTimeText(formatter, seconds.count())));
+    } else if (!closed) {
+        clearCounts();   // stopped: nothing stays from the walk
     }
     if (!closed)
         setBusy(false);

@@ -1,12 +1,14 @@
 #pragma once
 // Measures a folder's real disk use against a drive's cluster size, a chosen
-// size or all six sizes. The walk runs on this thread; between folders the
-// dialog lets pending events run, so Stop and Close keep working.
+// size or all six sizes. The walk runs on worker threads while this dialog
+// keeps answering, shows the counts so far, and stops the walk on Stop,
+// Close, Escape or the close box.
 
 #include "core/settings/Settings.h"
 #include "ui/dialogs/TemplateDialog.h"
 #include "core/volume/DriveTable.h"
 
+#include <atomic>
 #include <chrono>
 
 class QCheckBox;
@@ -21,10 +23,6 @@ class MeasureDialog : public TemplateDialog {
 public:
     MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent = nullptr);
 
-    // Lets pending events run (at most every few milliseconds, so that a walk
-    // of many small folders does not spend its time in the event loop) and
-    // tells whether the walk must stop.
-    bool processPendingEvents();
     bool isBusy() const { return busy; }
 
 public slots:
@@ -38,15 +36,16 @@ private:
     void onBrowse();
     void clearResults();
     void setBusy(bool on);
+    void showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes);
+    void clearCounts();
 
     NumberOptions numberOptions;
     DriveSource& driveSource;
     std::vector<std::string> driveRoots;   // the drive items of the reference list
-    bool stop = false;
+    std::atomic<bool> stop{false};   // read by the walk's threads
     bool closed = false;
     bool busy = false;
     bool validating = false;
-    std::chrono::steady_clock::time_point lastPump;
 
     QLineEdit* folderBox = nullptr;
     QPushButton* browseButton = nullptr;

@@ -1,4 +1,3 @@
-#include "core/measure/FolderWalker.h"
 #include "core/measure/Measurement.h"
 #include "core/volume/MountTable.h"
 
@@ -6,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,71 +22,23 @@ namespace {
 
 // The measurement into `use`; false when it gave no result.
 bool measure(const std::string& root, uint32_t cluster, bool includeSubfolders, FolderUse& use,
-             std::function<bool()> shouldStop = {})
+             std::function<bool()> shouldStop = {}, unsigned threads = 1)
 {
-    const std::optional<FolderUse> result = measureFolder(root, cluster, {includeSubfolders, std::move(shouldStop)});
+    const std::optional<FolderUse> result =
+        measureFolder(root, cluster, {includeSubfolders, std::move(shouldStop), threads, nullptr});
     if (result)
         use = *result;
     return result.has_value();
 }
 
-bool measureAll(const std::string& root, bool includeSubfolders, FolderUseTable& table)
+bool measureAll(const std::string& root, bool includeSubfolders, FolderUseTable& table, unsigned threads = 1)
 {
-    const std::optional<FolderUseTable> result = measureFolderAllSizes(root, {includeSubfolders, {}});
+    const std::optional<FolderUseTable> result = measureFolderAllSizes(root, {includeSubfolders, {}, threads, nullptr});
     if (result)
         table = *result;
     return result.has_value();
 }
 
-
-TEST(FolderTree, WalksDepthFirstInListingOrder)
-{
-    std::string root = "A";
-    FolderTree tree(root);
-    EXPECT_EQ(root, "A/");
-    std::string path;
-    ASSERT_TRUE(tree.buildCurrentPath(path));
-    EXPECT_EQ(path, "A/");
-    ASSERT_TRUE(tree.addSubfolder("B"));
-    ASSERT_TRUE(tree.addSubfolder("C"));
-    ASSERT_TRUE(tree.nextFolder(path));
-    EXPECT_EQ(path, "A/B/");
-    ASSERT_TRUE(tree.addSubfolder("D"));
-    ASSERT_TRUE(tree.nextFolder(path));
-    EXPECT_EQ(path, "A/B/D/");
-    ASSERT_TRUE(tree.nextFolder(path));
-    EXPECT_EQ(path, "A/C/");
-    EXPECT_FALSE(tree.nextFolder(path));
-    EXPECT_FALSE(tree.nextFolder(path));
-    EXPECT_FALSE(tree.addSubfolder("E"));
-
-    std::string slashed = "/data/";
-    FolderTree unchanged(slashed);
-    EXPECT_EQ(slashed, "/data/");
-}
-
-TEST(FolderTree, DeepAndWideTreesFreeWithoutRecursion)
-{
-    std::string root = "r";
-    {
-        FolderTree deep(root);
-        std::string path;
-        for (int i = 0; i < 10000; ++i) {
-            ASSERT_TRUE(deep.addSubfolder("d"));
-            ASSERT_TRUE(deep.nextFolder(path));
-        }
-        EXPECT_EQ(path.size(), 2 + 2 * 10000u);
-        // Destroyed while ten thousand nodes deep.
-    }
-    {
-        FolderTree wide(root);
-        for (int i = 0; i < 100000; ++i)
-            ASSERT_TRUE(wide.addSubfolder("w"));
-        std::string path;
-        ASSERT_TRUE(wide.nextFolder(path));
-        ASSERT_TRUE(wide.addSubfolder("x"));
-    }
-}
 
 struct Expected {
     uint32_t folders = 0;
@@ -119,34 +71,35 @@ Expected find(const std::string& root, bool includeSubfolders)
     return e;
 }
 
+// Every thread count gives find's figures exactly.
 void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
 {
     const Expected e = find(root, includeSubfolders);
-    SCOPED_TRACE(root + (includeSubfolders ? " with subfolders" : " alone"));
-
-    for (uint32_t cluster : {512u, 3072u, 4096u}) {
-        std::string path = root;
-        FolderUse use{9, 9, 9, 9};
-        ASSERT_TRUE(measure(path, cluster, includeSubfolders, use));
-        uint64_t diskUse = 0;
-        for (uint64_t s : e.sizes)
-            diskUse += (s + cluster - 1) / cluster * cluster;
-        EXPECT_EQ(use.folders, e.folders);
-        EXPECT_EQ(use.files, e.files);
-        EXPECT_EQ(use.totalBytes, e.totalBytes);
-        EXPECT_EQ(use.diskUse, diskUse) << cluster;
-    }
-    std::string path = root;
-    FolderUseTable table{};
-    ASSERT_TRUE(measureAll(path, includeSubfolders, table));
-    EXPECT_EQ(table.folders, e.folders);
-    EXPECT_EQ(table.files, e.files);
-    EXPECT_EQ(table.totalBytes, e.totalBytes);
-    for (int i = 0; i < 6; ++i) {
-        uint64_t diskUse = 0;
-        for (uint64_t s : e.sizes)
-            diskUse += (s + kTableClusterSizes[i] - 1) / kTableClusterSizes[i] * kTableClusterSizes[i];
-        EXPECT_EQ(table.diskUse[i], diskUse) << kTableClusterSizes[i];
+    for (unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(root + (includeSubfolders ? " with subfolders, " : " alone, ") + std::to_string(threads) +
+                     " threads");
+        for (uint32_t cluster : {512u, 3072u, 4096u}) {
+            FolderUse use{9, 9, 9, 9};
+            ASSERT_TRUE(measure(root, cluster, includeSubfolders, use, {}, threads));
+            uint64_t diskUse = 0;
+            for (uint64_t s : e.sizes)
+                diskUse += (s + cluster - 1) / cluster * cluster;
+            EXPECT_EQ(use.folders, e.folders);
+            EXPECT_EQ(use.files, e.files);
+            EXPECT_EQ(use.totalBytes, e.totalBytes);
+            EXPECT_EQ(use.diskUse, diskUse) << cluster;
+        }
+        FolderUseTable table{};
+        ASSERT_TRUE(measureAll(root, includeSubfolders, table, threads));
+        EXPECT_EQ(table.folders, e.folders);
+        EXPECT_EQ(table.files, e.files);
+        EXPECT_EQ(table.totalBytes, e.totalBytes);
+        for (int i = 0; i < 6; ++i) {
+            uint64_t diskUse = 0;
+            for (uint64_t s : e.sizes)
+                diskUse += (s + kTableClusterSizes[i] - 1) / kTableClusterSizes[i] * kTableClusterSizes[i];
+            EXPECT_EQ(table.diskUse[i], diskUse) << kTableClusterSizes[i];
+        }
     }
 }
 
@@ -182,6 +135,13 @@ TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(sock);
+    // 300 deep, a file and a side folder at every level.
+    std::string deep = "deep";
+    for (int level = 0; level < 300; ++level) {
+        folder(deep + "/side");
+        file(deep + "/f", static_cast<uint64_t>(level));
+        deep += "/d";
+    }
 
     expectAgreesWithFind(root, true);
     expectAgreesWithFind(root, false);
@@ -236,11 +196,17 @@ TEST_F(TempTree, NothingToListMeasuresEmpty)
     EXPECT_EQ(table.diskUse[5], 0u);
 }
 
+// A folder that cannot be read adds nothing; one that can be listed but not
+// searched (r--) adds its names: files of unknown size count as 0 bytes, its
+// folders as folders.
 TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
 {
     folder("locked");
     file("locked/inside", 100);
     file("outside", 10);
+    folder("list only/sub");
+    file("list only/f", 50);
+    fs::permissions(root + "/list only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(root + "/locked", fs::perms::none);
     fs::permissions(root, fs::perms::all);
     // Root reads every folder: measure as nobody in a child process then.
@@ -250,10 +216,17 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
     if (child == 0) {
         if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(10);
-        std::string path = root;
-        FolderUse use{};
-        const bool ok = measure(path, 512, true, use);
-        const int code = !ok ? 11 : use.folders != 1 ? 12 : use.files != 1 ? 13 : use.totalBytes != 10 ? 14 : 0;
+        int code = 0;
+        for (unsigned threads : {1u, 2u}) {
+            FolderUse use{};
+            const bool ok = measure(root, 512, true, use, {}, threads);
+            code = code != 0 ? code
+                   : !ok     ? 11
+                   : use.folders != 3 ? 12
+                   : use.files != 2   ? 13
+                   : use.totalBytes != 10 ? 14
+                                          : 0;
+        }
         if (asNobody)
             ::_exit(code);
         EXPECT_EQ(code, 0);
@@ -263,6 +236,94 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: not completed, 12-14: wrong counts";
+}
+
+// A folder swapped for a link between its parent's listing and its own
+// visit is not followed out of the tree.
+TEST_F(TempTree, FolderSwappedForALinkIsNotFollowed)
+{
+    folder("tree/a");
+    file("tree/a/inside", 7);
+    folder("outside");
+    for (int i = 0; i < 5; ++i)
+        file("outside/f" + std::to_string(i), 1000);
+    bool swapped = false;
+    const auto swap = [&] {
+        if (!swapped) {
+            swapped = true;
+            fs::rename(root + "/tree/a", root + "/a-moved");
+            fs::create_directory_symlink(root + "/outside", root + "/tree/a");
+        }
+        return false;
+    };
+    FolderUse use{};
+    ASSERT_TRUE(measure(root + "/tree", 4096, true, use, swap));
+    EXPECT_EQ(use.folders, 1u);   // "a", listed before the swap
+    EXPECT_EQ(use.files, 0u);
+    EXPECT_EQ(use.totalBytes, 0u);
+}
+
+// A name longer than a path may be is no folder: the root measures as empty,
+// never as its parent.
+TEST_F(TempTree, OverlongRootMeasuresEmpty)
+{
+    file("f", 100);
+    for (size_t length : {size_t(255 + 1), size_t(4095), size_t(5000)}) {
+        FolderUse use{1, 1, 1, 1};
+        ASSERT_TRUE(measure(root + "/" + std::string(length, 'a'), 4096, true, use)) << length;
+        EXPECT_EQ(use.files + use.folders + use.totalBytes, 0u) << length;
+    }
+    // Past PATH_MAX by way of many short names: still the folder itself.
+    std::string longPath = root;
+    while (longPath.size() < 5000)
+        longPath += "/" + std::string(200, 'b');
+    FolderUse use{1, 1, 1, 1};
+    ASSERT_TRUE(measure(longPath, 4096, true, use));
+    EXPECT_EQ(use.files, 0u);
+}
+
+// What the progress counters say at the end is the result.
+TEST_F(TempTree, ProgressEndsAtTheResult)
+{
+    folder("a/b");
+    file("a/b/f", 5000);
+    file("g", 7);
+    for (unsigned threads : {1u, 2u}) {
+        MeasureProgress progress;
+        const std::optional<FolderUse> use = measureFolder(root, 4096, {true, {}, threads, &progress});
+        ASSERT_TRUE(use);
+        EXPECT_EQ(progress.folders.load(), use->folders);
+        EXPECT_EQ(progress.files.load(), use->files);
+        EXPECT_EQ(progress.totalBytes.load(), use->totalBytes);
+        EXPECT_TRUE(progress.currentFolder().starts_with(root)) << progress.currentFolder();
+    }
+}
+
+// Deep trees with a side folder at every level cost about one open per
+// folder (a walk that reopened each side folder from the root took over ten
+// seconds at this depth).
+TEST_F(TempTree, DeepTreeWithSideFoldersIsLinear)
+{
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(::mkdirat(at, "side", 0755), 0);
+        ASSERT_EQ(::mkdirat(at, "d", 0755), 0);
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    ::close(at);
+    for (unsigned threads : {1u, 2u}) {
+        const auto start = std::chrono::steady_clock::now();
+        FolderUse use{};
+        ASSERT_TRUE(measure(root, 4096, true, use, {}, threads));
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(use.folders, 6000u);
+        EXPECT_LT(seconds.count(), 5.0) << threads << " threads";
+    }
+    EXPECT_EQ(std::system(("rm -rf '" + root + "/d' '" + root + "/side'").c_str()), 0);
 }
 
 TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
@@ -283,34 +344,6 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     EXPECT_FALSE(measureFolder(root, 512, {true, [] { return true; }}));
     EXPECT_FALSE(measureFolderAllSizes(root, {true, [] { return true; }}));
     EXPECT_FALSE(measureFolder(root, 0)) << "no cluster size, no result";
-}
-
-// Pre-order: a folder's subfolders come right after it, and every path the
-// walker hands out ends with '/'.
-TEST_F(TempTree, WalkerVisitsFoldersInPreOrder)
-{
-    folder("a/b");
-    folder("c");
-    std::string path = root;
-    FolderWalker walker(path);
-    std::vector<std::string> seen;
-    do {
-        seen.push_back(path);
-        FolderEntry entry;
-        if (walker.startListing(path)) {
-            while (walker.listing().next(entry)) {
-                if (entry.isFolder && !entry.isDots) {
-                    ASSERT_TRUE(walker.tree().addSubfolder(entry.name));
-                }
-            }
-            walker.listing().close();
-        }
-    } while (walker.tree().nextFolder(path));
-    ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen.front(), root + "/");
-    const auto at = [&](const std::string& p) { return std::find(seen.begin(), seen.end(), root + p) - seen.begin(); };
-    EXPECT_EQ(at("/a/b/"), at("/a/") + 1);
-    EXPECT_LT(at("/c/"), 4);
 }
 
 // Deeper than a path may be long: every folder is still listed.
@@ -343,12 +376,28 @@ TEST_F(TempTree, TenThousandFoldersDeep)
     EXPECT_EQ(std::system(("rm -rf '" + root + "/deep-folder'").c_str()), 0);
 }
 
-TEST(KernelFilesystems, ProcAndSysAreNotEntered)
+// Kernel filesystems are known by their device, not by the path text: the
+// same folder reached through a link skips them all the same.
+TEST_F(TempTree, KernelFilesystemsAreNotEnteredWhateverThePath)
 {
-    const std::vector<std::string> points = listKernelMountPoints();
-    EXPECT_NE(std::find(points.begin(), points.end(), "/proc/"), points.end());
-    EXPECT_NE(std::find(points.begin(), points.end(), "/sys/"), points.end());
-    EXPECT_EQ(std::find(points.begin(), points.end(), "/"), points.end());
+    const std::vector<uint64_t> devices = listKernelFilesystemDevices();
+    struct stat proc {};
+    ASSERT_EQ(::stat("/proc", &proc), 0);
+    EXPECT_TRUE(std::binary_search(devices.begin(), devices.end(), uint64_t(proc.st_dev)));
+    struct stat rootFolder {};
+    ASSERT_EQ(::stat("/", &rootFolder), 0);
+    EXPECT_FALSE(std::binary_search(devices.begin(), devices.end(), uint64_t(rootFolder.st_dev)));
+
+    // /sys/fs holds the cgroup filesystem's mount point where there is one.
+    struct stat fsFolder {}, cgroup {};
+    if (::stat("/sys/fs", &fsFolder) != 0 || ::stat("/sys/fs/cgroup", &cgroup) != 0 || cgroup.st_dev == fsFolder.st_dev)
+        GTEST_SKIP() << "no kernel filesystem mounted below /sys/fs here";
+    ASSERT_EQ(::symlink("/sys/fs", (root + "/link").c_str()), 0);
+    FolderUse direct{}, throughLink{};
+    ASSERT_TRUE(measure("/sys/fs", 4096, true, direct));
+    ASSERT_TRUE(measure(root + "/link", 4096, true, throughLink));
+    EXPECT_EQ(throughLink.folders, direct.folders);
+    EXPECT_EQ(throughLink.files, direct.files);
 }
 
 }  // namespace
