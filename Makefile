@@ -4,7 +4,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
 
-.PHONY: run test build build-asan screenshots bench clean
+TSAN_BUILD ?= build-tsan
+
+.PHONY: run test build build-asan tsan screenshots bench clean
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -32,8 +34,14 @@ test:
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure
 
+# The walker's tests under ThreadSanitizer (not part of make test: a build of its own).
+tsan:
+	@scripts/install-deps test
+	$(call configure_and_build,$(TSAN_BUILD),-DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON)
+	@$(TSAN_BUILD)/tests/core_tests --gtest_filter='TempTree.*:FolderWalk*' --gtest_brief=1
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
 
 screenshots: build
 	@scripts/install-deps tools

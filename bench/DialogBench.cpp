@@ -1,5 +1,7 @@
-// How much the Measure dialog adds to a bare measurement of the same folder:
-// both measure at one cluster size, interleaved, and the medians are compared.
+// How much the Measure dialog adds to a bare (parallel) measurement of the
+// same folder: both measure at one cluster size, interleaved, and the medians
+// are compared. Also the largest gap between two turns of the dialog's event
+// loop while it measures: how long a click could wait for an answer.
 //     brimvale_dialog_bench FOLDER [RUNS]     (QT_QPA_PLATFORM=offscreen works)
 
 #include "ui/app/Application.h"
@@ -8,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 
 #include <algorithm>
@@ -47,16 +50,29 @@ int main(int argc, char** argv)
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> bare, inDialog;
+    double largestGap = 0;
     for (int i = 0; i < runs; ++i) {
         auto start = Clock::now();
-        measureFolder(folder, 4096);
+        measureFolder(folder, 4096, {true, {}, 0, nullptr});
         bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
 
+        QTimer turns;
+        turns.setInterval(5);
+        Clock::time_point lastTurn = Clock::now();
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            largestGap = std::max(largestGap, std::chrono::duration<double>(now - lastTurn).count());
+            lastTurn = now;
+        });
+        turns.start();
         start = Clock::now();
+        lastTurn = start;
         dialog.find<QPushButton>("measureButton")->click();
         inDialog.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        turns.stop();
     }
     const double b = median(bare), d = median(inDialog);
-    std::printf("bare %.3f s, in the dialog %.3f s: %+.1f%% [median of %d]\n", b, d, (d / b - 1) * 100, runs);
+    std::printf("bare %.3f s, in the dialog %.3f s: %+.1f%% [median of %d]; largest event-loop gap %.0f ms\n", b, d,
+                (d / b - 1) * 100, runs, largestGap * 1000);
     return 0;
 }

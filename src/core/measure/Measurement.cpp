@@ -92,6 +92,7 @@ struct Shared {
     const MeasureOptions& options;
     const std::vector<uint64_t> kernelDevices;   // sorted
     unsigned workers;   // fewer than asked only when threads could not be started
+    bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfMemory{false};
     std::atomic<unsigned> idleWorkers{0};   // read without the lock, to decide whether to share
@@ -221,9 +222,13 @@ private:
     {
         listing.start(frame.folder);
         FolderEntry entry;
-        uint64_t folders = 0, files = 0, bytes = 0;
+        uint64_t folders = 0, files = 0, bytes = 0, entries = 0;
         const bool subfolders = shared.options.includeSubfolders;
         while (listing.next(entry)) {
+            // A huge folder still stops promptly; what it had counted no
+            // longer matters then.
+            if ((++entries & 4095) == 0 && shared.stop.load(std::memory_order_relaxed))
+                return;
             if (entry.isFolder) {
                 if (!subfolders || entry.isDots)
                     continue;
@@ -252,7 +257,7 @@ private:
     // folder, as a single-threaded walk always did.
     void betweenFolders()
     {
-        if (shared.workers == 1 && shared.options.shouldStop && shared.options.shouldStop())
+        if (shared.onCallingThread && shared.options.shouldStop && shared.options.shouldStop())
             shared.stop = true;
     }
 
@@ -412,7 +417,8 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
     Counter total = empty;
-    if (workers == 1) {
+    if (options.threads == 1) {
+        shared.onCallingThread = true;
         Worker<Counter> worker(shared, empty, budget);
         worker.walk(std::move(rootTask));
         total = worker.counter;
