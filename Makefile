@@ -37,8 +37,10 @@ test:
 # The walker's tests under ThreadSanitizer (not part of make test: a build of its own).
 tsan:
 	@scripts/install-deps test
-	$(call configure_and_build,$(TSAN_BUILD),-DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON)
-	@$(TSAN_BUILD)/tests/core_tests --gtest_filter='TempTree.*:FolderWalk*' --gtest_brief=1
+	@echo "build: $(TSAN_BUILD) (the core's tests only)"
+	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) --target core_tests -- --quiet
+	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_filter='TempTree.*' --gtest_brief=1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

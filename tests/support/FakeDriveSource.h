@@ -22,7 +22,7 @@ public:
     {
         std::vector<Drive> out;
         for (const FakeDrive& d : drives)
-            out.push_back({d.rootPath, d.kind});
+            out.push_back({d.rootPath, d.kind, "/dev/fake" + std::to_string(out.size()), "ext4"});
         return out;
     }
     std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) override

@@ -14,6 +14,9 @@ struct FolderEntry {
     bool isFolder = false;
     bool isDots = false;           // "." or ".."
     uint64_t size = 0;             // bytes; a link's own size, never its target's; 0 when unreadable
+    uint64_t allocated = 0;        // bytes the filesystem allocated for it (st_blocks × 512)
+    uint64_t inode = 0;
+    uint32_t links = 1;            // hard links; more than one: the same file may be met again
 };
 
 // A descriptor of an open folder; -1 for none.
@@ -28,6 +31,9 @@ FolderHandle openSubfolder(FolderHandle parent, const char* name);
 void closeFolder(FolderHandle folder);
 // The filesystem an open folder is on (its device number); 0 when unknown.
 uint64_t folderDevice(FolderHandle folder);
+// Why `path` cannot be measured as a folder ("No such file or directory",
+// "Not a directory", "Permission denied"), or empty when it can be opened.
+std::string folderProblem(const std::string& path);
 // How many descriptors this process may hold open at once.
 size_t openFolderLimit();
 

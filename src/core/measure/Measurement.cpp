@@ -33,16 +33,23 @@ using Clock = std::chrono::steady_clock;
 // What one worker counts, at one cluster size or at all six; the workers'
 // figures are added up when the walk ends. Counts wrap at 2^32 and sums at
 // 2^64 whatever the order, so the totals do not depend on the scheduling.
+// Powers of two: add the cluster less one and clear the low bits.
+uint64_t roundToTableSize(uint64_t size, int i)
+{
+    return (size + kTableClusterSizes[i] - 1) & ~uint64_t{kTableClusterSizes[i] - 1};
+}
+
 struct OneSize {
     uint32_t clusterSize = 0;
-    FolderUse use{0, 0, 0, 0};
+    FolderUse use{};
 
     void folder() { ++use.folders; }
-    void file(uint64_t size)
+    void file(uint64_t size, uint64_t allocated)
     {
         ++use.files;
         use.totalBytes += size;
         use.diskUse += roundToClusters(size, clusterSize);
+        use.extras.allocatedBytes += allocated;
     }
     void add(const OneSize& other)
     {
@@ -50,20 +57,33 @@ struct OneSize {
         use.files += other.use.files;
         use.totalBytes += other.use.totalBytes;
         use.diskUse += other.use.diskUse;
+        use.extras.allocatedBytes += other.use.extras.allocatedBytes;
+    }
+    // `repeats`: the sizes of the files met again through another hard link.
+    void countLinksOnce(const std::vector<uint64_t>& repeats)
+    {
+        use.extras.linkedOnceFiles = use.files;
+        use.extras.linkedOnceBytes = use.totalBytes;
+        use.linkedOnceDiskUse = use.diskUse;
+        for (uint64_t size : repeats) {
+            --use.extras.linkedOnceFiles;
+            use.extras.linkedOnceBytes -= size;
+            use.linkedOnceDiskUse -= roundToClusters(size, clusterSize);
+        }
     }
 };
 
 struct AllSizes {
-    FolderUseTable table{0, 0, 0, {0, 0, 0, 0, 0, 0}};
+    FolderUseTable table{};
 
     void folder() { ++table.folders; }
-    void file(uint64_t size)
+    void file(uint64_t size, uint64_t allocated)
     {
         ++table.files;
         table.totalBytes += size;
-        // Powers of two: add the cluster less one and clear the low bits.
         for (int i = 0; i < 6; ++i)
-            table.diskUse[i] += (size + kTableClusterSizes[i] - 1) & ~uint64_t{kTableClusterSizes[i] - 1};
+            table.diskUse[i] += roundToTableSize(size, i);
+        table.extras.allocatedBytes += allocated;
     }
     void add(const AllSizes& other)
     {
@@ -72,8 +92,44 @@ struct AllSizes {
         table.totalBytes += other.table.totalBytes;
         for (int i = 0; i < 6; ++i)
             table.diskUse[i] += other.table.diskUse[i];
+        table.extras.allocatedBytes += other.table.extras.allocatedBytes;
+    }
+    void countLinksOnce(const std::vector<uint64_t>& repeats)
+    {
+        table.extras.linkedOnceFiles = table.files;
+        table.extras.linkedOnceBytes = table.totalBytes;
+        for (int i = 0; i < 6; ++i)
+            table.linkedOnceDiskUse[i] = table.diskUse[i];
+        for (uint64_t size : repeats) {
+            --table.extras.linkedOnceFiles;
+            table.extras.linkedOnceBytes -= size;
+            for (int i = 0; i < 6; ++i)
+                table.linkedOnceDiskUse[i] -= roundToTableSize(size, i);
+        }
     }
 };
+
+// A file of several hard links, to find the ones met more than once.
+struct LinkedFile {
+    uint64_t device;
+    uint64_t inode;
+    uint64_t size;
+    bool operator<(const LinkedFile& other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
+// The sizes of every meeting of a file after its first.
+std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
+{
+    std::sort(linked.begin(), linked.end());
+    std::vector<uint64_t> repeats;
+    for (size_t i = 1; i < linked.size(); ++i)
+        if (linked[i].device == linked[i - 1].device && linked[i].inode == linked[i - 1].inode)
+            repeats.push_back(linked[i].size);
+    return repeats;
+}
 
 // A subtree for a worker: its folder, open, and its path for the progress.
 struct Task {
@@ -165,6 +221,7 @@ public:
     }
 
     Counter counter;
+    std::vector<LinkedFile> linked;   // files with more than one hard link, as met
 
 private:
     void walkTree(Task task)
@@ -236,7 +293,9 @@ private:
                 ++folders;
                 frame.pending.append(entry.name, std::strlen(entry.name) + 1);
             } else {
-                counter.file(entry.size);
+                counter.file(entry.size, entry.allocated);
+                if (entry.links > 1)
+                    linked.push_back({frame.device, entry.inode, entry.size});
                 ++files;
                 bytes += entry.size;
             }
@@ -400,6 +459,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     if (rootFolder < 0) {
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
+        empty.countLinksOnce({});
         return empty;
     }
     std::string rootPath = root;
@@ -417,11 +477,13 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
     Counter total = empty;
+    std::vector<LinkedFile> linked;
     if (options.threads == 1) {
         shared.onCallingThread = true;
         Worker<Counter> worker(shared, empty, budget);
         worker.walk(std::move(rootTask));
         total = worker.counter;
+        linked = std::move(worker.linked);
     } else {
         std::vector<std::unique_ptr<Worker<Counter>>> pool;
         for (unsigned i = 0; i < workers; ++i)
@@ -451,11 +513,18 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         lock.unlock();
         for (std::thread& thread : threads)
             thread.join();
-        for (const auto& worker : pool)
+        for (const auto& worker : pool) {
             total.add(worker->counter);
+            linked.insert(linked.end(), worker->linked.begin(), worker->linked.end());
+        }
     }
     if (shared.stop || shared.outOfMemory)
         return std::nullopt;
+    try {
+        total.countLinksOnce(repeatedSizes(linked));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     return total;
 }
 

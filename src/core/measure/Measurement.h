@@ -9,11 +9,23 @@
 #include <optional>
 #include <string>
 
+// What the files take besides their cluster-rounded use: what the
+// filesystem itself allocated for them (compression, sparse files and small
+// files packed into one block all change it), and the figures when a file of
+// several hard links counts once.
+struct FolderExtras {
+    uint64_t allocatedBytes;   // the sum of st_blocks × 512
+    uint32_t linkedOnceFiles;
+    uint64_t linkedOnceBytes;
+};
+
 struct FolderUse {
     uint32_t folders;       // subfolders at every depth; 0 without subfolders
     uint32_t files;
     uint64_t totalBytes;
     uint64_t diskUse;
+    FolderExtras extras;
+    uint64_t linkedOnceDiskUse;
 };
 
 inline constexpr uint32_t kTableClusterSizes[6] = {512, 2048, 4096, 8192, 16384, 32768};
@@ -23,6 +35,8 @@ struct FolderUseTable {
     uint32_t files;
     uint64_t totalBytes;
     uint64_t diskUse[6];    // at each of kTableClusterSizes
+    FolderExtras extras;
+    uint64_t linkedOnceDiskUse[6];
 };
 
 // The smallest multiple of clusterSize that holds `bytes`.

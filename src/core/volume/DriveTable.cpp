@@ -65,6 +65,9 @@ void DriveTable::buildDriveTable(const DriveFilter& filter)
             row->totalBytes = figures->totalBytes;
             row->usedBytes = figures->totalBytes - figures->freeBytes;
             row->rootPath = drive.rootPath;
+            row->device = drive.device;
+            row->fsType = drive.fsType;
+            row->kind = drive.kind;
             rows.push_back(std::move(row));
         } catch (const std::bad_alloc&) {
             break;

@@ -19,6 +19,9 @@ struct DriveRow {
     uint64_t freeBytes = 0;      // free to the current user
     uint64_t totalBytes = 0;
     std::string rootPath;        // the mount point; empty in the totals row
+    std::string device;          // what is mounted there; empty in the totals row
+    std::string fsType;
+    DriveKind kind = DriveKind::NotADrive;
 };
 
 // Fixed drives are always listed; these admit the other kinds. All off at

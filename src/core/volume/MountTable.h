@@ -34,6 +34,8 @@ struct MountEntry {
 struct Drive {
     std::string rootPath;    // the mount point
     DriveKind kind = DriveKind::NotADrive;
+    std::string device;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
+    std::string fsType;      // "ext4", "nfs4", ...
 };
 
 // The lines of a mountinfo file in order; lines that cannot be parsed are

@@ -47,6 +47,7 @@ FolderHandle openRootFolder(const std::string& path)
                 // the folder reached so far, which is only its parent.
                 if (at != AT_FDCWD)
                     ::close(at);
+                errno = ENAMETOOLONG;
                 return -1;
             }
             end = start + slash + 1;
@@ -82,6 +83,18 @@ uint64_t folderDevice(FolderHandle folder)
     if (::fstat(folder, &st) != 0)
         return 0;
     return st.st_dev;
+}
+
+std::string folderProblem(const std::string& path)
+{
+    const int folder = openRootFolder(path);
+    if (folder >= 0) {
+        ::close(folder);
+        return {};
+    }
+    if (errno == 0 || path.empty())
+        return std::strerror(ENOENT);
+    return std::strerror(errno);
 }
 
 size_t openFolderLimit()
@@ -127,6 +140,9 @@ bool FolderListing::next(FolderEntry& entry)
         entry.name = name;
         entry.isDots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
         entry.size = 0;
+        entry.allocated = 0;
+        entry.inode = d.d_ino;
+        entry.links = 1;
         if (d.d_type == DT_DIR) {
             entry.isFolder = true;
             return true;
@@ -134,7 +150,8 @@ bool FolderListing::next(FolderEntry& entry)
         // Only type and size; a link is never followed. statx asked for
         // just these copies less than fstatat and measures faster.
         struct statx st;
-        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_SIZE, &st) != 0) {
+        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
+                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK, &st) != 0) {
             if (errno == ENOENT)
                 continue;   // gone since the folder was read
             // Listed but not searchable: the name counts, its size cannot.
@@ -143,6 +160,8 @@ bool FolderListing::next(FolderEntry& entry)
         }
         entry.isFolder = S_ISDIR(st.stx_mode);
         entry.size = entry.isFolder ? 0 : st.stx_size;
+        entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
+        entry.links = st.stx_nlink;
         return true;
     }
 }

@@ -203,9 +203,9 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
             continue;
         const auto [it, inserted] = indexOfDevice.emplace(device, drives.size());
         if (inserted)
-            drives.push_back({mount.target, kind});
+            drives.push_back({mount.target, kind, mount.source, mount.fsType});
         else if (mount.target.size() < drives[it->second].rootPath.size())
-            drives[it->second] = {mount.target, kind};
+            drives[it->second] = {mount.target, kind, mount.source, mount.fsType};
     }
     std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) { return a.rootPath < b.rootPath; });
     return drives;

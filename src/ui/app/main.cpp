@@ -1,17 +1,29 @@
+#include "cli/CommandLine.h"
+#include "core/volume/DriveTable.h"
 #include "ui/app/Application.h"
+#include "ui/app/QtProfileStore.h"
+#include "ui/dialogs/StringTable.h"
 
 #include <cstdio>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        // A command: no window and no display, the profile only read.
+        QCoreApplication::setOrganizationName("Tarnwick Software");
+        QCoreApplication::setApplicationName(strings::appTitle);
+        QtProfileStore profile;
+        SystemDriveSource drives;
+        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile, drives, std::cout, std::cerr);
+    }
     std::string reason;
     if (!haveDisplay(reason)) {
         std::fprintf(stderr, "brimvale: %s\n", reason.c_str());
         return 1;
     }
-    // Qt reads options of its own from the command line (-platform,
-    // -stylesheet, -reverse, ...); the program takes none of them, so Qt sees
-    // only the program's name.
+    // Qt reads options of its own from the command line; the window takes
+    // none (its command line is the one above), so Qt sees only the name.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     Application app(qtArgc, qtArgv);

@@ -15,20 +15,16 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("showTip");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("SIGTERM") << SIGTERM << 0 << QStringList();
-        QTest::newRow("SIGHUP") << SIGHUP << 0 << QStringList();
+        QTest::newRow("SIGTERM") << SIGTERM << 0;
+        QTest::newRow("SIGHUP") << SIGHUP << 0;
         // The start-up tip is up and the main window not yet shown.
-        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1 << QStringList();
-        // Qt's own options are not read from the command line.
-        QTest::newRow("Qt options ignored") << SIGTERM << 0 << QStringList{"-platform", "nosuch", "-reverse"};
+        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1;
     }
 
     void signalSavesEverything()
     {
         QFETCH(int, signal);
         QFETCH(int, showTip);
-        QFETCH(QStringList, arguments);
         QTemporaryDir config;
         const QString file = config.path() + "/Tarnwick Software/Brimvale.conf";
         {
@@ -41,7 +37,7 @@ private slots:
         env.insert("XDG_CONFIG_HOME", config.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
-        program.start(BRIMVALE_BINARY, arguments);
+        program.start(BRIMVALE_BINARY, {});
         QVERIFY(program.waitForStarted());
         QTest::qWait(1500);
         QCOMPARE(program.state(), QProcess::Running);

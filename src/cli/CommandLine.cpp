@@ -1,0 +1,521 @@
+#include "cli/CommandLine.h"
+
+#include "Version.h"
+#include "core/format/SizeFormatter.h"
+#include "core/measure/FolderListing.h"
+#include "core/measure/MeasureInput.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/SizeTable.h"
+#include "core/volume/DriveTable.h"
+#include "core/volume/VolumeQuery.h"
+#include "platform/Console.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const char* const kHelp =
+    "Usage: brimvale [COMMAND [OPTIONS]]\n"
+    "Without a command, opens the Brimvale window.\n"
+    "\n"
+    "Commands:\n"
+    "  drives [--removable] [--network] [--cd-dvd] [--ram] [--all] [--json | --csv] [--si] [--bytes]\n"
+    "      Each mounted filesystem (fixed ones always; the options add the other kinds)\n"
+    "      with its cluster size and used, free and total space, then a Totals line.\n"
+    "      --si: 1000 bytes per kilobyte; --bytes: whole bytes; --json, --csv: raw bytes\n"
+    "      for programs.\n"
+    "  measure PATH [--cluster-size N | --drive | --all-sizes] [--no-subfolders]\n"
+    "               [--threads N] [--json] [--progress | --no-progress]\n"
+    "      The disk space the files below PATH take once each is rounded up to whole\n"
+    "      clusters: of the filesystem holding PATH (--drive, the default), of N bytes\n"
+    "      (a power of two from 512 to 64M; K and M suffixes: 64K), or of all six sizes\n"
+    "      of the size table (--all-sizes). Also what the filesystem allocated, and the\n"
+    "      figures with every hard-linked file counted once. --threads 0 (the default)\n"
+    "      uses every core. --progress (the default on a terminal) shows the counts so\n"
+    "      far on standard error.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -v, --version  the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 PATH cannot be measured, 2 usage error, 130 interrupted.\n";
+
+struct UsageError {
+    std::string message;
+};
+
+// The command's arguments: flags, options with a value, and the rest.
+class Arguments {
+public:
+    explicit Arguments(const std::vector<std::string>& args) : items(args.begin(), args.end()) {}
+
+    bool flag(const std::string& name)
+    {
+        const auto it = std::find(items.begin(), items.end(), name);
+        if (it == items.end())
+            return false;
+        items.erase(it);
+        return true;
+    }
+
+    // "--name VALUE" or "--name=VALUE".
+    std::optional<std::string> value(const std::string& name)
+    {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (*it == name) {
+                if (std::next(it) == items.end())
+                    throw UsageError{name + " needs a value"};
+                std::string found = *std::next(it);
+                items.erase(it, std::next(it, 2));
+                return found;
+            }
+            if (it->starts_with(name + "=")) {
+                std::string found = it->substr(name.size() + 1);
+                items.erase(it);
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // What no option took: positional arguments; an unknown option is an error.
+    std::vector<std::string> rest() const
+    {
+        for (const std::string& item : items)
+            if (item.size() > 1 && item[0] == '-')
+                throw UsageError{"unknown option '" + printable(item) + "'"};
+        return items;
+    }
+
+private:
+    std::vector<std::string> items;
+};
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0.
+size_t utf8Length(const std::string& text, size_t i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+std::string hexByte(unsigned char c)
+{
+    const char* digits = "0123456789abcdef";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+}
+
+std::string kindName(DriveKind kind)
+{
+    switch (kind) {
+    case DriveKind::Removable:
+        return "removable";
+    case DriveKind::Fixed:
+        return "fixed";
+    case DriveKind::Remote:
+        return "network";
+    case DriveKind::CdDvd:
+        return "cd-dvd";
+    case DriveKind::RamDisk:
+        return "ram";
+    case DriveKind::NotADrive:
+        break;
+    }
+    return "none";
+}
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// Characters, not bytes: what a terminal lines up.
+size_t displayWidth(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out)
+{
+    DriveFilter filter;
+    const bool all = args.flag("--all");
+    filter.includeRemovable = args.flag("--removable") || all;
+    filter.includeNetwork = args.flag("--network") || all;
+    filter.includeCdDvd = args.flag("--cd-dvd") || all;
+    filter.includeRamDisks = args.flag("--ram") || all;
+    const bool json = args.flag("--json");
+    const bool csv = args.flag("--csv");
+    const bool si = args.flag("--si");
+    const bool bytes = args.flag("--bytes");
+    if (!args.rest().empty())
+        throw UsageError{"drives takes no arguments"};
+    if (json && csv)
+        throw UsageError{"--json and --csv cannot be used together"};
+
+    StartupOptions startup;
+    NumberOptions numbers;
+    loadSettings(profile, startup, numbers);
+    if (si)
+        numbers.sizeDefinition = 0;
+
+    DriveTable table(source);
+    table.buildDriveTable(filter);
+    const int drives = table.rowCount() - 1;
+    const DriveRow& totals = table.row(drives);
+
+    if (json) {
+        out << "{\n  \"drives\": [";
+        for (int i = 0; i < drives; ++i) {
+            const DriveRow& row = table.row(i);
+            out << (i == 0 ? "\n" : ",\n") << "    {\"mountPoint\": " << jsonString(row.rootPath)
+                << ", \"device\": " << jsonString(row.device) << ", \"fsType\": " << jsonString(row.fsType)
+                << ", \"kind\": \"" << kindName(row.kind) << "\", \"clusterSize\": " << row.clusterSize
+                << ", \"used\": " << row.usedBytes << ", \"free\": " << row.freeBytes
+                << ", \"total\": " << row.totalBytes << "}";
+        }
+        out << (drives > 0 ? "\n  ],\n" : "],\n") << "  \"totals\": {\"used\": " << totals.usedBytes
+            << ", \"free\": " << totals.freeBytes << ", \"total\": " << totals.totalBytes << "}\n}\n";
+        return kExitOk;
+    }
+    if (csv) {
+        out << "mount_point,device,fs_type,kind,cluster_size,used,free,total\n";
+        for (int i = 0; i < drives; ++i) {
+            const DriveRow& row = table.row(i);
+            out << csvField(printable(row.rootPath)) << ',' << csvField(printable(row.device)) << ','
+                << csvField(row.fsType) << ',' << kindName(row.kind) << ',' << row.clusterSize << ','
+                << row.usedBytes << ',' << row.freeBytes << ',' << row.totalBytes << '\n';
+        }
+        return kExitOk;
+    }
+
+    // A table as the main window shows it: headings, a line per drive, Totals.
+    std::vector<std::array<std::string, kDriveColumnCount>> lines;
+    std::array<std::string, kDriveColumnCount> headings;
+    for (int c = 0; c < kDriveColumnCount; ++c)
+        headings[c] = driveColumnHeading(static_cast<DriveColumn>(c));
+    lines.push_back(headings);
+    for (int i = 0; i <= drives; ++i) {
+        const DriveRow& row = table.row(i);
+        std::array<std::string, kDriveColumnCount> cells;
+        cells[0] = row.driveNumber > 0 ? printable(row.rootPath) : "Totals";
+        if (bytes) {
+            cells[1] = row.driveNumber > 0 && row.clusterSize > 0 ? std::to_string(row.clusterSize) : "";
+            cells[2] = std::to_string(row.usedBytes);
+            cells[3] = std::to_string(row.freeBytes);
+            cells[4] = std::to_string(row.totalBytes);
+        } else {
+            for (int c = 1; c < kDriveColumnCount; ++c)
+                cells[c] = driveCellText(row, static_cast<DriveColumn>(c), numbers);
+        }
+        lines.push_back(cells);
+    }
+    std::array<size_t, kDriveColumnCount> widths{};
+    for (const auto& cells : lines)
+        for (int c = 0; c < kDriveColumnCount; ++c)
+            widths[c] = std::max(widths[c], displayWidth(cells[c]));
+    for (const auto& cells : lines) {
+        std::string line = cells[0] + std::string(widths[0] - displayWidth(cells[0]), ' ');
+        for (int c = 1; c < kDriveColumnCount; ++c)
+            line += "  " + std::string(widths[c] - displayWidth(cells[c]), ' ') + cells[c];
+        out << line << '\n';
+    }
+    return kExitOk;
+}
+
+// Shows the counts so far on standard error until stopped, then clears them.
+class ProgressLine {
+public:
+    ProgressLine(const MeasureProgress& walkProgress, const SizeFormatter& sizeFormatter, bool base1024,
+                 std::ostream& stream)
+        : progress(walkProgress), formatter(sizeFormatter), kilo1024(base1024), err(stream),
+          worker([this] { run(); })
+    {
+    }
+    ~ProgressLine()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        worker.join();
+        err << "\r\033[K" << std::flush;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return done; }))
+            err << "\r\033[K" << formatter.formatCount64(progress.folders) << " folders, "
+                << formatter.formatCount64(progress.files) << " files, "
+                << formatter.formatSize(progress.totalBytes, kilo1024, true) << std::flush;
+    }
+
+    const MeasureProgress& progress;
+    const SizeFormatter& formatter;
+    const bool kilo1024;
+    std::ostream& err;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread worker;
+};
+
+std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int count)
+{
+    std::ostringstream json;
+    json << '{';
+    for (int i = 0; i < count; ++i)
+        json << (i ? ", " : "") << '"' << sizes[i] << "\": " << values[i];
+    json << '}';
+    return json.str();
+}
+
+int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
+{
+    const std::optional<std::string> clusterText = args.value("--cluster-size");
+    const bool driveMode = args.flag("--drive");
+    const bool allSizes = args.flag("--all-sizes");
+    const bool noSubfolders = args.flag("--no-subfolders");
+    const std::optional<std::string> threadsText = args.value("--threads");
+    const bool json = args.flag("--json");
+    const bool progressOn = args.flag("--progress");
+    const bool progressOff = args.flag("--no-progress");
+    const std::vector<std::string> paths = args.rest();
+    if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (allSizes ? 1 : 0) > 1)
+        throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
+    if (paths.size() != 1)
+        throw UsageError{paths.empty() ? "measure needs a PATH" : "measure takes one PATH"};
+    uint32_t clusterSize = 0;
+    if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
+        throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
+                         "'"};
+    unsigned threads = 0;
+    if (threadsText) {
+        const std::optional<int32_t> n = parseProfileInt(*threadsText);
+        if (!n || *n < 0 || *n > 1024)
+            throw UsageError{"--threads takes a number from 0 (every core) to 1024"};
+        threads = static_cast<unsigned>(*n);
+    }
+
+    StartupOptions startup;
+    NumberOptions numbers;
+    loadSettings(profile, startup, numbers);
+    const SizeFormatter formatter(numbers.decimalPlaces, numbers.useThousandsSep != 0, numbers.thousandsSeparator);
+    const bool base1024 = numbers.sizeDefinition != 0;
+
+    const char* home = std::getenv("HOME");
+    std::error_code noFolder;
+    const std::string current = std::filesystem::current_path(noFolder).string();
+    std::string path;
+    if (!makeFullPath(trimFolderText(paths[0]), current, home ? home : "", path)) {
+        err << "brimvale: cannot measure '" << printable(paths[0]) << "': could not understand the folder name\n";
+        return kExitCannotMeasure;
+    }
+    if (const std::string problem = folderProblem(path); !problem.empty()) {
+        err << "brimvale: cannot measure '" << printable(paths[0]) << "': " << problem << '\n';
+        return kExitCannotMeasure;
+    }
+    if (!allSizes && clusterSize == 0) {
+        const std::optional<VolumeFigures> figures = queryVolume(path);
+        if (!figures || figures->clusterSize == 0) {
+            err << "brimvale: cannot measure '" << printable(paths[0])
+                << "': the cluster size of its filesystem was not determined (give --cluster-size)\n";
+            return kExitCannotMeasure;
+        }
+        clusterSize = figures->clusterSize;
+    }
+
+    const std::atomic<bool>& interrupted = watchInterrupt();
+    MeasureProgress progress;
+    MeasureOptions options;
+    options.includeSubfolders = !noSubfolders;
+    options.threads = threads;
+    options.progress = &progress;
+    options.shouldStop = [&interrupted] { return interrupted.load(); };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<FolderUse> use;
+    std::optional<FolderUseTable> table;
+    {
+        std::optional<ProgressLine> line;
+        if (progressOn || (!progressOff && standardErrorIsTerminal()))
+            line.emplace(progress, formatter, base1024, err);
+        if (allSizes)
+            table = measureFolderAllSizes(path, options);
+        else
+            use = measureFolder(path, clusterSize, options);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (interrupted)
+        return kExitInterrupted;
+    if (!use && !table) {
+        err << "brimvale: cannot measure '" << printable(paths[0]) << "': out of memory\n";
+        return kExitCannotMeasure;
+    }
+
+    const uint32_t one[] = {clusterSize};
+    const uint32_t folders = use ? use->folders : table->folders;
+    const uint32_t files = use ? use->files : table->files;
+    const uint64_t totalBytes = use ? use->totalBytes : table->totalBytes;
+    const FolderExtras extras = use ? use->extras : table->extras;
+    if (json) {
+        const uint32_t* sizes = use ? one : kTableClusterSizes;
+        const int count = use ? 1 : 6;
+        out << "{\n  \"path\": " << jsonString(path) << ",\n  \"includeSubfolders\": "
+            << (noSubfolders ? "false" : "true") << ",\n  \"folders\": " << folders << ",\n  \"files\": " << files
+            << ",\n  \"totalBytes\": " << totalBytes << ",\n  \"diskUse\": "
+            << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
+            << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
+            << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
+            << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
+            << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
+            << "},\n  \"seconds\": " << std::fixed << std::setprecision(3) << seconds << "\n}\n";
+        return kExitOk;
+    }
+
+    if (table) {
+        // The size table's lines, as the export file has them.
+        const SizeTableTexts texts = makeSizeTableTexts(printable(path), *table, numbers);
+        for (int row = 0; row < kSizeTableRows; ++row) {
+            std::string line = exportLine(row, texts[row]);
+            line.erase(line.size() - 2);   // CR LF
+            out << line << '\n';
+        }
+    } else {
+        out << "Folder:\t\t\t" << printable(path) << '\n'
+            << "Cluster Size:\t\t" << formatter.formatSize(clusterSize, true, false) << '\n'
+            << "Subfolders:\t\t" << formatter.formatCount64(folders) << '\n'
+            << "Files:\t\t\t" << formatter.formatCount64(files) << '\n'
+            << "Total File Size:\t" << formatter.formatSizeAndBytes(totalBytes, base1024) << '\n'
+            << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
+    }
+    out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
+        << "Hard links once:\t" << formatter.formatCount64(extras.linkedOnceFiles) << " files, "
+        << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
+    if (use)
+        out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
+    out << '\n' << measureTimeText(formatter, seconds) << '\n';
+    return kExitOk;
+}
+
+}  // namespace
+
+std::string printable(const std::string& bytes)
+{
+    std::string text;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = utf8Length(bytes, i);
+        if (length == 0) {
+            text += hexByte(static_cast<unsigned char>(bytes[i]));
+            ++i;
+        } else {
+            text.append(bytes, i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
+std::string jsonString(const std::string& bytes)
+{
+    const std::string text = printable(bytes);
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (c == '\n') {
+            json += "\\n";
+        } else if (c == '\t') {
+            json += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            const char* digits = "0123456789abcdef";
+            json += std::string("\\u00") + digits[u >> 4] + digits[u & 15];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+uint32_t parseClusterSize(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    uint64_t unit = 1;
+    std::string digits = text;
+    const char last = digits.back();
+    if (last == 'K' || last == 'k')
+        unit = 1024;
+    else if (last == 'M' || last == 'm')
+        unit = 1024 * 1024;
+    if (unit != 1)
+        digits.pop_back();
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return 0;
+    const uint64_t size = std::stoull(digits) * unit;
+    if (size < 512 || size > (64u << 20) || (size & (size - 1)) != 0)
+        return 0;
+    return static_cast<uint32_t>(size);
+}
+
+int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, DriveSource& drives,
+                   std::ostream& out, std::ostream& err)
+{
+    try {
+        if (argv.empty())
+            throw UsageError{"no command"};
+        if (argv[0] == "--help" || argv[0] == "-h") {
+            out << kHelp;
+            return kExitOk;
+        }
+        if (argv[0] == "--version" || argv[0] == "-v") {
+            out << "Brimvale " BRIMVALE_VERSION "\n";
+            return kExitOk;
+        }
+        Arguments args(std::vector<std::string>(argv.begin() + 1, argv.end()));
+        if (args.flag("--help") || args.flag("-h")) {
+            out << kHelp;
+            return kExitOk;
+        }
+        if (argv[0] == "drives")
+            return runDrives(args, profile, drives, out);
+        if (argv[0] == "measure")
+            return runMeasure(args, profile, out, err);
+        throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
+                                                  : "unknown command '" + printable(argv[0]) + "'"};
+    } catch (const UsageError& error) {
+        err << "brimvale: " << error.message << ". See 'brimvale --help'.\n";
+        return kExitUsage;
+    }
+}

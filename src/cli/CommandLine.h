@@ -1,0 +1,32 @@
+#pragma once
+// The command line: `brimvale drives` and `brimvale measure PATH`, for
+// scripts, servers and other programs. It needs no display and computes
+// nothing of its own: the drive table, the measurement and the formatter are
+// the core's, as the dialogs use them. The profile is only read.
+
+#include "core/settings/Settings.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class DriveSource;
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotMeasure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
+
+// Runs the command in `args` (without the program's name) and gives the exit
+// status. Results go to `out`, messages and progress to `err`.
+int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile, DriveSource& drives,
+                   std::ostream& out, std::ostream& err);
+
+// A path or name as UTF-8 text: bytes that are not UTF-8 become "\xNN".
+std::string printable(const std::string& bytes);
+// The same, as a JSON string with its quotes.
+std::string jsonString(const std::string& bytes);
+// A cluster size as given on the command line ("4096", "64K", "1M"): a power
+// of two from 512 bytes to 64 MiB, or 0.
+uint32_t parseClusterSize(const std::string& text);

@@ -1,0 +1,284 @@
+// The command line, run as a user or a script runs it: the built program,
+// without a display, with a throw-away profile folder.
+
+#include "Version.h"
+#include "cli/CommandLine.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/SizeTable.h"
+
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+// Runs the program with `args`; `interruptAfterMs` >= 0 sends SIGINT then;
+// `asNobody` drops root first.
+Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false)
+{
+    static const std::string config = [] {
+        char pattern[] = "/tmp/brimvale-cli-config-XXXXXX";
+        return std::string(::mkdtemp(pattern));
+    }();
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        std::vector<char*> argv{const_cast<char*>(BRIMVALE_BINARY)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRIMVALE_BINARY, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    if (interruptAfterMs >= 0) {
+        ::usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
+        ::kill(child, SIGINT);
+    }
+    Outcome result;
+    result.out = readAll(out[0]);
+    result.err = readAll(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// What a shell command prints.
+std::string shell(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    ::pclose(pipe);
+    return text;
+}
+
+uint64_t jsonNumber(const std::string& json, const std::string& key, size_t from = 0)
+{
+    const size_t at = json.find("\"" + key + "\": ", from);
+    if (at == std::string::npos)
+        return UINT64_MAX;
+    return std::stoull(json.substr(at + key.size() + 4));
+}
+
+TEST(CommandLine, VersionAndHelp)
+{
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Brimvale " BRIMVALE_VERSION "\n");
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: brimvale"), std::string::npos);
+    EXPECT_NE(help.out.find("measure PATH"), std::string::npos);
+}
+
+TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"frobnicate"},
+        {"-platform", "nosuch"},
+        {"drives", "--json", "--csv"},
+        {"drives", "--bogus"},
+        {"measure"},
+        {"measure", "/", "/usr"},
+        {"measure", "/", "--cluster-size", "3000"},
+        {"measure", "/", "--cluster-size", "128M"},
+        {"measure", "/", "--cluster-size"},
+        {"measure", "/", "--drive", "--all-sizes"},
+        {"measure", "/", "--threads", "x"},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = run(args);
+        std::string joined;
+        for (const std::string& a : args)
+            joined += a + " ";
+        EXPECT_EQ(r.status, 2) << joined;
+        EXPECT_TRUE(r.out.empty()) << joined;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
+        EXPECT_NE(r.err.find("See 'brimvale --help'."), std::string::npos) << joined << r.err;
+    }
+}
+
+TEST(CommandLine, ClusterSizesAndEscapes)
+{
+    const std::pair<const char*, uint32_t> sizes[] = {
+        {"512", 512}, {"4096", 4096}, {"4K", 4096}, {"64k", 65536}, {"1M", 1048576}, {"64M", 64u << 20},
+        {"256", 0},   {"3000", 0},    {"128M", 0},  {"4KB", 0},     {"", 0},         {"-4K", 0},
+    };
+    for (const auto& [text, size] : sizes)
+        EXPECT_EQ(parseClusterSize(text), size) << text;
+    EXPECT_EQ(printable("caf\xc3\xa9"), "caf\xc3\xa9");
+    EXPECT_EQ(printable("bad\xff\xfe!"), "bad\\xff\\xfe!");
+    EXPECT_EQ(printable("\xed\xa0\x80"), "\\xed\\xa0\\x80");   // a surrogate is no UTF-8
+    EXPECT_EQ(jsonString("a\"b\\c\nd\x01\xff"), "\"a\\\"b\\\\c\\nd\\u0001\\\\xff\"");
+}
+
+TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
+{
+    file("sparse", 10 << 20);   // 10 MiB of nothing: allocated far below its size
+    {
+        std::ofstream(root + "/data") << std::string(10000, 'x');
+    }
+    ASSERT_EQ(::link((root + "/data").c_str(), (root + "/data again").c_str()), 0);
+    folder("line\nbreak/bad \xff name");
+    file("line\nbreak/bad \xff name/f", 1);
+
+    const Outcome r = run({"measure", root, "--cluster-size", "4K", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(jsonNumber(r.out, "folders"), 2u);
+    EXPECT_EQ(jsonNumber(r.out, "files"), 4u);
+    EXPECT_EQ(jsonNumber(r.out, "totalBytes"), (10u << 20) + 20001u);
+    EXPECT_EQ(jsonNumber(r.out, "4096"), (10u << 20) + 2 * 12288u + 4096u);
+    EXPECT_LT(jsonNumber(r.out, "allocatedBytes"), 1u << 20);
+    const size_t once = r.out.find("hardLinksCountedOnce");
+    EXPECT_EQ(jsonNumber(r.out, "files", once), 3u);
+    EXPECT_EQ(jsonNumber(r.out, "totalBytes", once), (10u << 20) + 10001u);
+    EXPECT_EQ(jsonNumber(r.out, "4096", once), (10u << 20) + 12288u + 4096u);
+
+    // Valid JSON whatever the names hold.
+    const std::string check = root + "/check.json";
+    std::ofstream(check) << r.out;
+    EXPECT_EQ(std::system(("python3 -m json.tool '" + check + "' >/dev/null").c_str()), 0) << r.out;
+    std::remove(check.c_str());
+
+    // The same figures through every thread count, and as text.
+    for (const char* threads : {"1", "2", "8"}) {
+        const Outcome again = run({"measure", root, "--cluster-size", "4K", "--json", "--threads", threads});
+        EXPECT_EQ(jsonNumber(again.out, "4096"), jsonNumber(r.out, "4096")) << threads;
+    }
+    const Outcome text = run({"measure", root, "--cluster-size", "4096"});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Files:\t\t\t4\n"), std::string::npos) << text.out;
+    const Outcome named = run({"measure", root + "/line\nbreak/bad \xff name", "--cluster-size", "4096"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("/line\nbreak/bad \\xff name\n"), std::string::npos) << named.out;
+}
+
+TEST_F(TempTree, AllSizesPrintsTheExportFileWithLineFeeds)
+{
+    folder("sub");
+    file("sub/f", 5000);
+    file("g", 1);
+    const Outcome r = run({"measure", root, "--all-sizes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::optional<FolderUseTable> table = measureFolderAllSizes(root);
+    ASSERT_TRUE(table);
+    const std::string exported = root + "/../" + root.substr(root.rfind('/') + 1) + ".txt";
+    ASSERT_EQ(writeExportFile(exported, makeSizeTableTexts(root, *table, NumberOptions{})), ExportResult::Written);
+    std::ifstream in(exported, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(exported.c_str());
+    file = std::regex_replace(file, std::regex("\r\n"), "\n");
+    EXPECT_TRUE(r.out.starts_with(file)) << r.out << "\n---\n" << file;
+    EXPECT_NE(r.out.find("\nAllocated:"), std::string::npos);
+}
+
+TEST_F(TempTree, PathsThatCannotBeMeasured)
+{
+    const Outcome missing = run({"measure", root + "/missing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("missing': No such file or directory"), std::string::npos) << missing.err;
+    file("plain", 10);
+    const Outcome notFolder = run({"measure", root + "/plain"});
+    EXPECT_EQ(notFolder.status, 1);
+    EXPECT_NE(notFolder.err.find("Not a directory"), std::string::npos) << notFolder.err;
+
+    folder("locked");
+    ::chmod(root.c_str(), 0755);
+    ::chmod((root + "/locked").c_str(), 0);
+    const Outcome locked = run({"measure", root + "/locked"}, -1, true);
+    if (::geteuid() != 0 && locked.status == 0)
+        GTEST_SKIP() << "cannot make a folder unreadable for this user";
+    EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_NE(locked.err.find("Permission denied"), std::string::npos) << locked.err;
+}
+
+TEST(CommandLine, InterruptedWalkGives130AndNoOutput)
+{
+    const Outcome r = run({"measure", "/", "--threads", "1", "--no-progress"}, 30);
+    EXPECT_EQ(r.status, 130) << r.out << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+// Every drive's used and free space agree with df's Used and Avail.
+TEST(CommandLine, DrivesAgreeWithDf)
+{
+    const Outcome json = run({"drives", "--all", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::string script = "/tmp/brimvale-cli-drives.json";
+    std::ofstream(script) << json.out;
+    const std::string rows = shell("python3 -c 'import json,sys; "
+                                   "[print(d[\"used\"], d[\"free\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
+                                   script + "\"))[\"drives\"]]'");
+    std::remove(script.c_str());
+    std::istringstream lines(rows);
+    uint64_t used = 0, free = 0;
+    std::string mountPoint;
+    int compared = 0;
+    while (lines >> used >> free && std::getline(lines >> std::ws, mountPoint)) {
+        std::istringstream df(shell("df -B1 --output=used,avail '" + mountPoint + "' 2>/dev/null | tail -n 1"));
+        uint64_t dfUsed = 0, dfAvail = 0;
+        if (!(df >> dfUsed >> dfAvail))
+            continue;
+        constexpr uint64_t slack = 16 << 20;   // the figures may move between the two reads
+        EXPECT_LE(std::max(used, dfUsed) - std::min(used, dfUsed), slack) << mountPoint;
+        EXPECT_LE(std::max(free, dfAvail) - std::min(free, dfAvail), slack) << mountPoint;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << json.out;
+
+    const Outcome text = run({"drives"});
+    ASSERT_EQ(text.status, 0);
+    EXPECT_TRUE(text.out.starts_with("Drive")) << text.out;
+    EXPECT_NE(text.out.find("\nTotals "), std::string::npos) << text.out;
+    const Outcome csv = run({"drives", "--csv", "--bytes"});
+    EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total\n")) << csv.out;
+}
+
+}  // namespace
