@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,11 +182,14 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     EXPECT_EQ(jsonNumber(r.out, "totalBytes", once), (10u << 20) + 10001u);
     EXPECT_EQ(jsonNumber(r.out, "4096", once), (10u << 20) + 12288u + 4096u);
 
-    // Valid JSON whatever the names hold.
-    const std::string check = root + "/check.json";
-    std::ofstream(check) << r.out;
-    EXPECT_EQ(std::system(("python3 -m json.tool '" + check + "' >/dev/null").c_str()), 0) << r.out;
+    // Valid JSON whatever the path holds: a line break and a byte that is no UTF-8.
+    const Outcome odd = run({"measure", root + "/line\nbreak/bad \xff name", "--json"});
+    ASSERT_EQ(odd.status, 0) << odd.err;
+    const std::string check = "/tmp/brimvale-cli-check.json";
+    std::ofstream(check) << odd.out;
+    EXPECT_EQ(std::system(("python3 -m json.tool '" + check + "' >/dev/null").c_str()), 0) << odd.out;
     std::remove(check.c_str());
+    EXPECT_NE(odd.out.find("line\\nbreak/bad \\\\xff name"), std::string::npos) << odd.out;
 
     // The same figures through every thread count, and as text.
     for (const char* threads : {"1", "2", "8"}) {
@@ -198,6 +202,32 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     const Outcome named = run({"measure", root + "/line\nbreak/bad \xff name", "--cluster-size", "4096"});
     ASSERT_EQ(named.status, 0) << named.err;
     EXPECT_NE(named.out.find("/line\nbreak/bad \\xff name\n"), std::string::npos) << named.out;
+}
+
+// The other measure options: the drive's own cluster size by default, no
+// subfolders, progress on standard error that is cleared at the end.
+TEST_F(TempTree, MeasureOptions)
+{
+    folder("sub");
+    file("sub/f", 5000);
+    file("g", 1);
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(root.c_str(), &fs), 0);
+    const std::string cluster = std::to_string(fs.f_frsize);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"measure", root, "--json"}, {"measure", root, "--drive", "--json"}}) {
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"diskUse\": {\"" + cluster + "\": "), std::string::npos) << r.out;
+    }
+    const Outcome flat = run({"measure", root, "--no-subfolders", "--json", "--cluster-size", "512"});
+    EXPECT_EQ(jsonNumber(flat.out, "folders"), 0u);
+    EXPECT_EQ(jsonNumber(flat.out, "files"), 1u);
+    const Outcome shown = run({"measure", "/usr/share", "--progress", "--cluster-size", "512"});
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.err.ends_with("\r\033[K")) << shown.err;
+    const Outcome quiet = run({"measure", root, "--cluster-size", "512"});
+    EXPECT_TRUE(quiet.err.empty()) << "no progress when standard error is no terminal: " << quiet.err;
 }
 
 TEST_F(TempTree, AllSizesPrintsTheExportFileWithLineFeeds)
@@ -277,6 +307,18 @@ TEST(CommandLine, DrivesAgreeWithDf)
     ASSERT_EQ(text.status, 0);
     EXPECT_TRUE(text.out.starts_with("Drive")) << text.out;
     EXPECT_NE(text.out.find("\nTotals "), std::string::npos) << text.out;
+    // --si counts 1000 bytes to the kilobyte; --bytes whole bytes; the
+    // filters add kinds, fixed drives are always there.
+    const Outcome si = run({"drives", "--si"});
+    EXPECT_EQ(si.status, 0);
+    EXPECT_NE(si.out, text.out);
+    const Outcome bytes = run({"drives", "--bytes"});
+    EXPECT_EQ(bytes.out.find(" GB"), std::string::npos) << bytes.out;
+    for (const char* filter : {"--removable", "--network", "--cd-dvd", "--ram"}) {
+        const Outcome more = run({"drives", filter, "--csv"});
+        EXPECT_EQ(more.status, 0) << filter;
+        EXPECT_GE(std::count(more.out.begin(), more.out.end(), '\n'), 1) << filter;
+    }
     const Outcome csv = run({"drives", "--csv", "--bytes"});
     EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total\n")) << csv.out;
 }
