@@ -13,7 +13,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -244,7 +243,8 @@ TEST_F(TempTree, AllSizesPrintsTheExportFileWithLineFeeds)
     std::ifstream in(exported, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(exported.c_str());
-    file = std::regex_replace(file, std::regex("\r\n"), "\n");
+    for (size_t at; (at = file.find("\r\n")) != std::string::npos;)
+        file.erase(at, 1);
     EXPECT_TRUE(r.out.starts_with(file)) << r.out << "\n---\n" << file;
     EXPECT_NE(r.out.find("\nAllocated:"), std::string::npos);
 }
