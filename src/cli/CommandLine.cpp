@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "core/format/SizeFormatter.h"
+#include "core/format/Utf8.h"
 #include "core/measure/FolderListing.h"
 #include "core/measure/MeasureInput.h"
 #include "core/measure/Measurement.h"
@@ -100,26 +101,6 @@ public:
 private:
     std::vector<std::string> items;
 };
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0.
-size_t utf8Length(const std::string& text, size_t i)
-{
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 std::string hexByte(unsigned char c)
 {
@@ -329,7 +310,7 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     StartupOptions startup;
     NumberOptions numbers;
     loadSettings(profile, startup, numbers);
-    const SizeFormatter formatter(numbers.decimalPlaces, numbers.useThousandsSep != 0, numbers.thousandsSeparator);
+    const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.sizeDefinition != 0;
 
     const char* home = std::getenv("HOME");
@@ -433,14 +414,15 @@ std::string printable(const std::string& bytes)
 {
     std::string text;
     for (size_t i = 0; i < bytes.size();) {
-        const size_t length = utf8Length(bytes, i);
-        if (length == 0) {
+        const std::optional<char32_t> c = firstCodePoint(std::string_view(bytes).substr(i));
+        if (!c) {
             text += hexByte(static_cast<unsigned char>(bytes[i]));
             ++i;
-        } else {
-            text.append(bytes, i, length);
-            i += length;
+            continue;
         }
+        const std::string character = encodeUtf8(*c);   // the same bytes: only well-formed ones are read
+        text += character;
+        i += character.size();
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
 
+#include "support/Shell.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -82,21 +83,6 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
     ::waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
-}
-
-// What a shell command prints.
-std::string shell(const std::string& command)
-{
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    std::string text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    ::pclose(pipe);
-    return text;
 }
 
 uint64_t jsonNumber(const std::string& json, const std::string& key, size_t from = 0)
@@ -283,16 +269,17 @@ TEST(CommandLine, DrivesAgreeWithDf)
     ASSERT_EQ(json.status, 0) << json.err;
     const std::string script = "/tmp/brimvale-cli-drives.json";
     std::ofstream(script) << json.out;
-    const std::string rows = shell("python3 -c 'import json,sys; "
+    const std::string rows = capture("python3 -c 'import json,sys; "
                                    "[print(d[\"used\"], d[\"free\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
-                                   script + "\"))[\"drives\"]]'");
+                                   script + "\"))[\"drives\"]]'")
+                                 .value_or("");
     std::remove(script.c_str());
     std::istringstream lines(rows);
     uint64_t used = 0, free = 0;
     std::string mountPoint;
     int compared = 0;
     while (lines >> used >> free && std::getline(lines >> std::ws, mountPoint)) {
-        std::istringstream df(shell("df -B1 --output=used,avail '" + mountPoint + "' 2>/dev/null | tail -n 1"));
+        std::istringstream df(capture("df -B1 --output=used,avail -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
         uint64_t dfUsed = 0, dfAvail = 0;
         if (!(df >> dfUsed >> dfAvail))
             continue;

@@ -3,6 +3,8 @@
 // Callers build one on the stack from the current NumberOptions whenever they
 // need texts, so an options change shows at the next text produced.
 
+#include "core/settings/Settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,13 @@ private:
     bool useThousandsSep;
     char32_t thousandsSeparator;
 };
+
+// The formatter for these number options (the size definition is passed per
+// call, as `base1024`).
+inline SizeFormatter formatterFor(const NumberOptions& options)
+{
+    return SizeFormatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
+}
 
 // value printed with `decimals` decimals, rounding half up on its 17-digit
 // decimal expansion (printf rounds exact halves to even, which we don't want:

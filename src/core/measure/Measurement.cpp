@@ -30,15 +30,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What one worker counts, at one cluster size or at all six; the workers'
-// figures are added up when the walk ends. Counts wrap at 2^32 and sums at
-// 2^64 whatever the order, so the totals do not depend on the scheduling.
 // Powers of two: add the cluster less one and clear the low bits.
 uint64_t roundToTableSize(uint64_t size, int i)
 {
     return (size + kTableClusterSizes[i] - 1) & ~uint64_t{kTableClusterSizes[i] - 1};
 }
 
+// What one worker counts, at one cluster size or at all six; the workers'
+// figures are added up when the walk ends. Counts wrap at 2^32 and sums at
+// 2^64 whatever the order, so the totals do not depend on the scheduling.
 struct OneSize {
     uint32_t clusterSize = 0;
     FolderUse use{};
@@ -149,8 +149,7 @@ struct Shared {
     const std::vector<uint64_t> kernelDevices;   // sorted
     unsigned workers;   // fewer than asked only when threads could not be started
     bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
-    std::atomic<bool> stop{false};
-    std::atomic<bool> outOfMemory{false};
+    std::atomic<bool> stop{false};   // asked for, or out of memory: no result either way
     std::atomic<unsigned> idleWorkers{0};   // read without the lock, to decide whether to share
 
     std::mutex mutex;
@@ -211,7 +210,6 @@ public:
         try {
             walkTree(std::move(task));
         } catch (const std::bad_alloc&) {
-            shared.outOfMemory = true;
             shared.stop = true;
         }
         for (Frame& frame : chain)
@@ -256,14 +254,9 @@ private:
                 betweenFolders();
                 continue;
             }
-            const FolderHandle child = openSubfolder(parentFolder, name.c_str());
+            uint64_t device = 0;
+            const FolderHandle child = enter(parentFolder, chain[parent].device, name, device);
             if (child < 0) {
-                betweenFolders();
-                continue;
-            }
-            const uint64_t device = folderDevice(child);
-            if (shared.isKernelMount(device, chain[parent].device)) {
-                closeFolder(child);
                 betweenFolders();
                 continue;
             }
@@ -310,6 +303,22 @@ private:
                 progress->setCurrentFolder(pathOf(chain.size() - 1));
             }
         }
+    }
+
+    // Subfolder `name` of an open folder, opened to be listed, with its
+    // device; -1 when it cannot be opened or is a kernel filesystem's mount
+    // point (counted by its parent, not entered).
+    FolderHandle enter(FolderHandle parent, uint64_t parentDevice, const std::string& name, uint64_t& device) const
+    {
+        const FolderHandle child = openSubfolder(parent, name.c_str());
+        if (child < 0)
+            return -1;
+        device = folderDevice(child);
+        if (shared.isKernelMount(device, parentDevice)) {
+            closeFolder(child);
+            return -1;
+        }
+        return child;
     }
 
     // With one worker the caller's callback is asked right here, after every
@@ -380,14 +389,10 @@ private:
             if (i == chain.size() - 1 && frame.pending.find('\0', frame.next) + 1 == frame.pending.size())
                 return;
             const std::string name = frame.takeName();
-            const FolderHandle child = openSubfolder(frame.folder, name.c_str());
+            uint64_t device = 0;
+            const FolderHandle child = enter(frame.folder, frame.device, name, device);
             if (child < 0)
                 return;
-            const uint64_t device = folderDevice(child);
-            if (shared.isKernelMount(device, frame.device)) {
-                closeFolder(child);
-                return;
-            }
             Task task{child, device, pathOf(i) + name + '/'};
             {
                 const std::lock_guard lock(shared.mutex);
@@ -451,7 +456,7 @@ unsigned workerCount(unsigned asked)
 }
 
 // The walk behind both measurements. nullopt when it was stopped or ran out
-// of memory; a root that cannot be opened measures as empty.
+// of memory (both set the stop flag); a root that cannot be opened measures as empty.
 template <typename Counter>
 std::optional<Counter> measure(const std::string& root, Counter empty, const MeasureOptions& options)
 {
@@ -473,7 +478,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
                   workers);
     // Every worker may keep this many folders open; a few are left for the
     // rest of the program and the tasks in the queue.
-    const size_t budget = std::clamp<size_t>((openFolderLimit() - 64) / (2 * workers + 1), 8, 256);
+    const size_t budget = std::clamp<size_t>((std::max<size_t>(openFolderLimit(), 64) - 64) / (2 * workers + 1), 8, 256);
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
     Counter total = empty;
@@ -494,13 +499,18 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
             for (auto& worker : pool)
                 threads.emplace_back([&shared, &worker] { serve(shared, *worker); });
         } catch (const std::system_error&) {
-            // Fewer threads than asked: the ones running do all the work.
-            const std::lock_guard lock(shared.mutex);
-            shared.workers = static_cast<unsigned>(threads.size());
             if (threads.empty()) {
+                // No thread at all: walk on this one.
                 closeFolder(shared.tasks.front().folder);
                 return measure(root, empty, MeasureOptions{options.includeSubfolders, options.shouldStop, 1,
                                                            options.progress});
+            }
+            // Fewer threads than asked: the ones running do all the work.
+            const std::lock_guard lock(shared.mutex);
+            shared.workers = static_cast<unsigned>(threads.size());
+            if (shared.idle == shared.workers && shared.tasks.empty()) {
+                shared.finished = true;   // they may all be waiting already
+                shared.taskOrEnd.notify_all();
             }
         }
         std::unique_lock lock(shared.mutex);
@@ -518,7 +528,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
             linked.insert(linked.end(), worker->linked.begin(), worker->linked.end());
         }
     }
-    if (shared.stop || shared.outOfMemory)
+    if (shared.stop)
         return std::nullopt;
     try {
         total.countLinksOnce(repeatedSizes(linked));

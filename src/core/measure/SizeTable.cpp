@@ -21,7 +21,7 @@ const ExportRow kExportRows[kSizeTableRows] = {
 SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
                                   const NumberOptions& options)
 {
-    const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
+    const SizeFormatter formatter = formatterFor(options);
     const bool base1024 = options.sizeDefinition != 0;
     SizeTableTexts texts;
     texts[0] = folder;

@@ -125,7 +125,7 @@ const char* driveColumnHeading(DriveColumn column)
 
 std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options)
 {
-    const SizeFormatter formatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
+    const SizeFormatter formatter = formatterFor(options);
     const bool base1024 = options.sizeDefinition != 0;
     switch (column) {
     case DriveColumn::Drive:

@@ -26,7 +26,7 @@ QString realBrowseForFolder(QWidget* owner, const QString& caption, const QStrin
 
 QString realSaveFileName(QWidget* owner, const QString& suggested)
 {
-    QFileDialog dialog(owner, QString(), suggested, "Text files (*.txt)");
+    QFileDialog dialog(owner, QString(), suggested, "Text Files (*.txt)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -14,7 +14,7 @@ enum class MessageIcon { Warning, Information, Error, Question };
 int showMessageBox(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
 // An existing folder chosen by the user, or empty.
 QString browseForFolder(QWidget* owner, const QString& caption, const QString& start);
-// The file to save as, or empty: "Text files (*.txt)", suffix txt, asks before
+// The file to save as, or empty: "Text Files (*.txt)", suffix txt, asks before
 // replacing.
 QString getSaveFileName(QWidget* owner, const QString& suggested);
 // True when the desktop's opener (xdg-open) reported that it opened the address.

@@ -80,8 +80,7 @@ void MeasureDialog::initDialog()
 
 void MeasureDialog::showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes)
 {
-    const SizeFormatter formatter(numberOptions.decimalPlaces, numberOptions.useThousandsSep != 0,
-                                  numberOptions.thousandsSeparator);
+    const SizeFormatter formatter = formatterFor(numberOptions);
     foldersBox->setText(QString::fromStdString(formatter.formatCount64(folders)));
     filesBox->setText(QString::fromStdString(formatter.formatCount64(files)));
     totalSizeBox->setText(
@@ -168,8 +167,7 @@ void MeasureDialog::onMeasure()
     if (closed)
         return;
 
-    const SizeFormatter formatter(numberOptions.decimalPlaces, numberOptions.useThousandsSep != 0,
-                                   numberOptions.thousandsSeparator);
+    const SizeFormatter formatter = formatterFor(numberOptions);
     const int driveCount = static_cast<int>(driveRoots.size());
     const bool allSizes = index >= driveCount + 6;
     uint32_t clusterSize = 0;

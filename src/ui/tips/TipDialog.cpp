@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 
 TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     : TemplateDialog(templates::tipOfTheDay(), parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)

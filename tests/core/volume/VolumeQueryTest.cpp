@@ -2,6 +2,8 @@
 
 #include "core/volume/MountTable.h"
 
+#include "support/Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,30 +11,6 @@
 #include <sstream>
 
 namespace {
-
-std::string quote(const std::string& path)
-{
-    std::string out = "'";
-    for (char c : path)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// What a shell command prints, or nothing when it fails.
-std::optional<std::string> capture(const std::string& command)
-{
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    if (pclose(pipe) != 0)
-        return std::nullopt;
-    return out;
-}
 
 TEST(VolumeQuery, AnswersOnlyForAnAbsolutePathThatExists)
 {

@@ -323,7 +323,7 @@ private slots:
         replaceSystemServices({{}, {}, realSystemServices().saveFileName});
         bool asked = false;
         whenModal<QFileDialog>([&](QFileDialog* files) {
-            QCOMPARE(files->nameFilters(), QStringList{"Text files (*.txt)"});
+            QCOMPARE(files->nameFilters(), QStringList{"Text Files (*.txt)"});
             QCOMPARE(files->defaultSuffix(), QString("txt"));
             files->selectFile(path);
             whenModal<QMessageBox>([&](QMessageBox* question) {
