@@ -1,5 +1,7 @@
 #include "core/settings/ColumnWidths.h"
 
+#include <algorithm>
+
 namespace {
 std::string columnKey(int column)
 {
@@ -7,11 +9,17 @@ std::string columnKey(int column)
 }
 }  // namespace
 
-std::array<int, 5> defaultColumnWidths(int clientWidth)
+std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth)
 {
     const int w = clientWidth;
     std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335,
                                  (75 * w + 66) / 335, 0};
+    const int first = std::min(firstWidth, w / 2);
+    if (first > widths[0]) {
+        // The usual shares of the other four: 70, 75, 75 and 75 of 295.
+        const int rest = w - first;
+        widths = {first, (70 * rest + 147) / 295, (75 * rest + 147) / 295, (75 * rest + 147) / 295, 0};
+    }
     widths[4] = w - widths[0] - widths[1] - widths[2] - widths[3];
     return widths;
 }

@@ -9,8 +9,11 @@
 
 inline constexpr const char* kColumnWidthsSection = "Column Widths";
 
-// Five widths that fill a client area `clientWidth` pixels wide exactly.
-std::array<int, 5> defaultColumnWidths(int clientWidth);
+// Five widths that fill a client area `clientWidth` pixels wide exactly. The
+// first column is at least `firstWidth` wide (what its longest cell needs),
+// but never wider than half the area; the other four share the rest in their
+// usual proportions.
+std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth = 0);
 
 // Reads "Col 0" .. "Col count-1"; false at the first width that is missing,
 // zero or negative.

@@ -290,6 +290,45 @@ void TemplateDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void TemplateDialog::makeResizable(const std::vector<std::pair<const char*, unsigned>>& anchors)
+{
+    baseSize = size();
+    for (const auto& [name, anchor] : anchors) {
+        QWidget* control = find<QWidget>(name);
+        anchored.push_back({control, control->geometry(), anchor});
+    }
+    setMinimumSize(baseSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(false);
+}
+
+void TemplateDialog::placeAnchoredControls()
+{
+    const int dx = std::max(0, width() - baseSize.width());
+    const int dy = std::max(0, height() - baseSize.height());
+    for (const AnchoredControl& a : anchored) {
+        QRect r = a.base;
+        if (a.anchor & FollowRight)
+            r.translate(dx, 0);
+        else if (a.anchor & FollowCentre)
+            r.translate(dx / 2, 0);
+        if (a.anchor & FollowBottom)
+            r.translate(0, dy);
+        if (a.anchor & GrowWide)
+            r.setWidth(r.width() + dx);
+        if (a.anchor & GrowTall)
+            r.setHeight(r.height() + dy);
+        a.control->setGeometry(r);
+    }
+}
+
+void TemplateDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeAnchoredControls();
+}
+
 int listIndex(const QComboBox* list)
 {
     return list->isEditable() ? list->findText(list->currentText(), Qt::MatchExactly) : list->currentIndex();

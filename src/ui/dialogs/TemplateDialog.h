@@ -8,6 +8,9 @@
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 class QButtonGroup;
 class QComboBox;
 
@@ -42,6 +45,24 @@ public:
     // Marks the window as placed, so that it is not centred when first shown.
     void setPlaced(bool isPlaced) { placed = isPlaced; }
 
+    // How a control follows the edges of a resizable dialog, as a layout
+    // would place it: by default it keeps its distance to the left and top.
+    enum Anchor : unsigned {
+        KeepLeftTop = 0,
+        FollowRight = 1,     // moves with the right edge
+        FollowBottom = 2,    // moves with the bottom edge
+        FollowCentre = 4,    // moves with the middle, horizontally
+        GrowWide = 8,        // takes the extra width
+        GrowTall = 16,       // takes the extra height
+    };
+    // Lets the user resize (and maximise) the dialog; the template's size is
+    // its minimum. Named controls move or grow as anchored.
+    void makeResizable(const std::vector<std::pair<const char*, unsigned>>& anchors);
+    bool isResizable() const { return !anchored.empty(); }
+    // Moves the anchored controls for the dialog's present size (a resize
+    // does it too; call it when the size is set before the dialog shows).
+    void placeAnchoredControls();
+
 public slots:
     void done(int result) override;
 
@@ -49,8 +70,15 @@ protected:
     // Runs once the controls exist, before the first showing.
     virtual void initDialog() {}
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct AnchoredControl {
+        QWidget* control;
+        QRect base;        // its place at the minimum size
+        unsigned anchor;
+    };
+
     void build(const DialogTemplate& dialogTemplate);
     QWidget* createControl(const ControlTemplate& control, QButtonGroup*& radioGroup);
     [[noreturn]] void missingControl(const char* name) const;
@@ -61,6 +89,8 @@ private:
     bool endedEarly = false;   // ended during initialisation, before the loop
     bool shown = false;
     bool placed = false;
+    QSize baseSize;
+    std::vector<AnchoredControl> anchored;
 };
 
 // A combo box's selection as an index, -1 for none. An editable list counts as

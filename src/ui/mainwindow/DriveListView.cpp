@@ -69,6 +69,20 @@ RowSelection DriveListView::selectedRows() const
     return rows;
 }
 
+int DriveListView::driveColumnWidthNeeded() const
+{
+    const int column = static_cast<int>(DriveColumn::Drive);
+    int needed = horizontalHeader()->sectionSizeHint(column);
+    if (model() == nullptr)
+        return needed;
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QString text = model()->index(row, column).data().toString();
+        needed = std::max(needed, fontMetrics().horizontalAdvance(text) + margin + 4);
+    }
+    return needed;
+}
+
 void DriveListView::mousePressEvent(QMouseEvent* event)
 {
     // A right-click selects nothing: the totals follow left clicks only.

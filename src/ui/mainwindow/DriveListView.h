@@ -19,6 +19,8 @@ public:
 
     // The selected rows, in no particular order.
     RowSelection selectedRows() const;
+    // The Drive column's width that shows its heading and every cell whole.
+    int driveColumnWidthNeeded() const;
 
 signals:
     // A mouse button was released over the list (on a row or not).

@@ -49,10 +49,14 @@ QVariant DriveTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= drives.rowCount() || index.column() >= kDriveColumnCount)
         return {};
-    // The tip shows a cell in full when its column is too narrow for it.
+    const DriveRow& row = drives.row(index.row());
+    const auto column = static_cast<DriveColumn>(index.column());
+    // A drive's tip names what is mounted there; a number's shows it in full
+    // when its column is too narrow for it.
+    if (role == Qt::ToolTipRole && column == DriveColumn::Drive && row.driveNumber > 0)
+        return QString::fromStdString(row.rootPath + "\n" + row.device + ", " + row.fsType);
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return QString::fromStdString(
-            driveCellText(drives.row(index.row()), static_cast<DriveColumn>(index.column()), numberOptions));
+        return QString::fromStdString(driveCellText(row, column, numberOptions));
     if (role == Qt::TextAlignmentRole)
         return int(alignment(index.column()));
     return {};

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -43,6 +44,15 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
     networkBox = find<QCheckBox>("networkBox");
     cdDvdBox = find<QCheckBox>("cdDvdBox");
     ramDiskBox = find<QCheckBox>("ramDiskBox");
+    // The list takes the room a larger window gives; the lines below it keep
+    // their distance to the bottom, the buttons to their edges.
+    makeResizable({{"driveList", GrowWide | GrowTall},
+                   {"sizeDefinitionLabel", FollowBottom},
+                   {"sizeDefinitionBox", FollowBottom},
+                   {"sizeDefinitionNote", FollowBottom},
+                   {"refreshButton", FollowBottom},
+                   {"measureButton", FollowBottom | FollowCentre},
+                   {"closeButton", FollowBottom | FollowRight}});
 
     connect(find<QPushButton>("refreshButton"), &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
@@ -72,15 +82,6 @@ void MainWindow::initDialog()
     loadSettings(store, startup, numbers);
     buildWindowMenu();
 
-    int widths[5] = {};
-    const bool stored = startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5);
-    if (!stored) {
-        const std::array<int, 5> defaults = defaultColumnWidths(driveList->contentsRect().width());
-        std::copy(defaults.begin(), defaults.end(), widths);
-    }
-    for (int column = 0; column < kDriveColumnCount; ++column)
-        driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
-
     driveModel->setNumberOptions(numbers);
     rebuildDriveTable();
     showSizeDefinition();
@@ -89,6 +90,18 @@ void MainWindow::initDialog()
     // recalling is off) shows before the start-up tip, which centres on it;
     // with nothing to place it by, it stays hidden until the tip is done.
     const bool inPlace = startup.recallWindowPosition == 0 || placement->restore(false);
+    placeAnchoredControls();   // the restored size, before the widths below
+
+    int widths[5] = {};
+    const bool stored = startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5);
+    if (!stored) {
+        const std::array<int, 5> defaults =
+            defaultColumnWidths(driveList->contentsRect().width(), driveList->driveColumnWidthNeeded());
+        std::copy(defaults.begin(), defaults.end(), widths);
+    }
+    for (int column = 0; column < kDriveColumnCount; ++column)
+        driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
+
     if (inPlace && startup.showDayTip != 0) {
         setModal(true);   // as the modal run that follows would show it
         show();
@@ -98,6 +111,17 @@ void MainWindow::initDialog()
         showTipOfTheDay();
 
     removableBox->setFocus();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    TemplateDialog::showEvent(event);
+    // The window manager frames the window a moment after it shows.
+    for (int delay : {0, 250})
+        QTimer::singleShot(delay, this, [this] {
+            if (placement)
+                placement->settleFrame();
+        });
 }
 
 void MainWindow::buildWindowMenu()

@@ -7,10 +7,22 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 bool mayPlaceItself()
 {
     return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+// The stored rectangle's size, at least 1 x 1 and at most what any screen
+// could show; 64-bit, as the corners may be anything a hand put there.
+QSize storedSize(const StoredPlacement& p)
+{
+    const auto side = [](int32_t from, int32_t to) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 1, 65536));
+    };
+    return {side(p.x1, p.x2), side(p.y1, p.y2)};
 }
 }  // namespace
 
@@ -43,7 +55,7 @@ StoredPlacement WindowPlacement::fit(StoredPlacement placement, const QWidget& w
     StoredPlacement p = clampPlacement(placement, screen.width(), screen.height(), icon, icon);
     // A rectangle that no screen shows (a left edge far into the negative, a
     // screen that has gone) would leave the window unreachable.
-    const QRect rect(QPoint(p.x1, p.y1), QSize(std::max(1, p.x2 - p.x1), std::max(1, p.y2 - p.y1)));
+    const QRect rect(QPoint(p.x1, p.y1), storedSize(p));
     bool visible = false;
     for (const QScreen* s : QGuiApplication::screens())
         visible = visible || s->availableGeometry().intersects(rect);
@@ -63,6 +75,15 @@ bool WindowPlacement::restore(bool minimized)
     if (!stored)
         return false;
     const StoredPlacement p = fit(*stored, window);
+    if (window.minimumSize() != window.maximumSize()) {
+        // The stored size is the outer one. Until the window manager has
+        // framed the window its frame is not known, so the frame's share is
+        // taken off in settleFrame(); a rectangle smaller than the minimum
+        // (every profile written while the window had one fixed size) gives
+        // the minimum.
+        outerSize = storedSize(p);
+        window.resize(outerSize.expandedTo(window.minimumSize()));
+    }
     if (mayPlaceItself()) {
         window.move(p.x1, p.y1);
         if (auto* dialog = qobject_cast<TemplateDialog*>(&window))
@@ -73,4 +94,15 @@ bool WindowPlacement::restore(bool minimized)
     else if (p.showState == static_cast<int32_t>(ShowState::Maximized) && window.maximumSize() != window.minimumSize())
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;
+}
+
+void WindowPlacement::settleFrame()
+{
+    if (!outerSize.isValid())
+        return;
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;   // not framed (yet, or never: no window manager)
+    window.resize((outerSize - frame).expandedTo(window.minimumSize()));
+    outerSize = QSize();
 }

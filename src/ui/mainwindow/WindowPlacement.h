@@ -5,6 +5,8 @@
 
 #include "core/settings/Placement.h"
 
+#include <QSize>
+
 class QWidget;
 
 class WindowPlacement {
@@ -13,8 +15,12 @@ public:
     virtual ~WindowPlacement() = default;
 
     void save();
-    // False, changing nothing, when no complete placement is stored.
+    // False, changing nothing, when no complete placement is stored. A
+    // resizable window takes the stored size too.
     bool restore(bool minimized);
+    // Once the window is shown and framed: takes the frame off the restored
+    // outer size, so that a window does not grow by its frame each run.
+    void settleFrame();
 
     // Where a stored rectangle ends up on this desktop: clamped against the
     // primary screen less one icon, and centred on it when it would still lie
@@ -24,4 +30,5 @@ public:
 private:
     ProfileStore& store;
     QWidget& window;
+    QSize outerSize;   // restored, frame not yet taken off
 };

@@ -17,6 +17,13 @@ TEST(ColumnWidths, DefaultsFillTheClientWidth)
         const std::array<int, 5> widths = defaultColumnWidths(w);
         EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), w) << w;
     }
+    // A first column that needs more than its share gets it, up to half; a
+    // narrower need changes nothing.
+    EXPECT_EQ(defaultColumnWidths(400, 30), defaultColumnWidths(400));
+    EXPECT_EQ(defaultColumnWidths(400, 100), (std::array<int, 5>{100, 71, 76, 76, 77}));
+    EXPECT_EQ(defaultColumnWidths(400, 5000)[0], 200);
+    const std::array<int, 5> wide = defaultColumnWidths(777, 300);
+    EXPECT_EQ(std::accumulate(wide.begin(), wide.end(), 0), 777);
 }
 
 TEST(ColumnWidths, LoadNeedsAllFivePositive)

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
         QCOMPARE(text(dialog, "sizeDefinitionBox"), QString("1024"));
         QVERIFY(control<QLineEdit>(dialog, "sizeDefinitionBox")->isReadOnly());
-        const std::array<int, 5> defaults = defaultColumnWidths(list->contentsRect().width());
+        const std::array<int, 5> defaults = defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded());
         for (int column = 0; column < 5; ++column)
             QCOMPARE(list->columnWidth(column), defaults[column]);
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
@@ -379,6 +379,85 @@ private slots:
         for (int column = 0; column < 5; ++column)
             QCOMPARE(dialog.driveView()->columnWidth(column), 60 + 10 * column);
         QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(100, 50));
+        // A rectangle smaller than the window's minimum (as every profile from
+        // the fixed-size window is) gives the minimum.
+        QCOMPARE(dialog.size(), dialog.minimumSize());
+    }
+
+    // The window grows: the list takes the room, the controls below it and the
+    // buttons keep their distances to the edges; the size comes back.
+    void resizedWindowKeepsItsLayoutAndSize()
+    {
+        QMap<QString, QVariant> values = stored(60, 20, 30);
+        values["Placement/x2"] = 20 + 900;
+        values["Placement/y2"] = 30 + 500;
+        const QString path = newSettings(values);
+        QSize minimum, outer;
+        {
+            QtProfileStore store(path);
+            MainWindow dialog(store, drives);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            // Once framed, the outer rectangle is the stored one (no growth by
+            // the frame from run to run).
+            QTRY_COMPARE(dialog.frameGeometry(), QRect(20, 30, 900, 500));
+            QTest::qWait(300);
+            QCOMPARE(dialog.frameGeometry(), QRect(20, 30, 900, 500));
+            minimum = dialog.minimumSize();
+            QVERIFY(minimum.width() < 900 && minimum.height() < 500);
+            QCOMPARE(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+            const auto gaps = [&dialog](const char* name) {
+                const QRect r = control(dialog, name)->geometry();
+                return QMargins(r.left(), r.top(), dialog.width() - r.right(), dialog.height() - r.bottom());
+            };
+            const QMargins list = gaps("driveList"), close = gaps("closeButton"), refresh = gaps("refreshButton");
+            const QMargins box = gaps("removableBox"), definition = gaps("sizeDefinitionBox");
+            dialog.resize(minimum);
+            QCOMPARE(gaps("driveList"), list);   // grew and shrank with the window
+            QCOMPARE(gaps("closeButton").right(), close.right());
+            QCOMPARE(gaps("closeButton").bottom(), close.bottom());
+            QCOMPARE(gaps("refreshButton").left(), refresh.left());
+            QCOMPARE(gaps("refreshButton").bottom(), refresh.bottom());
+            QCOMPARE(gaps("sizeDefinitionBox").bottom(), definition.bottom());
+            QCOMPARE(gaps("removableBox").left(), box.left());
+            QCOMPARE(gaps("removableBox").top(), box.top());
+            const QRect measure = control(dialog, "measureButton")->geometry();
+            QVERIFY(std::abs(measure.center().x() - dialog.width() / 2) <= 2);
+
+            dialog.resize(800, 450);
+            outer = dialog.frameGeometry().size();
+            dialog.accept();
+        }
+        QSettings saved(path, QSettings::NativeFormat);
+        QCOMPARE(saved.value("Placement/x2").toInt() - saved.value("Placement/x1").toInt(), outer.width());
+        QCOMPARE(saved.value("Placement/y2").toInt() - saved.value("Placement/y1").toInt(), outer.height());
+    }
+
+    // The Drive column fits the longest path it starts with, up to half the
+    // list; the number columns share the rest. Its tip names the device.
+    void driveColumnFitsTheLongestPath()
+    {
+        const std::string longPath = "/media/someone/BACKUP-2026-DECEMBER";
+        FakeDriveSource longDrives{{{"/", DriveKind::Fixed, true, 4096, GB, 2 * GB},
+                                    {longPath, DriveKind::Fixed, true, 4096, GB, 2 * GB}}};
+        QtProfileStore store(newSettings({{"Startup/Recall column widths", 0}}));
+        MainWindow dialog(store, longDrives);
+        dialog.ensureInitialised();
+        DriveListView* list = dialog.driveView();
+        const int client = list->contentsRect().width();
+        const int needed = list->driveColumnWidthNeeded();
+        QVERIFY(needed > list->fontMetrics().horizontalAdvance(QString::fromStdString(longPath)));
+        QCOMPARE(list->columnWidth(0), std::min(needed, client / 2));
+        int sum = 0;
+        for (int column = 0; column < 5; ++column)
+            sum += list->columnWidth(column);
+        QCOMPARE(sum, client);
+        QVERIFY(list->columnWidth(2) >= list->columnWidth(1));
+
+        QCOMPARE(list->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                 QString::fromStdString(longPath) + "\n/dev/fake1, ext4");
+        QCOMPARE(list->model()->index(2, 0).data(Qt::ToolTipRole).toString(), QString("Totals"));
     }
 
     void recallOffUsesDefaultsAndCentres()
@@ -391,8 +470,9 @@ private slots:
         MainWindow dialog(store, drives);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.driveView()->columnWidth(0),
-                 defaultColumnWidths(dialog.driveView()->contentsRect().width())[0]);
+        DriveListView* list = dialog.driveView();
+        QCOMPARE(list->columnWidth(0),
+                 defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded())[0]);
         const QPoint offset = dialog.geometry().center() - dialog.screen()->availableGeometry().center();
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
     }
@@ -426,7 +506,7 @@ private slots:
         DriveListView* list = dialog.driveView();
         const int w0 = list->columnWidth(0);
         if (defaultWidths)
-            QCOMPARE(w0, defaultColumnWidths(list->contentsRect().width())[0]);
+            QCOMPARE(w0, defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded())[0]);
         else
             QVERIFY(w0 > 0 && w0 <= 4096);
         const QRect screen = dialog.screen()->geometry();
