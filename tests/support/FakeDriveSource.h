@@ -1,9 +1,13 @@
 #pragma once
-// Made-up drives for the drive table and the dialogs that show it.
+// Made-up drives for the drive table and the dialogs that show it. Queries
+// may come from several threads at once (the main window asks off its UI
+// thread); a drive can be made to stall its queries until released.
 
 #include "core/volume/DriveTable.h"
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 struct FakeDrive {
     std::string rootPath;
@@ -12,6 +16,7 @@ struct FakeDrive {
     uint32_t clusterSize = 4096;
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
+    bool stalls = false;          // the query waits until the drive stops stalling
 };
 
 class FakeDriveSource : public DriveSource {
@@ -20,6 +25,8 @@ public:
 
     std::vector<Drive> listDrives() override
     {
+        std::lock_guard lock(mutex);
+        ++listings;
         std::vector<Drive> out;
         for (const FakeDrive& d : drives)
             out.push_back({d.rootPath, d.kind, "/dev/fake" + std::to_string(out.size()), "ext4"});
@@ -27,15 +34,35 @@ public:
     }
     std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) override
     {
-        ++spaceQueries[mountPoint];
+        std::unique_lock lock(mutex);
+        ++queries[mountPoint];
+        released.wait(lock, [&] {
+            const FakeDrive* d = find(mountPoint);
+            return d == nullptr || !d->stalls;
+        });
         const FakeDrive* d = find(mountPoint);
         if (d == nullptr || !d->answers)
             return std::nullopt;
         return VolumeFigures{d->freeBytes, d->totalBytes, d->clusterSize};
     }
 
-    std::vector<FakeDrive> drives;
-    std::map<std::string, int> spaceQueries;
+    // Changes the drives while queries may be running.
+    template <typename Change> void change(Change&& apply)
+    {
+        {
+            std::lock_guard lock(mutex);
+            apply(drives);
+        }
+        released.notify_all();
+    }
+    int spaceQueries(const std::string& mountPoint)
+    {
+        std::lock_guard lock(mutex);
+        return queries[mountPoint];
+    }
+
+    std::vector<FakeDrive> drives;   // change() them once queries may run
+    int listings = 0;                // listDrives calls (on the test's thread)
 
 private:
     const FakeDrive* find(const std::string& rootPath) const
@@ -45,4 +72,8 @@ private:
                 return &d;
         return nullptr;
     }
+
+    std::mutex mutex;
+    std::condition_variable released;
+    std::map<std::string, int> queries;
 };

@@ -16,24 +16,30 @@ std::optional<VolumeFigures> SystemDriveSource::queryVolume(const std::string& m
     return ::queryVolume(mountPoint);
 }
 
-namespace {
-bool admitted(DriveKind kind, const DriveFilter& filter)
+bool DriveFilter::admits(DriveKind kind) const
 {
     switch (kind) {
     case DriveKind::NotADrive:
         return false;
     case DriveKind::Removable:
-        return filter.includeRemovable;
+        return includeRemovable;
     case DriveKind::Fixed:
         return true;
     case DriveKind::Remote:
-        return filter.includeNetwork;
+        return includeNetwork;
     case DriveKind::CdDvd:
-        return filter.includeCdDvd;
+        return includeCdDvd;
     case DriveKind::RamDisk:
-        return filter.includeRamDisks;
+        return includeRamDisks;
     }
     return true;
+}
+
+namespace {
+// Whether row `index` counts: every row does when nothing is selected.
+bool inSelection(const RowSelection& selection, int index)
+{
+    return selection.empty() || std::find(selection.begin(), selection.end(), index) != selection.end();
 }
 
 void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
@@ -46,24 +52,34 @@ void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
 
 void DriveTable::buildDriveTable(const DriveFilter& filter)
 {
+    assemble(source.listDrives(), filter, [this](const std::string& rootPath) {
+        const std::optional<VolumeFigures> figures = source.queryVolume(rootPath);
+        return figures ? DriveFigures{DriveFigures::State::Known, *figures}
+                       : DriveFigures{DriveFigures::State::Failed, {}};
+    });
+}
+
+void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& filter,
+                          const std::function<DriveFigures(const std::string& rootPath)>& figuresOf)
+{
     rows.clear();
-    const std::vector<Drive> drives = source.listDrives();
     int32_t driveNumber = 0;
     for (const Drive& drive : drives) {
         ++driveNumber;
-        if (!admitted(drive.kind, filter))
+        if (!filter.admits(drive.kind))
             continue;
-        const std::optional<VolumeFigures> figures = source.queryVolume(drive.rootPath);
-        if (!figures)
+        const DriveFigures known = figuresOf(drive.rootPath);
+        if (known.state != DriveFigures::State::Known && known.state != DriveFigures::State::Late)
             continue;
         // Out of memory ends the listing early; the rows so far stay.
         try {
             auto row = std::make_unique<DriveRow>();
             row->driveNumber = driveNumber;
-            row->clusterSize = figures->clusterSize;
-            row->freeBytes = figures->freeBytes;
-            row->totalBytes = figures->totalBytes;
-            row->usedBytes = figures->totalBytes - figures->freeBytes;
+            row->late = known.state == DriveFigures::State::Late;
+            if (!row->late) {
+                row->clusterSize = known.figures.clusterSize;
+                setSums(*row, known.figures.freeBytes, known.figures.totalBytes);
+            }
             row->rootPath = drive.rootPath;
             row->device = drive.device;
             row->fsType = drive.fsType;
@@ -73,14 +89,27 @@ void DriveTable::buildDriveTable(const DriveFilter& filter)
             break;
         }
     }
-    uint64_t freeSum = 0, totalSum = 0;
-    sumDriveRows(rowCount(), {}, freeSum, totalSum);
     try {
-        auto totals = std::make_unique<DriveRow>();
-        setSums(*totals, freeSum, totalSum);
-        rows.push_back(std::move(totals));
+        rows.push_back(std::make_unique<DriveRow>());
     } catch (const std::bad_alloc&) {
+        return;
     }
+    updateTotalsRow({});
+}
+
+void DriveTable::eraseRow(int index)
+{
+    rows.erase(rows.begin() + index);
+}
+
+void DriveTable::insertRow(int index, const DriveRow& row)
+{
+    rows.insert(rows.begin() + index, std::make_unique<DriveRow>(row));
+}
+
+void DriveTable::replaceRow(int index, const DriveRow& row)
+{
+    *rows.at(index) = row;
 }
 
 void DriveTable::sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const
@@ -89,7 +118,7 @@ void DriveTable::sumDriveRows(int count, const RowSelection& selection, uint64_t
     totalSum = 0;
     const int n = std::min(count, rowCount());
     for (int i = 0; i < n; ++i) {
-        if (!selection.empty() && std::find(selection.begin(), selection.end(), i) == selection.end())
+        if (!inSelection(selection, i) || rows[i]->late)
             continue;
         freeSum += rows[i]->freeBytes;
         totalSum += rows[i]->totalBytes;
@@ -104,6 +133,9 @@ void DriveTable::updateTotalsRow(const RowSelection& selection)
     uint64_t freeSum = 0, totalSum = 0;
     sumDriveRows(n, selection, freeSum, totalSum);
     setSums(*rows[n], freeSum, totalSum);
+    rows[n]->late = false;
+    for (int i = 0; i < n; ++i)
+        rows[n]->late = rows[n]->late || (rows[i]->late && inSelection(selection, i));
 }
 
 const char* driveColumnHeading(DriveColumn column)
@@ -127,17 +159,24 @@ std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberO
 {
     const SizeFormatter formatter = formatterFor(options);
     const bool base1024 = options.sizeDefinition != 0;
+    const bool totals = row.driveNumber == 0;
+    if (column == DriveColumn::Drive)
+        return totals ? "Totals" : "    " + row.rootPath;
+    const std::string lateMark = "\u2026";
+    if (row.late && !totals)
+        return lateMark;
+    const std::string mark = row.late ? " " + lateMark : std::string();
     switch (column) {
     case DriveColumn::Drive:
-        return row.driveNumber > 0 ? "    " + row.rootPath : "Totals";
+        break;
     case DriveColumn::ClusterSize:
         return row.clusterSize == 0 ? std::string() : formatter.formatSize(row.clusterSize, true, false);
     case DriveColumn::UsedSpace:
-        return formatter.formatSize(row.usedBytes, base1024, true);
+        return formatter.formatSize(row.usedBytes, base1024, true) + mark;
     case DriveColumn::FreeSpace:
-        return formatter.formatSize(row.freeBytes, base1024, true);
+        return formatter.formatSize(row.freeBytes, base1024, true) + mark;
     case DriveColumn::TotalSpace:
-        return formatter.formatSize(row.totalBytes, base1024, true);
+        return formatter.formatSize(row.totalBytes, base1024, true) + mark;
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "core/volume/VolumeQuery.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,22 @@ struct DriveRow {
     std::string device;          // what is mounted there; empty in the totals row
     std::string fsType;
     DriveKind kind = DriveKind::NotADrive;
+    // A drive row: its query has not answered in time, its figures are not
+    // known (the cells show "…"). The totals row: a late drive it would sum
+    // is left out.
+    bool late = false;
+};
+
+// What the table knows of a drive's figures while its query runs elsewhere.
+struct DriveFigures {
+    enum class State {
+        Waiting,   // asked, not answered yet: no row until it answers
+        Known,     // answered with figures
+        Late,      // asked and not answered in time: a row without figures
+        Failed,    // answered with a failure: no row
+    };
+    State state = State::Waiting;
+    VolumeFigures figures{};   // with Known
 };
 
 // Fixed drives are always listed; these admit the other kinds. All off at
@@ -31,6 +48,8 @@ struct DriveFilter {
     bool includeNetwork = false;
     bool includeCdDvd = false;
     bool includeRamDisks = false;
+
+    bool admits(DriveKind kind) const;
 };
 
 // Where the table gets its drives and their figures; tests hand in made-up ones.
@@ -58,14 +77,22 @@ public:
     // Empties the table and fills it afresh: the admitted drives whose space
     // query answers, then the totals row over all of them.
     void buildDriveTable(const DriveFilter& filter);
+    // The same from drives already listed and figures already asked for:
+    // rows for the admitted drives whose figures are known or late.
+    void assemble(const std::vector<Drive>& drives, const DriveFilter& filter,
+                  const std::function<DriveFigures(const std::string& rootPath)>& figures);
     // Sums free and total bytes over the first `count` rows: all of them when
-    // nothing is selected, else only the selected ones.
+    // nothing is selected, else only the selected ones. Late rows add nothing.
     void sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const;
     // Rewrites the totals row (the last row) from the current selection.
     void updateTotalsRow(const RowSelection& selection);
 
     int rowCount() const { return static_cast<int>(rows.size()); }
     const DriveRow& row(int index) const { return *rows.at(index); }
+    // For a table that follows another one row by row (see DriveTableModel).
+    void eraseRow(int index);
+    void insertRow(int index, const DriveRow& row);
+    void replaceRow(int index, const DriveRow& row);
 
 private:
     DriveSource& source;
@@ -77,5 +104,6 @@ inline constexpr int kDriveColumnCount = 5;
 
 // "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
 const char* driveColumnHeading(DriveColumn column);
-// A cell as the list shows it in these number options.
+// A cell as the list shows it in these number options: "…" for a late
+// drive's figures, and after a total that leaves a late drive out.
 std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options);

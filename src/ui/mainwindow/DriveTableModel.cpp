@@ -1,28 +1,172 @@
 #include "ui/mainwindow/DriveTableModel.h"
 
+#include <QMetaObject>
+
 namespace {
 Qt::Alignment alignment(int column)
 {
     return (static_cast<DriveColumn>(column) == DriveColumn::Drive ? Qt::AlignLeft : Qt::AlignRight) |
            Qt::AlignVCenter;
 }
+
+// Long enough for any healthy filesystem to answer, short enough that a
+// Refresh click does not feel slow when one does not.
+constexpr std::chrono::milliseconds kRebuildWait{50};
+
+bool sameRow(const DriveRow& a, const DriveRow& b)
+{
+    return a.driveNumber == b.driveNumber && a.rootPath == b.rootPath;
+}
 }  // namespace
 
-DriveTableModel::DriveTableModel(DriveSource& source, QObject* parent) : QAbstractTableModel(parent), drives(source)
+DriveTableModel::DriveTableModel(DriveSource& driveSource, QObject* parent)
+    : QAbstractTableModel(parent), source(driveSource), drives(driveSource),
+      queries([&driveSource](const std::string& mountPoint) { return driveSource.queryVolume(mountPoint); },
+              [this] {
+                  // On a query's thread: one posted call collects all answers
+                  // that arrive before it runs.
+                  if (!answerPosted.exchange(true))
+                      QMetaObject::invokeMethod(this, &DriveTableModel::collectAnswers, Qt::QueuedConnection);
+              })
 {
+    lateCheck.setInterval(250);
+    connect(&lateCheck, &QTimer::timeout, this, &DriveTableModel::markLateDrives);
 }
 
-void DriveTableModel::rebuild(const DriveFilter& filter)
+void DriveTableModel::rebuild(const DriveFilter& newFilter)
 {
+    filter = newFilter;
+    listed = source.listDrives();
+    askAll();
+    queries.waitForAnswers(kRebuildWait);
+    answerPosted = false;
+    for (const VolumeQueries::Answer& answer : queries.takeAnswers())
+        known[answer.mountPoint] = answer.figures ? DriveFigures{DriveFigures::State::Known, *answer.figures}
+                                                  : DriveFigures{DriveFigures::State::Failed, {}};
+    totalsScope.clear();
     beginResetModel();
-    drives.buildDriveTable(filter);
+    drives.assemble(listed, filter, [this](const std::string& rootPath) { return figuresOf(rootPath); });
     endResetModel();
+}
+
+void DriveTableModel::followMounts()
+{
+    listed = source.listDrives();
+    // Forget drives that are gone: one mounted there later starts afresh.
+    std::map<std::string, DriveFigures> stillThere;
+    for (const Drive& drive : listed)
+        if (auto it = known.find(drive.rootPath); it != known.end())
+            stillThere.insert(*it);
+    known = std::move(stillThere);
+    askAll();
+    collectAnswers();
+}
+
+void DriveTableModel::refreshFigures()
+{
+    askAll();
+}
+
+void DriveTableModel::askAll()
+{
+    for (const Drive& drive : listed) {
+        if (!filter.admits(drive.kind))
+            continue;
+        known.try_emplace(drive.rootPath);   // Waiting, unless known from before
+        queries.ask(drive.rootPath);
+    }
+    lateCheck.start();
+}
+
+void DriveTableModel::collectAnswers()
+{
+    answerPosted = false;
+    for (const VolumeQueries::Answer& answer : queries.takeAnswers())
+        known[answer.mountPoint] = answer.figures ? DriveFigures{DriveFigures::State::Known, *answer.figures}
+                                                  : DriveFigures{DriveFigures::State::Failed, {}};
+    DriveTable next(source);
+    next.assemble(listed, filter, [this](const std::string& rootPath) { return figuresOf(rootPath); });
+    next.updateTotalsRow(scopeRows(next));
+    follow(next);
+}
+
+void DriveTableModel::markLateDrives()
+{
+    if (!queries.anyOutstanding()) {
+        lateCheck.stop();
+        return;
+    }
+    bool changed = false;
+    for (const std::string& mountPoint : queries.outstandingFor(kLateAfter)) {
+        DriveFigures& figures = known[mountPoint];
+        changed = changed || figures.state != DriveFigures::State::Late;
+        figures = {DriveFigures::State::Late, {}};
+    }
+    if (changed)
+        collectAnswers();
+}
+
+DriveFigures DriveTableModel::figuresOf(const std::string& rootPath) const
+{
+    const auto it = known.find(rootPath);
+    return it == known.end() ? DriveFigures{} : it->second;
+}
+
+RowSelection DriveTableModel::scopeRows(const DriveTable& table) const
+{
+    RowSelection rows;
+    for (int i = 0; i + 1 < table.rowCount(); ++i)
+        if (totalsScope.count(table.row(i).rootPath) != 0)
+            rows.push_back(i);
+    return rows;
+}
+
+void DriveTableModel::follow(const DriveTable& next)
+{
+    const auto inNext = [&next](const DriveRow& row) {
+        for (int j = 0; j < next.rowCount(); ++j)
+            if (sameRow(next.row(j), row))
+                return true;
+        return false;
+    };
+    for (int i = drives.rowCount() - 1; i >= 0; --i) {
+        if (inNext(drives.row(i)))
+            continue;
+        beginRemoveRows({}, i, i);
+        drives.eraseRow(i);
+        endRemoveRows();
+    }
+    // What is left is in the order `next` has (both follow the listing).
+    for (int j = 0; j < next.rowCount(); ++j) {
+        if (j < drives.rowCount() && sameRow(drives.row(j), next.row(j)))
+            continue;
+        beginInsertRows({}, j, j);
+        drives.insertRow(j, next.row(j));
+        endInsertRows();
+    }
+    for (int j = 0; j < next.rowCount(); ++j) {
+        int first = kDriveColumnCount, last = -1;
+        for (int column = 0; column < kDriveColumnCount; ++column) {
+            const auto c = static_cast<DriveColumn>(column);
+            if (driveCellText(drives.row(j), c, numberOptions) != driveCellText(next.row(j), c, numberOptions)) {
+                first = std::min(first, column);
+                last = column;
+            }
+        }
+        drives.replaceRow(j, next.row(j));
+        if (last >= 0)
+            emit dataChanged(index(j, first), index(j, last));
+    }
 }
 
 void DriveTableModel::updateTotals(const RowSelection& selection)
 {
     if (drives.rowCount() == 0)
         return;
+    totalsScope.clear();
+    for (int row : selection)
+        if (row >= 0 && row + 1 < drives.rowCount())
+            totalsScope.insert(drives.row(row).rootPath);
     drives.updateTotalsRow(selection);
     const int totals = drives.rowCount() - 1;
     emit dataChanged(index(totals, 0), index(totals, kDriveColumnCount - 1));

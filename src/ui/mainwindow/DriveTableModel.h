@@ -2,20 +2,43 @@
 // The drive table as a Qt model: owns the core DriveTable and the number
 // options it is shown with, and answers each cell from them. Any view shows
 // it; the main window's is DriveListView.
+//
+// The volume queries never run on the UI thread (a stalled network or FUSE
+// mount would freeze the window): they run in VolumeQueries, and their
+// answers come back as queued calls. A drive that has not answered within
+// kLateAfter shows "…" until it does.
 
 #include "core/settings/Settings.h"
 #include "core/volume/DriveTable.h"
+#include "core/volume/VolumeQueries.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <set>
 
 class DriveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds kLateAfter{2000};
+
     DriveTableModel(DriveSource& source, QObject* parent = nullptr);
 
-    // Rebuilds the rows from the drives the filter admits.
+    // Lists the drives the filter admits and asks each for its figures,
+    // waiting a moment for the answers, then rebuilds the rows from scratch
+    // (the selection and the totals start over).
     void rebuild(const DriveFilter& filter);
-    // Rewrites the totals row from the selected rows (all when none).
+    // Lists the drives again after the mount table changed. Rows of drives
+    // that are still there stay (with their selection); new drives get a row
+    // when they answer; gone ones lose theirs.
+    void followMounts();
+    // Asks every listed drive again; cells repaint only where figures changed.
+    void refreshFigures();
+    // Rewrites the totals row from the selected rows (all when none). The
+    // same drives stay the totals' scope while rows come and go.
     void updateTotals(const RowSelection& selection);
     // Every cell shows in the new options at once.
     void setNumberOptions(const NumberOptions& options);
@@ -28,6 +51,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void askAll();
+    void collectAnswers();
+    void markLateDrives();
+    DriveFigures figuresOf(const std::string& rootPath) const;
+    RowSelection scopeRows(const DriveTable& table) const;
+    // Brings the rows to what `next` shows, row by row: removes, inserts and
+    // repaints only what differs.
+    void follow(const DriveTable& next);
+
+    DriveSource& source;
     DriveTable drives;
     NumberOptions numberOptions;
+    DriveFilter filter;
+    std::vector<Drive> listed;                          // the last listing, all kinds
+    std::map<std::string, DriveFigures> known;          // by mount point
+    std::set<std::string> totalsScope;                  // mount points; empty: every drive
+    VolumeQueries queries;
+    std::atomic<bool> answerPosted{false};
+    QTimer lateCheck;
 };

@@ -12,6 +12,7 @@
 #include "ui/dialogs/StringTable.h"
 #include "ui/mainwindow/WindowCommand.h"
 #include "ui/tips/TipDialog.h"
+#include "core/volume/MountWatch.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -67,12 +68,29 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenu(mapToGlobal(QPoint(0, 0))); });
 
+    // The list follows the mounts, and the free space, on its own.
+    mountSettle = new QTimer(this);
+    mountSettle->setSingleShot(true);
+    mountSettle->setInterval(kMountSettle);
+    connect(mountSettle, &QTimer::timeout, this, [this] { driveModel->followMounts(); });
+    mountWatch = std::make_unique<MountWatch>([this] {
+        QMetaObject::invokeMethod(this, &MainWindow::mountsChanged, Qt::QueuedConnection);
+    });
+    figuresRefresh = new QTimer(this);
+    figuresRefresh->setInterval(kFiguresRefresh);
+    connect(figuresRefresh, &QTimer::timeout, this, [this] {
+        if (isVisible() && !isMinimized())
+            driveModel->refreshFigures();
+    });
+    figuresRefresh->start();
+
     // Ctrl+key commands reach us whichever control has the focus.
     qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow()
 {
+    mountWatch.reset();   // no more calls from its thread
     qApp->removeEventFilter(this);
     saveOnExit();
 }
@@ -256,6 +274,13 @@ void MainWindow::runWindowCommand(WindowCommand command)
 DriveFilter MainWindow::readFilter() const
 {
     return {removableBox->isChecked(), networkBox->isChecked(), cdDvdBox->isChecked(), ramDiskBox->isChecked()};
+}
+
+void MainWindow::mountsChanged()
+{
+    // Not restarted by later changes: a long burst still shows as it goes.
+    if (!mountSettle->isActive())
+        mountSettle->start();
 }
 
 void MainWindow::onRefresh()

@@ -17,6 +17,8 @@ class ReadOnlyEdit;
 class QAction;
 class QCheckBox;
 class QMenu;
+class QTimer;
+class MountWatch;
 
 class MainWindow : public TemplateDialog {
     Q_OBJECT
@@ -37,6 +39,12 @@ public:
     // by position (0, 1, 2, 4).
     QAction* menuCommand(WindowCommand command) const;
     QAction* menuItemAt(int position) const;
+
+    // The mount table changed: the list follows once the burst is over
+    // (kMountSettle after the first change).
+    void mountsChanged();
+    static constexpr int kMountSettle = 200;          // ms
+    static constexpr int kFiguresRefresh = 3000;      // ms, while the window shows
 
 public slots:
     void done(int result) override;
@@ -73,5 +81,8 @@ private:
     QCheckBox* ramDiskBox = nullptr;
     QMenu* menu = nullptr;
     std::unique_ptr<WindowPlacement> placement;
+    std::unique_ptr<MountWatch> mountWatch;
+    QTimer* mountSettle = nullptr;
+    QTimer* figuresRefresh = nullptr;
     bool saved = false;
 };

@@ -53,7 +53,7 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
         EXPECT_EQ(table.row(0).driveNumber, 1);
     }
     // A kind that is filtered out is not even asked for its space.
-    EXPECT_EQ(source.spaceQueries["/usb"], 2);
+    EXPECT_EQ(source.spaceQueries("/usb"), 2);
 
     table.buildDriveTable({true, true, true, true});
     const DriveRow& totals = table.row(table.rowCount() - 1);
@@ -78,7 +78,7 @@ TEST(DriveTable, FailingQueryAndUnknownClusterSize)
     EXPECT_EQ(column(table, DriveColumn::Drive), (std::vector<std::string>{"    /", "Totals"}));
     EXPECT_EQ(column(table, DriveColumn::ClusterSize), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(table.row(1).totalBytes, 2 * GB);
-    EXPECT_EQ(source.spaceQueries.count("/proc"), 0u);
+    EXPECT_EQ(source.spaceQueries("/proc"), 0);
 }
 
 TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)

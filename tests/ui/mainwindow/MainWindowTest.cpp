@@ -3,6 +3,7 @@
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "core/settings/ColumnWidths.h"
 #include "ui/mainwindow/DriveListView.h"
+#include "ui/mainwindow/DriveTableModel.h"
 #include "ui/tips/TipDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/dialogs/DialogTemplates.h"
@@ -18,7 +19,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStyle>
+
+#include <chrono>
 
 namespace {
 constexpr uint64_t GB = 1000000000;
@@ -47,6 +51,14 @@ QMap<QString, QVariant> stored(QVariant width0, int x1, int y1, QVariant flags =
             {"Column Widths/Col 3", 90},     {"Column Widths/Col 4", 100}, {"Placement/Flags", flags},
             {"Placement/ShowCmd", 1},        {"Placement/x1", x1},         {"Placement/y1", y1},
             {"Placement/x2", x1 + 400},      {"Placement/y2", y1 + 300}};
+}
+
+QStringList column(DriveListView* list, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        cells << cell(list, row, column);
+    return cells;
 }
 
 QStringList storedKeys(const QString& path)
@@ -515,6 +527,110 @@ private slots:
         const int icon = dialog.style()->pixelMetric(QStyle::PM_LargeIconSize);
         QVERIFY(dialog.frameGeometry().left() <= screen.width() - icon);
         QVERIFY(dialog.frameGeometry().top() <= screen.height() - icon);
+    }
+
+    // A drive whose query stalls (a network server gone) keeps no one
+    // waiting: the window answers at once, the drive shows "…" after two
+    // seconds and is left out of the totals until it answers.
+    void stalledDriveShowsLateAndTheWindowAnswers()
+    {
+        FakeDriveSource stalling{{{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
+                                  {"/net", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}}};
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, stalling);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveListView* list = dialog.driveView();
+        QCOMPARE(column(list, 0), (QStringList{"    /", "Totals"}));
+
+        const auto started = std::chrono::steady_clock::now();
+        QTest::mouseClick(control(dialog, "refreshButton"), Qt::LeftButton);
+        const auto took = std::chrono::steady_clock::now() - started;
+        QVERIFY2(took < std::chrono::milliseconds(100),
+                 qPrintable(QString::number(std::chrono::duration<double, std::milli>(took).count())));
+
+        QTRY_COMPARE_WITH_TIMEOUT(column(list, 0), (QStringList{"    /", "    /net", "Totals"}), 4000);
+        QCOMPARE(cell(list, 1, 4), QString("\u2026"));
+        QCOMPARE(cell(list, 1, 1), QString("\u2026"));
+        QCOMPARE(cell(list, 2, 4), QString("74.51 GB \u2026"));
+        clickRow(list, 0);
+        QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));   // the late drive is not in the selection
+        clickRow(list, 1);
+        QCOMPARE(cell(list, 2, 4), QString("0 B \u2026"));
+
+        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[1].stalls = false; });
+        QTRY_COMPARE(cell(list, 1, 4), QString("1.86 GB"));
+        QCOMPARE(cell(list, 2, 4), QString("1.86 GB"));
+        QCOMPARE(list->selectedRows(), RowSelection{1});
+    }
+
+    // A window closed while a query stalls leaves nothing behind that the
+    // late answer could reach.
+    void closedWhileAQueryStalls()
+    {
+        FakeDriveSource stalling{{{"/", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}}};
+        {
+            QtProfileStore store(newSettings());
+            MainWindow dialog(store, stalling);
+            dialog.ensureInitialised();
+            QCOMPARE(column(dialog.driveView(), 0), QStringList{"Totals"});
+        }
+        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[0].stalls = false; });
+        QTest::qWait(100);   // the answer arrives and goes nowhere (ASan would see a use after free)
+        QCOMPARE(stalling.spaceQueries("/"), 1);
+    }
+
+    // The free space refreshes on its own: only the cells that changed
+    // repaint, and the selection stays.
+    void figuresRefreshRepaintsOnlyWhatChanged()
+    {
+        FakeDriveSource changing(drives.drives);
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, changing);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveListView* list = dialog.driveView();
+        clickRow(list, 0);
+        QSignalSpy repainted(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        changing.change([](std::vector<FakeDrive>& fakes) { fakes[1].freeBytes = 90 * GB; });
+        static_cast<DriveTableModel*>(list->model())->refreshFigures();
+        QTRY_COMPARE(cell(list, 1, 3), QString("83.82 GB"));
+        QTest::qWait(50);
+        QCOMPARE(repainted.size(), 1);
+        QCOMPARE(repainted[0][0].toModelIndex(), list->model()->index(1, 2));   // Used, Free
+        QCOMPARE(repainted[0][1].toModelIndex(), list->model()->index(1, 3));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(list->selectedRows(), RowSelection{0});
+        QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
+        QVERIFY(MainWindow::kFiguresRefresh <= 5000);
+    }
+
+    // A change of the mount table: one rebuild per burst, the selection of
+    // the drives still there and the column widths kept.
+    void followsTheMountsKeepingSelectionAndWidths()
+    {
+        FakeDriveSource changing(drives.drives);
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, changing);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveListView* list = dialog.driveView();
+        clickRow(list, 1);
+        list->setColumnWidth(0, 123);
+        changing.change([](std::vector<FakeDrive>& fakes) {
+            fakes.erase(fakes.begin());
+            fakes.insert(fakes.begin(), {"/data", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB});
+        });
+        const int listings = changing.listings;
+        for (int i = 0; i < 5; ++i)
+            dialog.mountsChanged();
+        QTRY_COMPARE(column(list, 0), (QStringList{"    /data", "    /home", "Totals"}));
+        QTest::qWait(2 * MainWindow::kMountSettle);
+        QCOMPARE(changing.listings, listings + 1);
+        QCOMPARE(list->selectedRows(), RowSelection{1});
+        QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));   // still the selection's total
+        QCOMPARE(list->columnWidth(0), 123);
     }
 };
 

@@ -183,7 +183,7 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
-        FakeDriveSource changing = drives;
+        FakeDriveSource changing(drives.drives);
         auto dialog = open(changing);
         changing.drives.erase(changing.drives.begin() + 3);   // /tmp goes away
         selectReference(*dialog, "/tmp");
