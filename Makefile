@@ -5,8 +5,10 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
 
 TSAN_BUILD ?= build-tsan
+DEB_BUILD  ?= build-deb
+PREFIX     ?= /usr/local
 
-.PHONY: run test build build-asan tsan screenshots bench clean
+.PHONY: run test build build-asan tsan screenshots bench clean install uninstall deb
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -43,7 +45,31 @@ tsan:
 	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_filter='TempTree.*' --gtest_brief=1
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(DEB_BUILD)
+
+# The program, its menu entry, icons, metainfo and man page under PREFIX
+# (below DESTDIR when given). uninstall removes what the last install wrote,
+# as listed in $(BUILD)/installed-files.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files
+	@echo "installed in $(DESTDIR)$(PREFIX): $$(grep -c '' $(BUILD)/installed-files) files"
+
+uninstall:
+	@test -f $(BUILD)/installed-files || { echo "uninstall: no install recorded in $(BUILD)" >&2; exit 1; }
+	@xargs -d '\n' rm -f -- < $(BUILD)/installed-files
+	@echo "removed the $$(grep -c '' $(BUILD)/installed-files) files of the last install"
+	@rm -f $(BUILD)/installed-files
+
+# A Debian package, built as `make build` builds (stripped in the package):
+# sudo apt install ./build-deb/brimvale_*.deb
+deb:
+	@scripts/install-deps package
+	@echo "build: $(DEB_BUILD)"
+	@cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEB_BUILD) --target brimvale -- --quiet
+	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@ls $(DEB_BUILD)/brimvale_*.deb
 
 screenshots: build
 	@scripts/install-deps tools

@@ -19,6 +19,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(strings::appTitle);
     Q_INIT_RESOURCE(resources);   // the icon, from a static library
     setWindowIcon(QIcon(":/brimvale.png"));
+    // The desktop matches windows to the menu entry by this name (the
+    // Wayland app id) and by the window class, "Brimvale" after the name above.
+    setDesktopFileName("brimvale");
     setQuitOnLastWindowClosed(false);
     // The session manager asks before the session ends, and the log-out may
     // still be cancelled: save then, and close only on SIGTERM or SIGHUP
