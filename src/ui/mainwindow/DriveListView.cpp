@@ -1,5 +1,7 @@
 #include "ui/mainwindow/DriveListView.h"
 
+#include "ui/widgets/Readability.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QApplication>
@@ -52,11 +54,23 @@ DriveListView::DriveListView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setMinimumSectionSize(0);
+    keepSelectionColours();
+    followPalette(this, [this] { keepSelectionColours(); });
+}
+
+void DriveListView::keepSelectionColours()
+{
+    if (applying)
+        return;   // our own setPalette below
+    applying = true;
     // Selected rows look selected whether or not the list has the focus.
+    const QPalette desktop = QApplication::palette(this);
     QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, desktop.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               desktop.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+    applying = false;
 }
 
 RowSelection DriveListView::selectedRows() const

@@ -29,4 +29,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void keepSelectionColours();
+
+    bool applying = false;
 };

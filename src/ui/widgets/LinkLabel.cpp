@@ -2,6 +2,9 @@
 
 #include "ui/dialogs/SystemServices.h"
 
+#include "ui/widgets/Readability.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 
 const QColor LinkLabel::kUnvisited(0, 0, 255);
@@ -14,15 +17,25 @@ LinkLabel::LinkLabel(const QString& linkTarget, QWidget* parent) : QLabel(parent
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
-    setColor(kUnvisited);
+    applyColour();
+    followPalette(this, [this] { applyColour(); });
 }
 
-void LinkLabel::setColor(const QColor& newColor)
+void LinkLabel::applyColour()
 {
-    color = newColor;
+    if (applying)
+        return;   // our own setPalette below
+    applying = true;
+    const QPalette desktop = QApplication::palette();
+    if (isDarkPalette(desktop))
+        color = readableOn(desktop.color(visited ? QPalette::LinkVisited : QPalette::Link),
+                           desktop.color(QPalette::Window));
+    else
+        color = visited ? kVisited : kUnvisited;
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
+    applying = false;
     update();
 }
 
@@ -30,7 +43,8 @@ bool LinkLabel::openTarget()
 {
     if (target.isEmpty() || !openUrl(target))
         return false;
-    setColor(kVisited);
+    visited = true;
+    applyColour();
     return true;
 }
 
@@ -54,3 +68,4 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         open();
 }
+

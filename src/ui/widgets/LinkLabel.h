@@ -1,6 +1,7 @@
 #pragma once
 // A label that is a hyperlink: underlined, blue until it has been opened and
-// purple after, with a hand pointer. A click opens its target; without one
+// purple after (on a dark palette: the palette's link colours, made
+// readable), with a hand pointer. A click opens its target; without one
 // it tries its own text, then a fallback address its owner may give; when
 // nothing opens, it beeps.
 
@@ -29,9 +30,11 @@ protected:
 
 private:
     bool openTarget();
-    void setColor(const QColor& newColor);
+    void applyColour();
 
     QString target;
     QString fallbackTarget;
     QColor color;
+    bool visited = false;
+    bool applying = false;
 };

@@ -1,8 +1,13 @@
 #pragma once
 // Value boxes the user can read and select but not change: always read-only,
-// black text on their own background (white unless told otherwise). One line
+// black text on their own background (white unless told otherwise). On a
+// dark palette they follow it instead: the palette's text on its base (its
+// window colour for a box given a background of its own). One line
 // (ReadOnlyEdit) or a wrapped text with a scroll bar (ReadOnlyTextBox).
 
+#include "ui/widgets/Readability.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +20,7 @@ public:
     {
         Box::setReadOnly(true);
         applyColours();
+        followPalette(this, [this] { applyColours(); });
     }
 
     void setBackgroundColor(const QColor& color)
@@ -36,16 +42,27 @@ protected:
 private:
     void applyColours()
     {
+        if (applying)
+            return;   // our own setPalette below
+        applying = true;
+        const QPalette desktop = QApplication::palette();
+        QColor text = Qt::black, base = background;
+        if (isDarkPalette(desktop)) {
+            base = desktop.color(background == QColor(Qt::white) ? QPalette::Base : QPalette::Window);
+            text = readableOn(desktop.color(QPalette::Text), base);
+        }
         QPalette p = Box::palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            p.setColor(group, QPalette::Text, Qt::black);
-            p.setColor(group, QPalette::Base, background);
+            p.setColor(group, QPalette::Text, text);
+            p.setColor(group, QPalette::Base, base);
         }
         Box::setPalette(p);
         Box::update();
+        applying = false;
     }
 
     QColor background = Qt::white;
+    bool applying = false;
 };
 
 class ReadOnlyEdit : public ReadOnlyBox<QLineEdit> {

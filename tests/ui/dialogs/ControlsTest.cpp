@@ -2,7 +2,9 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
+#include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/widgets/Readability.h"
 #include "ui/dialogs/TemplateDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
 
@@ -150,6 +152,52 @@ private slots:
         edit.resize(80, 24);
         const QImage image = edit.grab().toImage();
         QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(225, 225, 225));
+    }
+
+    // A dark colour scheme: the boxes and the link take the palette's colours
+    // and stay readable; back on a light one they are as specified again.
+    void darkPaletteKeepsTextReadable()
+    {
+        const QPalette light = QApplication::palette();
+        ReadOnlyEdit plain, grey;
+        grey.setBackgroundColor(QColor(225, 225, 225));
+        LinkLabel link("https://example.org/");
+
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0x9a, 0x9a, 0x9a));   // a dim text colour
+        dark.setColor(QPalette::Link, QColor(0, 0, 255));           // unreadable on the window as it is
+        dark.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+        QApplication::setPalette(dark);
+        for (ReadOnlyEdit* box : {&plain, &grey}) {
+            const QColor base = box->palette().color(QPalette::Base);
+            QVERIFY(base.lightness() < 80);
+            const double ratio = contrastRatio(box->palette().color(QPalette::Text), base);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        }
+        QVERIFY(plain.palette().color(QPalette::Base) != grey.palette().color(QPalette::Base));
+        QVERIFY(contrastRatio(link.currentColor(), dark.color(QPalette::Window)) >= 4.5);
+        QCOMPARE(link.palette().color(QPalette::WindowText), link.currentColor());
+        QVERIFY(contrastRatio(readableOn(QColor(128, 0, 128), dark.color(QPalette::Window)),
+                              dark.color(QPalette::Window)) >= 4.5);
+
+        QApplication::setPalette(light);
+        QCOMPARE(plain.palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(plain.palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(grey.palette().color(QPalette::Base), QColor(225, 225, 225));
+        QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
+    }
+
+    void contrastRatios()
+    {
+        QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 100), 2100);
+        QCOMPARE(qRound(contrastRatio(QColor(0, 0, 255), Qt::white) * 100), 859);
+        QCOMPARE(contrastRatio(Qt::gray, Qt::gray), 1.0);
+        QCOMPARE(readableOn(Qt::black, Qt::white), QColor(Qt::black));   // already readable: unchanged
+        QVERIFY(contrastRatio(readableOn(QColor(90, 90, 90), Qt::black), Qt::black) >= 4.5);
+        QVERIFY(contrastRatio(readableOn(QColor(200, 200, 200), Qt::white), Qt::white) >= 4.5);
     }
 };
 
