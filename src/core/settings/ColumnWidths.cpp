@@ -9,16 +9,21 @@ std::string columnKey(int column)
 }
 }  // namespace
 
-std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth)
+std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth, const std::array<int, 4>& otherNeeds)
 {
     const int w = clientWidth;
     std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335,
                                  (75 * w + 66) / 335, 0};
-    const int first = std::min(firstWidth, w / 2);
+    int needed = 0;
+    for (int need : otherNeeds)
+        needed += need;
+    const int first = std::min({firstWidth, w / 2, w - needed});
     if (first > widths[0]) {
-        // The usual shares of the other four: 70, 75, 75 and 75 of 295.
-        const int rest = w - first;
-        widths = {first, (70 * rest + 147) / 295, (75 * rest + 147) / 295, (75 * rest + 147) / 295, 0};
+        // Each of the other four gets what it needs, and the rest is shared
+        // in their usual proportions: 70, 75, 75 and 75 of 295.
+        const int extra = w - first - needed;
+        widths = {first, otherNeeds[0] + (70 * extra + 147) / 295, otherNeeds[1] + (75 * extra + 147) / 295,
+                  otherNeeds[2] + (75 * extra + 147) / 295, 0};
     }
     widths[4] = w - widths[0] - widths[1] - widths[2] - widths[3];
     return widths;

@@ -10,10 +10,11 @@
 inline constexpr const char* kColumnWidthsSection = "Column Widths";
 
 // Five widths that fill a client area `clientWidth` pixels wide exactly. The
-// first column is at least `firstWidth` wide (what its longest cell needs),
-// but never wider than half the area; the other four share the rest in their
-// usual proportions.
-std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth = 0);
+// first column grows past its usual share toward `firstWidth` (what its
+// longest cell needs), but never wider than half the area, nor so wide that
+// one of the other four gets less than it needs (`otherNeeds`); those four
+// share what is left beyond their needs in their usual proportions.
+std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth = 0, const std::array<int, 4>& otherNeeds = {});
 
 // Reads "Col 0" .. "Col count-1"; false at the first width that is missing,
 // zero or negative.

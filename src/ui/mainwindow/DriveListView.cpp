@@ -83,9 +83,9 @@ RowSelection DriveListView::selectedRows() const
     return rows;
 }
 
-int DriveListView::driveColumnWidthNeeded() const
+int DriveListView::columnWidthNeeded(DriveColumn which) const
 {
-    const int column = static_cast<int>(DriveColumn::Drive);
+    const int column = static_cast<int>(which);
     int needed = horizontalHeader()->sectionSizeHint(column);
     if (model() == nullptr)
         return needed;

@@ -19,8 +19,9 @@ public:
 
     // The selected rows, in no particular order.
     RowSelection selectedRows() const;
-    // The Drive column's width that shows its heading and every cell whole.
-    int driveColumnWidthNeeded() const;
+    // The width that shows a column's heading and every cell whole.
+    int columnWidthNeeded(DriveColumn column) const;
+    int driveColumnWidthNeeded() const { return columnWidthNeeded(DriveColumn::Drive); }
 
 signals:
     // A mouse button was released over the list (on a row or not).

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -111,14 +112,27 @@ void MainWindow::initDialog()
     placeAnchoredControls();   // the restored size, before the widths below
 
     int widths[5] = {};
-    const bool stored = startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5);
-    if (!stored) {
-        const std::array<int, 5> defaults =
-            defaultColumnWidths(driveList->contentsRect().width(), driveList->driveColumnWidthNeeded());
-        std::copy(defaults.begin(), defaults.end(), widths);
+    automaticWidths =
+        !(startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
+    if (automaticWidths) {
+        fitColumns();
+    } else {
+        fittingColumns = true;
+        for (int column = 0; column < kDriveColumnCount; ++column)
+            driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
+        fittingColumns = false;
     }
-    for (int column = 0; column < kDriveColumnCount; ++column)
-        driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
+    connect(driveList->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fittingColumns)
+            automaticWidths = false;
+    });
+    // Rows come and go (filters, mounts): the Drive column keeps fitting.
+    const auto refit = [this] {
+        if (automaticWidths)
+            fitColumns();
+    };
+    connect(driveModel, &QAbstractItemModel::modelReset, this, refit);
+    connect(driveModel, &QAbstractItemModel::rowsInserted, this, refit);
 
     if (inPlace && startup.showDayTip != 0) {
         setModal(true);   // as the modal run that follows would show it
@@ -140,6 +154,25 @@ void MainWindow::showEvent(QShowEvent* event)
             if (placement)
                 placement->settleFrame();
         });
+}
+
+void MainWindow::fitColumns()
+{
+    const std::array<int, 5> widths = defaultColumnWidths(
+        driveList->contentsRect().width(), driveList->driveColumnWidthNeeded(),
+        {driveList->columnWidthNeeded(DriveColumn::ClusterSize), driveList->columnWidthNeeded(DriveColumn::UsedSpace),
+         driveList->columnWidthNeeded(DriveColumn::FreeSpace), driveList->columnWidthNeeded(DriveColumn::TotalSpace)});
+    fittingColumns = true;
+    for (int column = 0; column < kDriveColumnCount; ++column)
+        driveList->setColumnWidth(column, widths[column]);
+    fittingColumns = false;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    TemplateDialog::resizeEvent(event);
+    if (automaticWidths)
+        fitColumns();
 }
 
 void MainWindow::buildWindowMenu()

@@ -52,6 +52,7 @@ public slots:
 protected:
     void initDialog() override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +63,9 @@ private:
     DriveFilter readFilter() const;
     void onRefresh();
     void rebuildDriveTable();
+    // Until the user sizes a column (or sizes come from the profile), the
+    // columns fill the list, the Drive column fitting its longest path.
+    void fitColumns();
     void onNumberOptions();
     void onSizeDefinition();
     void showTipOfTheDay();
@@ -85,4 +89,6 @@ private:
     QTimer* mountSettle = nullptr;
     QTimer* figuresRefresh = nullptr;
     bool saved = false;
+    bool automaticWidths = false;
+    bool fittingColumns = false;   // our own resizing, not the user's
 };

@@ -22,6 +22,10 @@ TEST(ColumnWidths, DefaultsFillTheClientWidth)
     EXPECT_EQ(defaultColumnWidths(400, 30), defaultColumnWidths(400));
     EXPECT_EQ(defaultColumnWidths(400, 100), (std::array<int, 5>{100, 71, 76, 76, 77}));
     EXPECT_EQ(defaultColumnWidths(400, 5000)[0], 200);
+    // ...nor so wide that another column gets less than it needs.
+    EXPECT_EQ(defaultColumnWidths(400, 5000, {80, 60, 60, 60}), (std::array<int, 5>{140, 80, 60, 60, 60}));
+    EXPECT_EQ(defaultColumnWidths(400, 100, {80, 60, 60, 60}), (std::array<int, 5>{100, 89, 70, 70, 71}));
+    EXPECT_EQ(defaultColumnWidths(400, 5000, {300, 60, 0, 0}), defaultColumnWidths(400));
     const std::array<int, 5> wide = defaultColumnWidths(777, 300);
     EXPECT_EQ(std::accumulate(wide.begin(), wide.end(), 0), 777);
 }

@@ -23,6 +23,7 @@
 #include <QStyle>
 
 #include <chrono>
+#include <numeric>
 
 namespace {
 constexpr uint64_t GB = 1000000000;
@@ -51,6 +52,19 @@ QMap<QString, QVariant> stored(QVariant width0, int x1, int y1, QVariant flags =
             {"Column Widths/Col 3", 90},     {"Column Widths/Col 4", 100}, {"Placement/Flags", flags},
             {"Placement/ShowCmd", 1},        {"Placement/x1", x1},         {"Placement/y1", y1},
             {"Placement/x2", x1 + 400},      {"Placement/y2", y1 + 300}};
+}
+
+// Widths made for the list rather than stored: they fill it, and (with the
+// short paths of these tests) every heading and cell shows whole.
+bool fittedColumns(DriveListView* list)
+{
+    int sum = 0;
+    for (int column = 0; column < 5; ++column) {
+        sum += list->columnWidth(column);
+        if (list->columnWidth(column) < list->columnWidthNeeded(static_cast<DriveColumn>(column)))
+            return false;
+    }
+    return sum == list->contentsRect().width();
 }
 
 QStringList column(DriveListView* list, int column)
@@ -110,9 +124,7 @@ private slots:
         QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
         QCOMPARE(text(dialog, "sizeDefinitionBox"), QString("1024"));
         QVERIFY(control<QLineEdit>(dialog, "sizeDefinitionBox")->isReadOnly());
-        const std::array<int, 5> defaults = defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded());
-        for (int column = 0; column < 5; ++column)
-            QCOMPARE(list->columnWidth(column), defaults[column]);
+        QVERIFY(fittedColumns(list));
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         // The first check box has the focus when the window opens.
         QCOMPARE(dialog.focusWidget(), control(dialog, "removableBox"));
@@ -457,19 +469,43 @@ private slots:
         MainWindow dialog(store, longDrives);
         dialog.ensureInitialised();
         DriveListView* list = dialog.driveView();
-        const int client = list->contentsRect().width();
         const int needed = list->driveColumnWidthNeeded();
         QVERIFY(needed > list->fontMetrics().horizontalAdvance(QString::fromStdString(longPath)));
-        QCOMPARE(list->columnWidth(0), std::min(needed, client / 2));
-        int sum = 0;
-        for (int column = 0; column < 5; ++column)
-            sum += list->columnWidth(column);
-        QCOMPARE(sum, client);
-        QVERIFY(list->columnWidth(2) >= list->columnWidth(1));
+        const auto widths = [list] {
+            std::array<int, 5> w{};
+            for (int column = 0; column < 5; ++column)
+                w[column] = list->columnWidth(column);
+            return w;
+        };
+        // The columns fill the list; the Drive column grows past its usual
+        // share, up to half the list, as far as every figure still shows whole.
+        const auto checkFilled = [&] {
+            const int client = list->contentsRect().width();
+            const std::array<int, 5> w = widths();
+            QCOMPARE(std::accumulate(w.begin(), w.end(), 0), client);
+            QVERIFY(w[0] > defaultColumnWidths(client)[0] && w[0] <= std::min(needed, client / 2));
+            for (DriveColumn column : {DriveColumn::ClusterSize, DriveColumn::UsedSpace, DriveColumn::FreeSpace,
+                                       DriveColumn::TotalSpace})
+                QVERIFY2(w[static_cast<int>(column)] >= list->columnWidthNeeded(column),
+                         qPrintable(QString::number(static_cast<int>(column))));
+        };
+        checkFilled();
 
         QCOMPARE(list->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
                  QString::fromStdString(longPath) + "\n/dev/fake1, ext4");
         QCOMPARE(list->model()->index(2, 0).data(Qt::ToolTipRole).toString(), QString("Totals"));
+
+        // Until the user sizes a column, the columns fill a wider list too...
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(dialog.width() + 300, dialog.height());
+        checkFilled();
+        QCOMPARE(list->columnWidth(0), needed);   // room for all of it now
+        // ...and once the user has, they stay as the user left them.
+        list->horizontalHeader()->resizeSection(2, 150);
+        const std::array<int, 5> chosen = widths();
+        dialog.resize(dialog.minimumSize());
+        QCOMPARE(widths(), chosen);
     }
 
     void recallOffUsesDefaultsAndCentres()
@@ -483,8 +519,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveListView* list = dialog.driveView();
-        QCOMPARE(list->columnWidth(0),
-                 defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded())[0]);
+        QVERIFY(fittedColumns(list));
         const QPoint offset = dialog.geometry().center() - dialog.screen()->availableGeometry().center();
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
     }
@@ -518,7 +553,7 @@ private slots:
         DriveListView* list = dialog.driveView();
         const int w0 = list->columnWidth(0);
         if (defaultWidths)
-            QCOMPARE(w0, defaultColumnWidths(list->contentsRect().width(), list->driveColumnWidthNeeded())[0]);
+            QVERIFY(fittedColumns(list));
         else
             QVERIFY(w0 > 0 && w0 <= 4096);
         const QRect screen = dialog.screen()->geometry();
