@@ -25,6 +25,30 @@ void expand18(double value, std::string& digits, int& exponent)
     exponent = std::atoi(buffer + 20);
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+// quotient + remainder / divisor with `decimals` decimals, rounded half up on
+// the exact fraction: no double in between.
+std::string fixedPoint(uint64_t quotient, uint64_t remainder, uint64_t divisor, int decimals)
+{
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const Wide scaled = Wide{remainder} * scale;
+    uint64_t fraction = static_cast<uint64_t>(scaled / divisor);
+    if ((scaled % divisor) * 2 >= divisor)
+        ++fraction;
+    Wide whole = quotient;
+    if (fraction == scale) {
+        fraction = 0;
+        ++whole;
+    }
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, static_cast<size_t>(decimals) - digits.size(), '0');
+    // 2^64 - 1 rounds up to at most 18447 (EB), so `whole` fits 64 bits.
+    return std::to_string(static_cast<uint64_t>(whole)) + '.' + digits;
+}
+
 // Seconds are never negative and never near 2^64; anything odd reads as 0.
 uint64_t truncateToWhole(double value)
 {
@@ -125,12 +149,21 @@ std::string SizeFormatter::formatSize(uint64_t bytes, bool base1024, bool withDe
         divisor *= base;
         unit = k;
     }
-    const double quotient = static_cast<double>(bytes) / static_cast<double>(divisor);
+    // Below 2^53 a byte count is a double exactly, and its figures follow the
+    // rounding rule on the quotient's decimal expansion, as they always have
+    // (2,295 B is "2.29 KB" at base 1000). Above it the double would round
+    // the count itself (9,999,999,999,999,999 B would be "10 PB"), so the
+    // figures come from the integer.
+    constexpr uint64_t kExactInDouble = uint64_t{1} << 53;
+    const bool whole = unit == 0 || !withDecimals || decimalPlaces == 0;
     std::string number;
-    if (unit == 0 || !withDecimals || decimalPlaces == 0)
-        number = std::to_string(static_cast<uint64_t>(quotient));
+    if (bytes >= kExactInDouble)
+        number = whole ? std::to_string(bytes / divisor)
+                       : fixedPoint(bytes / divisor, bytes % divisor, divisor, decimalPlaces);
+    else if (whole)
+        number = std::to_string(static_cast<uint64_t>(static_cast<double>(bytes) / static_cast<double>(divisor)));
     else
-        number = roundHalfUp(quotient, decimalPlaces);
+        number = roundHalfUp(static_cast<double>(bytes) / static_cast<double>(divisor), decimalPlaces);
     return localise(number) + ' ' + kUnits[unit];
 }
 

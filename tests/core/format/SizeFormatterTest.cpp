@@ -51,6 +51,17 @@ const SizeCase kSizeCases[] = {
     // The top unit holds everything above it; 2^64 - 1 stays in EB.
     {UINT64_MAX, true, true, 2, U',', true, "16.00 EB"},
     {UINT64_MAX, false, true, 2, U',', true, "18.45 EB"},
+    // Below 2^53 the quotient's double decides, as it always has...
+    {2295, false, true, 2, U',', true, "2.29 KB"},
+    // ...above it the figures are exact: no rounding through a double.
+    {9999999999999999999u, false, false, 2, U',', true, "9 EB"},
+    {9999999999999999u, false, false, 2, U',', true, "9 PB"},
+    {9999999999999999u, false, true, 0, U',', true, "9 PB"},
+    {UINT64_MAX, true, false, 2, U',', true, "15 EB"},
+    {UINT64_MAX, true, true, 0, U',', true, "15 EB"},
+    {12344999999999999u, false, true, 2, U',', true, "12.34 PB"},
+    {12345000000000000u, false, true, 2, U',', true, "12.35 PB"},
+    {9999999999999999u, false, true, 3, U',', true, "10.000 PB"},
     // A separator beyond ASCII is written as UTF-8.
     {1047552, true, true, 1, U'\u00A0', true, "1\u00A0023,0 KB"},
     {1047552, true, true, 1, U'\u2019', true, "1\u2019023,0 KB"},
