@@ -55,10 +55,15 @@ StoredPlacement WindowPlacement::fit(StoredPlacement placement, const QWidget& w
     StoredPlacement p = clampPlacement(placement, screen.width(), screen.height(), icon, icon);
     // A rectangle that no screen shows (a left edge far into the negative, a
     // screen that has gone) would leave the window unreachable.
-    const QRect rect(QPoint(p.x1, p.y1), storedSize(p));
+    const QRect rect(QPoint(p.x1, p.y1), storedSize(p).boundedTo(primary->availableGeometry().size()));
+    // (In 64 bits: QRect::intersects overflows near the ends of int.)
+    const auto overlaps = [](const QRect& a, const QRect& b) {
+        return std::max<int64_t>(a.x(), b.x()) < std::min(int64_t{a.x()} + a.width(), int64_t{b.x()} + b.width()) &&
+               std::max<int64_t>(a.y(), b.y()) < std::min(int64_t{a.y()} + a.height(), int64_t{b.y()} + b.height());
+    };
     bool visible = false;
     for (const QScreen* s : QGuiApplication::screens())
-        visible = visible || s->availableGeometry().intersects(rect);
+        visible = visible || overlaps(s->availableGeometry(), rect);
     if (!visible) {
         const QPoint centre = primary->availableGeometry().center() - QPoint(rect.width() / 2, rect.height() / 2);
         p.x1 = centre.x();
@@ -80,8 +85,10 @@ bool WindowPlacement::restore(bool minimized)
         // framed the window its frame is not known, so the frame's share is
         // taken off in settleFrame(); a rectangle smaller than the minimum
         // (every profile written while the window had one fixed size) gives
-        // the minimum.
+        // the minimum, one larger than the screen the screen's size.
         outerSize = storedSize(p);
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            outerSize = outerSize.boundedTo(primary->availableGeometry().size());
         window.resize(outerSize.expandedTo(window.minimumSize()));
     }
     if (mayPlaceItself()) {

@@ -413,8 +413,8 @@ private slots:
     void resizedWindowKeepsItsLayoutAndSize()
     {
         QMap<QString, QVariant> values = stored(60, 20, 30);
-        values["Placement/x2"] = 20 + 900;
-        values["Placement/y2"] = 30 + 500;
+        values["Placement/x2"] = 20 + 700;
+        values["Placement/y2"] = 30 + 450;
         const QString path = newSettings(values);
         QSize minimum, outer;
         {
@@ -424,11 +424,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             // Once framed, the outer rectangle is the stored one (no growth by
             // the frame from run to run).
-            QTRY_COMPARE(dialog.frameGeometry(), QRect(20, 30, 900, 500));
+            QTRY_COMPARE(dialog.frameGeometry(), QRect(20, 30, 700, 450));
             QTest::qWait(300);
-            QCOMPARE(dialog.frameGeometry(), QRect(20, 30, 900, 500));
+            QCOMPARE(dialog.frameGeometry(), QRect(20, 30, 700, 450));
             minimum = dialog.minimumSize();
-            QVERIFY(minimum.width() < 900 && minimum.height() < 500);
+            QVERIFY(minimum.width() < 700 && minimum.height() < 450);
             QCOMPARE(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
             const auto gaps = [&dialog](const char* name) {
@@ -449,7 +449,7 @@ private slots:
             const QRect measure = control(dialog, "measureButton")->geometry();
             QVERIFY(std::abs(measure.center().x() - dialog.width() / 2) <= 2);
 
-            dialog.resize(800, 450);
+            dialog.resize(650, 420);
             outer = dialog.frameGeometry().size();
             dialog.accept();
         }
@@ -522,6 +522,25 @@ private slots:
         QVERIFY(fittedColumns(list));
         const QPoint offset = dialog.geometry().center() - dialog.screen()->availableGeometry().center();
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
+    }
+
+    // The widest rectangle a profile can hold: no overflow, and a window that
+    // fits the screen, centred on it.
+    void extremeRectangleIsCentred()
+    {
+        QMap<QString, QVariant> values = stored(60, 0, 0);
+        values["Placement/x1"] = values["Placement/y1"] = std::numeric_limits<int32_t>::min();
+        values["Placement/x2"] = values["Placement/y2"] = std::numeric_limits<int32_t>::max();
+        QtProfileStore store(newSettings(values));
+        MainWindow dialog(store, drives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect available = dialog.screen()->availableGeometry();
+        QVERIFY(dialog.frameGeometry().width() <= available.width());
+        QVERIFY(dialog.frameGeometry().height() <= available.height());
+        QVERIFY2(std::abs(dialog.frameGeometry().center().x() - available.center().x()) <= 2,
+                 qPrintable(QString("%1 in %2").arg(dialog.frameGeometry().center().x()).arg(available.width())));
+        QVERIFY(std::abs(dialog.frameGeometry().center().y() - available.center().y()) <= 2);
     }
 
     // Hand-edited values: the window still opens usable and on the screen.
