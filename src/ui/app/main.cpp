@@ -3,6 +3,7 @@
 #include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 #include "ui/dialogs/StringTable.h"
+#include "platform/TerminationSignals.h"
 
 #include <cstdio>
 #include <iostream>
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
         SystemDriveSource drives;
         return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile, drives, std::cout, std::cerr);
     }
+    // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
+    // saving the settings, even while the start-up is still under way.
+    watchTerminationSignals();
     std::string reason;
     if (!haveDisplay(reason)) {
         std::fprintf(stderr, "brimvale: %s\n", reason.c_str());

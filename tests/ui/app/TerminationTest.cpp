@@ -1,5 +1,6 @@
-// The real program, started as a user would (offscreen): a SIGTERM or SIGHUP
-// closes it normally, and everything it saves at exit is in the file.
+// The real program, started as a user would (offscreen): a SIGTERM, SIGHUP or
+// SIGINT (Ctrl+C in its terminal) closes it normally, even while it is still
+// starting, and everything it saves at exit is in the file.
 
 #include <QProcess>
 #include <QSettings>
@@ -15,16 +16,22 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("showTip");
-        QTest::newRow("SIGTERM") << SIGTERM << 0;
-        QTest::newRow("SIGHUP") << SIGHUP << 0;
+        QTest::addColumn<int>("after");   // ms after the start
+        QTest::newRow("SIGTERM") << SIGTERM << 0 << 1500;
+        QTest::newRow("SIGHUP") << SIGHUP << 0 << 1500;
+        QTest::newRow("SIGINT") << SIGINT << 0 << 1500;
         // The start-up tip is up and the main window not yet shown.
-        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1;
+        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1 << 1500;
+        // Still starting: connecting to the display, loading fonts.
+        QTest::newRow("SIGTERM while starting") << SIGTERM << 0 << 150;
+        QTest::newRow("SIGINT while starting") << SIGINT << 0 << 150;
     }
 
     void signalSavesEverything()
     {
         QFETCH(int, signal);
         QFETCH(int, showTip);
+        QFETCH(int, after);
         QTemporaryDir config;
         const QString file = config.path() + "/Tarnwick Software/Brimvale.conf";
         {
@@ -39,7 +46,7 @@ private slots:
         program.setProcessEnvironment(env);
         program.start(BRIMVALE_BINARY, {});
         QVERIFY(program.waitForStarted());
-        QTest::qWait(1500);
+        QTest::qWait(after);
         QCOMPARE(program.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(program.processId()), signal);
         QVERIFY(program.waitForFinished(10000));
