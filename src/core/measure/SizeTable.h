@@ -21,6 +21,8 @@ std::string exportLine(int row, const std::string& value);
 
 enum class ExportResult { Written, CannotCreate, CannotWrite };
 
-// Creates or replaces `path` and writes the ten lines one by one; on a failed
-// or short write it stops, and the lines written so far stay in the file.
+// Creates or replaces `path` with the ten lines, all or nothing: a failed
+// write leaves an existing file as it was. Only a regular file (or a new
+// one) is written, through a symbolic link only to a regular file that the
+// user owns; anything else is CannotCreate, without waiting on it.
 ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts);

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,21 +131,60 @@ TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
                               "32 KB Clusters:\t\t32.00 KB\r\n");
 }
 
-TEST_F(ExportFile, FailuresAreReported)
+// Only a regular file (or a new one) is written, through a link only to a
+// regular file of the user's own; the rest is refused at once, untouched.
+TEST_F(ExportFile, RefusesWhatIsNoFileOfTheUsers)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
-    EXPECT_EQ(writeExportFile(root + "/no such folder/result.txt", texts), ExportResult::CannotCreate);
-    EXPECT_EQ(writeExportFile(root, texts), ExportResult::CannotCreate);   // a folder
-    if (::access("/dev/full", W_OK) == 0) {
-        EXPECT_EQ(writeExportFile("/dev/full", texts), ExportResult::CannotWrite);   // a full disk
+    ASSERT_EQ(::mkfifo((root + "/fifo").c_str(), 0600), 0);   // no reader: an open would block
+    ASSERT_EQ(::symlink((root + "/nowhere/x.txt").c_str(), (root + "/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/missing.txt").c_str(), (root + "/dangling-here").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/fifo").c_str(), (root + "/to-fifo").c_str()), 0);
+    std::vector<std::string> refused = {root + "/no such folder/result.txt", root, root + "/fifo",
+                                        root + "/dangling", root + "/dangling-here", root + "/to-fifo"};
+    if (::access("/dev/full", W_OK) == 0)
+        refused.push_back("/dev/full");
+    // Someone else's file, behind a link (only root can make one here).
+    const std::string theirs = root + "/theirs.txt";
+    std::ofstream(theirs) << "their text";
+    if (::geteuid() == 0 && ::chown(theirs.c_str(), 65534, 65534) == 0) {
+        ASSERT_EQ(::symlink(theirs.c_str(), (root + "/to-theirs").c_str()), 0);
+        refused.push_back(root + "/to-theirs");
+    } else {
+        std::printf("[ SKIPPED  ] a link to another user's file needs root\n");
     }
+    for (const std::string& path : refused)
+        EXPECT_EQ(writeExportFile(path, texts), ExportResult::CannotCreate) << path;
+    EXPECT_EQ(readFile(theirs), "their text");
+    EXPECT_NE(::access((root + "/missing.txt").c_str(), F_OK), 0);
 }
 
-// A disk that fills up part-way: the lines written before stay in the file.
-TEST_F(ExportFile, ShortWriteKeepsTheLinesBefore)
+// Through a link to the user's own file: the file is replaced, the link stays
+// a link, and the file keeps its permissions.
+TEST_F(ExportFile, WritesThroughALinkToTheUsersFile)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
-    const std::string path = root + "/short.txt";
+    const std::string file = root + "/mine.txt", link = root + "/link.txt";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    ASSERT_EQ(writeExportFile(link, texts), ExportResult::Written);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(readFile(file).starts_with("Folder:\t\t\t/\r\n"));
+}
+
+// A disk that fills up part-way: the old file stays whole, and no partial
+// file is left beside it.
+TEST_F(ExportFile, AFailedWriteLeavesTheOldFile)
+{
+    const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
+    const std::string path = root + "/result.txt";
+    const std::string old(3000, 'o');
+    std::ofstream(path) << old;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -155,9 +198,11 @@ TEST_F(ExportFile, ShortWriteKeepsTheLinesBefore)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string written = readFile(path);
-    EXPECT_EQ(written.size(), 60u);
-    EXPECT_TRUE(written.starts_with("Folder:\t\t\t/\r\nSubfolders:\t\t2\r\nFiles:\t\t\t1\r\n"));
+    EXPECT_EQ(readFile(path), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root))
+        ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 }  // namespace

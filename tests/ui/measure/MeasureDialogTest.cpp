@@ -16,6 +16,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 constexpr uint64_t GB = 1000000000;
 
@@ -295,22 +298,33 @@ private slots:
 
         const struct {
             QString target;
+            bool diskFull;   // files may not grow past 60 bytes meanwhile
             QString message;
             MessageIcon icon;
         } cases[] = {
-            {path, "Finished writing the export file.", MessageIcon::Information},
-            {tree.filePath("missing/export.txt"), "Could not create the export file.", MessageIcon::Error},
-            {"/dev/full", "Could not write the export file.", MessageIcon::Error},
+            {path, false, "Finished writing the export file.", MessageIcon::Information},
+            {tree.filePath("missing/export.txt"), false, "Could not create the export file.", MessageIcon::Error},
+            {"/dev/full", false, "Could not create the export file.", MessageIcon::Error},   // no regular file
+            {tree.filePath("full.txt"), true, "Could not write the export file.", MessageIcon::Error},
         };
         for (const auto& c : cases) {
             const QString target = c.target;
             replaceSystemServices({{}, {}, [target](QWidget*, const QString&) { return target; }});
             seen.texts.clear();
             seen.icons.clear();
+            rlimit before{};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            if (c.diskFull) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit full{60, before.rlim_max};
+                ::setrlimit(RLIMIT_FSIZE, &full);
+            }
             click(table, "exportButton");
+            ::setrlimit(RLIMIT_FSIZE, &before);
             QCOMPARE(seen.texts, QStringList{c.message});
             QCOMPARE(seen.icons.front(), c.icon);
         }
+        QVERIFY(!QFile::exists(tree.filePath("full.txt")));   // nothing half written
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
