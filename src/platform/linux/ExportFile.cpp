@@ -1,4 +1,5 @@
 #include "core/measure/SizeTable.h"
+#include "platform/FileMode.h"
 
 #include <cerrno>
 #include <climits>
@@ -46,13 +47,6 @@ std::string exportTarget(const std::string& path, struct stat& existing, bool& e
     exists = true;
     return resolved;
 }
-
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
 }  // namespace
 
 ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
@@ -75,7 +69,7 @@ ExportResult writeExportFile(const std::string& path, const SizeTableTexts& text
         return ExportResult::CannotCreate;
     // The permissions of the file replaced (its owner too, when root writes
     // it), or those of a new file.
-    bool ok = ::fchmod(fd, exists ? existing.st_mode & 07777 : 0666 & ~currentUmask()) == 0;
+    bool ok = ::fchmod(fd, exists ? existing.st_mode & 07777 : newFileMode()) == 0;
     if (ok && exists && ::geteuid() == 0)
         ok = ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
     for (int row = 0; row < kSizeTableRows && ok; ++row)

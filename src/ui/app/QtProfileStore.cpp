@@ -1,5 +1,18 @@
 #include "ui/app/QtProfileStore.h"
 
+#include "platform/FileMode.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
 namespace {
 QString key(const std::string& section, const std::string& name)
 {
@@ -8,9 +21,8 @@ QString key(const std::string& section, const std::string& name)
 
 // The text of a stored value. The INI reader splits an unquoted value at its
 // commas, so a hand-written "," comes back as a list: join it again.
-std::optional<std::string> storedText(const QSettings& settings, const QString& key)
+std::optional<std::string> storedText(const QVariant& value)
 {
-    const QVariant value = settings.value(key);
     if (!value.isValid())
         return std::nullopt;
     if (value.typeId() == QMetaType::QStringList)
@@ -19,11 +31,85 @@ std::optional<std::string> storedText(const QSettings& settings, const QString& 
         return std::nullopt;
     return value.toString().toStdString();
 }
+
+QFileDevice::Permissions unixPermissions(unsigned mode)
+{
+    QFileDevice::Permissions permissions;
+    const std::pair<unsigned, QFileDevice::Permission> bits[] = {
+        {0400, QFile::ReadOwner}, {0200, QFile::WriteOwner}, {0040, QFile::ReadGroup},
+        {0020, QFile::WriteGroup}, {0004, QFile::ReadOther}, {0002, QFile::WriteOther}};
+    for (const auto& [bit, permission] : bits)
+        if (mode & bit)
+            permissions |= permission;
+    return permissions;
+}
+
+QString usersSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
+           QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
+}
+
+void warn(const QString& path, const std::string& what)
+{
+    std::fprintf(stderr, "brimvale: the settings file %s %s\n", qPrintable(path), what.c_str());
+}
+
+// Another instance saving holds the lock for a moment; a lock left by a
+// process that hangs, or one touched over and over, is waited on no longer
+// than this before saving anyway (the rename keeps the file whole).
+constexpr int kLockWait = 2000;   // ms
 }  // namespace
+
+QtProfileStore::QtProfileStore(Mode storeMode) : QtProfileStore(usersSettingsFile(), storeMode)
+{
+}
+
+QtProfileStore::QtProfileStore(const QString& fileName, Mode storeMode) : path(fileName), mode(storeMode)
+{
+    load();
+}
+
+QtProfileStore::~QtProfileStore()
+{
+    if (changed)
+        flush();
+}
+
+void QtProfileStore::load()
+{
+    access = inspectSettingsFile(QFile::encodeName(path).toStdString());
+    if (access.tooLarge) {
+        access.readable = false;
+        if (mode == Mode::ReadWrite) {
+            const QString target = fileName();
+            QFile::remove(target + ".bad");
+            if (QFile::rename(target, target + ".bad")) {
+                std::fprintf(stderr,
+                             "brimvale: the settings file %s is over 1 MiB, which this program never writes: "
+                             "moved to %s.bad, starting with the defaults\n",
+                             qPrintable(target), qPrintable(target));
+                access.exists = false;
+            } else {
+                access.writable = false;
+                warn(target, "is over 1 MiB and cannot be moved aside: it is neither read nor written");
+            }
+        }
+    } else if (!access.problem.empty() && mode == Mode::ReadWrite) {
+        warn(path, access.problem);
+        refusalReported = true;
+    }
+    if (!access.readable || !access.exists)
+        return;
+    QSettings settings(fileName(), QSettings::IniFormat);
+    settings.setFallbacksEnabled(false);
+    for (const QString& name : settings.allKeys())
+        values.insert(name, settings.value(name));
+}
 
 int32_t QtProfileStore::readInt(const std::string& section, const std::string& name, int32_t defaultValue)
 {
-    const std::optional<std::string> text = storedText(settings, key(section, name));
+    const std::optional<std::string> text = storedText(values.value(key(section, name)));
     if (!text)
         return defaultValue;
     return parseProfileInt(*text).value_or(defaultValue);
@@ -31,16 +117,72 @@ int32_t QtProfileStore::readInt(const std::string& section, const std::string& n
 
 void QtProfileStore::writeInt(const std::string& section, const std::string& name, int32_t value)
 {
-    settings.setValue(key(section, name), value);
+    values.insert(key(section, name), value);
+    changed = true;
 }
 
 std::string QtProfileStore::readString(const std::string& section, const std::string& name,
                                        const std::string& defaultValue)
 {
-    return storedText(settings, key(section, name)).value_or(defaultValue);
+    return storedText(values.value(key(section, name))).value_or(defaultValue);
 }
 
 void QtProfileStore::writeString(const std::string& section, const std::string& name, const std::string& value)
 {
-    settings.setValue(key(section, name), QString::fromStdString(value));
+    values.insert(key(section, name), QString::fromStdString(value));
+    changed = true;
+}
+
+void QtProfileStore::flush()
+{
+    if (!changed || mode == Mode::ReadOnly)
+        return;
+    changed = false;
+    if (!access.writable) {
+        if (!refusalReported)
+            warn(path, access.problem.empty() ? "cannot be written" : access.problem);
+        refusalReported = true;
+        return;
+    }
+    const QString target = fileName();
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath())) {
+        warn(target, "cannot be written: its folder cannot be made");
+        return;
+    }
+    QLockFile lock(target + ".lock");
+    const bool locked = lock.tryLock(kLockWait);
+
+    // Written whole beside the target, then renamed over it.
+    QTemporaryFile temporary(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    temporary.setAutoRemove(true);
+    if (!temporary.open()) {
+        warn(target, "cannot be written: no new file can be made beside it");
+        return;
+    }
+    temporary.close();
+    {
+        QSettings out(temporary.fileName(), QSettings::IniFormat);
+        out.setFallbacksEnabled(false);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() != QSettings::NoError) {
+            warn(target, "cannot be written");
+            return;
+        }
+    }
+    // The old file's permissions, or a new file's.
+    if (access.exists)
+        QFile::setPermissions(temporary.fileName(), QFile::permissions(target));
+    else
+        QFile::setPermissions(temporary.fileName(), unixPermissions(newFileMode()));
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        warn(target, "cannot be replaced");
+        return;
+    }
+    temporary.setAutoRemove(false);
+    access.exists = true;
+    if (locked)
+        lock.unlock();
 }

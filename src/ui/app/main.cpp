@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         // A command: no window and no display, the profile only read.
         QCoreApplication::setOrganizationName("Tarnwick Software");
         QCoreApplication::setApplicationName(strings::appTitle);
-        QtProfileStore profile;
+        QtProfileStore profile(QtProfileStore::Mode::ReadOnly);
         SystemDriveSource drives;
         return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile, drives, std::cout, std::cerr);
     }

@@ -2,10 +2,16 @@
 #include "ui/app/QtProfileStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class QtProfileStoreTest : public QObject {
     Q_OBJECT
@@ -143,6 +149,118 @@ private slots:
         NumberOptions n;
         loadSettings(store, s, n);
         QCOMPARE(uint(n.thousandsSeparator), separator);
+    }
+
+    // What stands in the settings file's place decides what is read and
+    // written: a link is followed only to a file of the user's own; anything
+    // but a regular file is neither read nor written; nothing blocks.
+    void whatIsReadAndWrittenThroughLinksAndOddFiles()
+    {
+        const bool root = ::geteuid() == 0;
+        const QString seed = "[Numbers]\nDecimal%20Places=3\n";
+        QTemporaryDir place;
+        const auto at = [&place](const QString& name) { return place.filePath(name); };
+        QVERIFY(QDir().mkpath(at("dotfiles")));
+        QVERIFY(QDir().mkpath(at("theirs")));
+        const auto make = [](const QString& path, const QByteArray& text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(make(at("dotfiles/mine.conf"), seed.toUtf8()));
+        QVERIFY(make(at("theirs/their.conf"), seed.toUtf8()));
+        if (root) {
+            QVERIFY(::chown(QFile::encodeName(at("theirs/their.conf")).constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(QFile::encodeName(at("theirs")).constData(), 65534, 65534) == 0);
+        } else {
+            qInfo("files of another user need root: those cases are left out");
+        }
+        QVERIFY(::mkfifo(QFile::encodeName(at("fifo.conf")).constData(), 0600) == 0);
+        const auto link = [&](const QString& name, const QString& to) {
+            return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at(name)).constData()) == 0;
+        };
+        QVERIFY(link("to-mine.conf", at("dotfiles/mine.conf")));
+        QVERIFY(link("to-new.conf", at("dotfiles/new.conf")));
+        QVERIFY(link("to-fifo.conf", at("fifo.conf")));
+        QVERIFY(link("to-theirs.conf", at("theirs/their.conf")));
+        QVERIFY(link("to-their-folder.conf", at("theirs/new.conf")));
+
+        const struct {
+            QString name;
+            bool needsRoot;
+            int readBack;         // Decimal Places as read (2: the default)
+            QString written;      // the file that holds the new value, or empty: nothing written
+        } cases[] = {
+            {"to-mine.conf", false, 3, at("dotfiles/mine.conf")},
+            {"to-new.conf", false, 2, at("dotfiles/new.conf")},
+            {"fifo.conf", false, 2, {}},
+            {"to-fifo.conf", false, 2, {}},
+            {"to-theirs.conf", true, 3, {}},
+            {"to-their-folder.conf", true, 2, {}},
+        };
+        for (const auto& c : cases) {
+            if (c.needsRoot && !root)
+                continue;
+            {
+                QtProfileStore store(at(c.name));
+                QCOMPARE(store.readInt("Numbers", "Decimal Places", 2), c.readBack);
+                store.writeInt("Numbers", "Decimal Places", 1);
+                store.flush();
+            }
+            QVERIFY2(QFileInfo(at(c.name)).isSymLink() == c.name.startsWith("to-"), qPrintable(c.name));
+            if (!c.written.isEmpty()) {
+                QSettings written(c.written, QSettings::IniFormat);
+                QCOMPARE(written.value("Numbers/Decimal Places").toInt(), 1);
+            }
+        }
+        QVERIFY(QFileInfo(at("fifo.conf")).exists() && !QFileInfo(at("fifo.conf")).isFile());
+        QCOMPARE(QSettings(at("theirs/their.conf"), QSettings::IniFormat).value("Numbers/Decimal Places").toInt(), 3);
+        QVERIFY(!QFile::exists(at("theirs/new.conf")));
+        if (root)
+            QCOMPARE(QFileInfo(at("theirs/their.conf")).ownerId(), 65534u);
+        QCOMPARE(QDir(at("dotfiles")).entryList(QDir::Files | QDir::Hidden).size(), 2);   // no temporary left
+    }
+
+    // A file over 1 MiB is no settings file of ours: it is moved aside whole
+    // and the defaults are used; the next save writes a fresh one.
+    void aHugeFileIsMovedAside()
+    {
+        QByteArray huge = "[Numbers]\nDecimal%20Places=3\n";
+        while (huge.size() <= 1024 * 1024)
+            huge += "[s" + QByteArray::number(huge.size()) + "]\nk=v\n";
+        const QString path = write("huge.conf", huge);
+        {
+            QtProfileStore store(path);
+            QCOMPARE(store.readInt("Numbers", "Decimal Places", 2), 2);
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        QFile moved(path + ".bad");
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), huge);
+        QVERIFY(QFileInfo(path).size() < 1000);
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Numbers/Decimal Places").toInt(), 1);
+        // The command line only reads: it moves nothing.
+        const QString again = write("huge-too.conf", huge);
+        QtProfileStore readOnly(again, QtProfileStore::Mode::ReadOnly);
+        QCOMPARE(readOnly.readInt("Numbers", "Decimal Places", 2), 2);
+        QVERIFY(!QFile::exists(again + ".bad"));
+    }
+
+    // A lock held by a process that does not let go (here: this one) delays
+    // the save by about two seconds, not for ever; the file is saved whole.
+    void aHeldLockDelaysTheSaveOnlyBriefly()
+    {
+        const QString path = write("locked.conf", "[Numbers]\nDecimal%20Places=3\n");
+        QLockFile held(path + ".lock");
+        QVERIFY(held.tryLock(0));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QtProfileStore store(path);
+            store.writeInt("Numbers", "Decimal Places", 1);
+            store.flush();
+        }
+        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Numbers/Decimal Places").toInt(), 1);
     }
 };
 

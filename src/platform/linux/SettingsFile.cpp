@@ -1,0 +1,78 @@
+#include "core/settings/SettingsFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A regular file (or nothing yet) at `target`: what may be done with it.
+void inspectTarget(SettingsFileAccess& access, uint64_t sizeLimit)
+{
+    struct stat st {};
+    if (::stat(access.target.c_str(), &st) != 0) {
+        access.writable = errno == ENOENT;
+        if (!access.writable)
+            access.problem = "cannot be examined";
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        access.problem = "is not a regular file: it is neither read nor written";
+        return;
+    }
+    access.exists = true;
+    access.readable = true;
+    access.writable = true;
+    access.tooLarge = static_cast<uint64_t>(st.st_size) > sizeLimit;
+}
+}  // namespace
+
+SettingsFileAccess inspectSettingsFile(const std::string& path, uint64_t sizeLimit)
+{
+    SettingsFileAccess access;
+    access.target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        inspectTarget(access, sizeLimit);
+        return access;
+    }
+
+    // A link: where does it lead?
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr) {
+        access.target = resolved;
+        inspectTarget(access, sizeLimit);
+        struct stat st {};
+        if (access.exists && ::stat(resolved, &st) == 0 && st.st_uid != ::geteuid()) {
+            access.writable = false;
+            access.problem = "is a link to a file of another user: the settings are not saved";
+        }
+        return access;
+    }
+    // It dangles: a new file is made only in a folder of the user's own.
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n > 0) {
+        target[n] = '\0';
+        std::string leadsTo = target;
+        if (leadsTo[0] != '/')
+            leadsTo = folderOf(path) + "/" + leadsTo;
+        char folder[PATH_MAX];
+        struct stat st {};
+        if (::realpath(folderOf(leadsTo).c_str(), folder) != nullptr && ::stat(folder, &st) == 0 &&
+            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+            access.target = std::string(folder) + "/" + leadsTo.substr(leadsTo.rfind('/') + 1);
+            access.writable = true;
+            return access;
+        }
+    }
+    access.problem = "is a link that leads nowhere in a folder of the user's: the settings are not saved";
+    return access;
+}
