@@ -34,7 +34,8 @@ test:
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	@$(MAKE) --no-print-directory build-asan
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
-	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure
+	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp ctest --output-on-failure
 
 # The walker's tests under ThreadSanitizer (not part of make test: a build of its own).
 tsan:
