@@ -23,7 +23,22 @@
 
 #include <algorithm>
 #include <system_error>
+#include <functional>
+#include <mutex>
 #include <thread>
+
+// One walk's state, shared between the dialog and the thread that walks:
+// the thread may outlive the dialog when a stalled mount holds it.
+struct WalkRun {
+    bool includeSubfolders = true;
+    std::atomic<bool> stop{false};
+    MeasureProgress progress;
+    std::mutex mutex;   // guards what follows
+    bool done = false;
+    std::optional<FolderUse> use;
+    std::optional<FolderUseTable> table;
+    std::function<void()> finished;   // cleared once the dialog no longer waits
+};
 
 namespace {
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
@@ -120,15 +135,24 @@ void MeasureDialog::onBrowse()
 
 void MeasureDialog::reject()
 {
-    stop = true;
     closed = true;
+    stopWaiting();
     TemplateDialog::reject();
+}
+
+void MeasureDialog::stopWaiting()
+{
+    stop = true;
+    if (walk)
+        walk->stop = true;
+    if (waiting != nullptr)
+        waiting->quit();
 }
 
 void MeasureDialog::onMeasure()
 {
     if (busy) {
-        stop = true;
+        stopWaiting();
         return;
     }
     // Validation lets events run (clearing the results repaints); a second
@@ -199,42 +223,63 @@ void MeasureDialog::onMeasure()
     validating = false;
     stop = false;
     setBusy(true);
-    MeasureProgress progress;
-    MeasureOptions measureOptions;
-    measureOptions.includeSubfolders = subfoldersBox->isChecked();
-    measureOptions.threads = 0;
-    measureOptions.progress = &progress;
-    measureOptions.shouldStop = [this] { return stop.load(); };
     const std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
+    walk = std::make_shared<WalkRun>();
+    walk->includeSubfolders = subfoldersBox->isChecked();
 
     // The walk runs on worker threads; this thread keeps the dialog answering
     // and shows the counts so far about ten times a second.
-    std::optional<FolderUse> use;
-    std::optional<FolderUseTable> table;
-    QEventLoop waiting;
-    const auto walk = [&] {
-        if (allSizes)
-            table = measureFolderAllSizes(path, measureOptions);
-        else
-            use = measureFolder(path, clusterSize, measureOptions);
-        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    };
+    QEventLoop loop;
+    waiting = &loop;
+    walk->finished = [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); };
     QTimer refresh;
     refresh.setInterval(100);
     connect(&refresh, &QTimer::timeout, this, [&] {
         cursor.apply();
         if (!closed && !stop)
-            showCounts(progress.folders, progress.files, progress.totalBytes);
+            showCounts(walk->progress.folders, walk->progress.files, walk->progress.totalBytes);
     });
     refresh.start();
+    const auto run = [path, allSizes, clusterSize](const std::shared_ptr<WalkRun>& shared) {
+        MeasureOptions options;
+        options.includeSubfolders = shared->includeSubfolders;
+        options.threads = 0;
+        options.progress = &shared->progress;
+        options.shouldStop = [state = shared.get()] { return state->stop.load(); };
+        std::optional<FolderUse> use;
+        std::optional<FolderUseTable> table;
+        if (allSizes)
+            table = measureFolderAllSizes(path, options);
+        else
+            use = measureFolder(path, clusterSize, options);
+        const std::lock_guard lock(shared->mutex);
+        shared->use = std::move(use);
+        shared->table = std::move(table);
+        shared->done = true;
+        if (shared->finished)
+            shared->finished();
+    };
     try {
-        std::thread walker(walk);
-        waiting.exec();
-        walker.join();
+        std::thread(run, walk).detach();
+        loop.exec();
     } catch (const std::system_error&) {
-        walk();   // no thread to be had: walk here, as a plain call
+        run(walk);   // no thread to be had: walk here, as a plain call
     }
     refresh.stop();
+    waiting = nullptr;
+    std::optional<FolderUse> use;
+    std::optional<FolderUseTable> table;
+    {
+        // A walk still running was stopped or closed while the kernel held it:
+        // from here it answers nobody, and counts as stopped.
+        const std::lock_guard lock(walk->mutex);
+        walk->finished = nullptr;
+        if (walk->done) {
+            use = std::move(walk->use);
+            table = std::move(walk->table);
+        }
+    }
+    walk.reset();
 
     if (allSizes) {
         if (!closed)

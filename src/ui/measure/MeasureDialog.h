@@ -2,7 +2,9 @@
 // Measures a folder's real disk use against a drive's cluster size, a chosen
 // size or all six sizes. The walk runs on worker threads while this dialog
 // keeps answering, shows the counts so far, and stops the walk on Stop,
-// Close, Escape or the close box.
+// Close, Escape or the close box. It stops waiting for the walk at once: a
+// walk held in the kernel by a stalled mount is left to end on its own, and
+// its result goes nowhere.
 
 #include "core/settings/Settings.h"
 #include "ui/dialogs/TemplateDialog.h"
@@ -10,8 +12,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 class QCheckBox;
+class QEventLoop;
+struct WalkRun;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,11 +43,15 @@ private:
     void setBusy(bool on);
     void showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes);
     void clearCounts();
+    // Stop or close: the walk is told to stop, and nobody waits for it.
+    void stopWaiting();
 
     NumberOptions numberOptions;
     DriveSource& driveSource;
     std::vector<std::string> driveRoots;   // the drive items of the reference list
-    std::atomic<bool> stop{false};   // read by the walk's threads
+    std::atomic<bool> stop{false};
+    std::shared_ptr<WalkRun> walk;   // the walk under way, shared with its thread
+    QEventLoop* waiting = nullptr;   // while the walk runs
     bool closed = false;
     bool busy = false;
     bool validating = false;

@@ -1,16 +1,19 @@
-// The main window against this machine's real mount table, in a private
-// mount namespace (tests/support/in-mount-namespace): a RAM disk mounted and
-// unmounted, and a FUSE filesystem whose server is stopped.
+// The window and the Measure dialog against this machine's real mount table,
+// in a private mount namespace (tests/support/in-mount-namespace): a RAM disk
+// mounted and unmounted, and a FUSE filesystem whose server is stopped.
 
+#include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/DriveTableModel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/measure/MeasureDialog.h"
 
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -54,6 +57,43 @@ bool mounted(const QString& path)
             return true;
     return false;
 }
+
+// A FUSE filesystem (fuse2fs over a small ext2 image) whose server can be
+// stopped: whatever touches the mount then waits in the kernel.
+class FuseMount {
+public:
+    // Empty when it is mounted; else why not (and the test skips).
+    QString mount(const QString& image, const QString& at)
+    {
+        const QString fuse2fs = QStandardPaths::findExecutable("fuse2fs", {"/usr/bin", "/usr/sbin", "/sbin"});
+        const QString mke2fs = QStandardPaths::findExecutable("mke2fs", {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (fuse2fs.isEmpty() || mke2fs.isEmpty() || !QFile::exists("/dev/fuse"))
+            return "needs fuse2fs, mke2fs and /dev/fuse";
+        if (QProcess::execute(mke2fs, {"-q", "-F", "-t", "ext2", image, "4M"}) != 0)
+            return "mke2fs failed";
+        where = at;
+        server.start(fuse2fs, {"-f", image, at});
+        if (!server.waitForStarted())
+            return "fuse2fs did not start";
+        for (int i = 0; i < 100 && !mounted(at); ++i)
+            QTest::qWait(50);
+        return mounted(at) ? QString() : "fuse2fs mounted nothing";
+    }
+    void stall() { ::kill(static_cast<pid_t>(server.processId()), SIGSTOP); }
+    ~FuseMount()
+    {
+        if (server.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
+        ::umount2(where.toLocal8Bit().constData(), MNT_DETACH);
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+private:
+    QProcess server;
+    QString where;
+};
 
 }  // namespace
 
@@ -110,18 +150,12 @@ private slots:
     // the kernel, and still the window answers every click at once.
     void stalledFuseMountKeepsTheWindowAnswering()
     {
-        const QString fuse2fs = QStandardPaths::findExecutable("fuse2fs", {"/usr/bin", "/usr/sbin", "/sbin"});
-        const QString mke2fs = QStandardPaths::findExecutable("mke2fs", {"/usr/sbin", "/sbin", "/usr/bin"});
-        if (fuse2fs.isEmpty() || mke2fs.isEmpty() || !QFile::exists("/dev/fuse"))
-            QSKIP("needs fuse2fs, mke2fs and /dev/fuse");
         // A source that names a host lists as a network drive.
-        const QString image = dir.filePath("stalled-server:export.img");
-        QCOMPARE(QProcess::execute(mke2fs, {"-q", "-F", "-t", "ext2", image, "4M"}), 0);
         QTemporaryDir mountPoint;
-        QProcess server;
-        server.start(fuse2fs, {"-f", image, mountPoint.path()});
-        QVERIFY(server.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(mounted(mountPoint.path()), 5000);
+        FuseMount fuse;
+        const QString why = fuse.mount(dir.filePath("stalled-server:export.img"), mountPoint.path());
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
 
         QtProfileStore store(newSettings());
         MainWindow window(store, system);
@@ -132,7 +166,7 @@ private slots:
         const QString entry = "    " + mountPoint.path();
         QTRY_VERIFY(driveColumn(list).contains(entry));
 
-        ::kill(static_cast<pid_t>(server.processId()), SIGSTOP);
+        fuse.stall();
         static_cast<DriveTableModel*>(list->model())->refreshFigures();
         // Each click rebuilds the list (a filter box) or retotals it (a row).
         for (QWidget* target : {control(window, "removableBox"), control(window, "removableBox"),
@@ -148,11 +182,56 @@ private slots:
         }
         const auto row = [&] { return static_cast<int>(driveColumn(list).indexOf(entry)); };
         QTRY_VERIFY_WITH_TIMEOUT(row() >= 0 && list->model()->index(row(), 4).data().toString() == "\u2026", 4000);
+    }
 
-        ::kill(static_cast<pid_t>(server.processId()), SIGCONT);
-        ::umount2(mountPoint.path().toLocal8Bit().constData(), MNT_DETACH);
-        server.terminate();
-        QVERIFY(server.waitForFinished(5000));
+    // Measuring a folder that holds a stalled mount: the walk waits in the
+    // kernel, and still Stop, Close and the end of the session (what SIGTERM
+    // does) give control back at once.
+    void stopAndCloseWhileTheWalkIsHeld()
+    {
+        QTemporaryDir tree;
+        QVERIFY(QDir(tree.path()).mkdir("mnt"));
+        FuseMount fuse;
+        const QString why = fuse.mount(dir.filePath("measured.img"), tree.filePath("mnt"));
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        fuse.stall();
+
+        NumberOptions options;
+        enum class End { Stop, Close, Session };
+        for (const End end : {End::Stop, End::Close, End::Session}) {
+            const bool close = end != End::Stop;
+            auto dialog = std::make_unique<MeasureDialog>(options, system);
+            dialog->setModal(true);   // as the main window runs it
+            dialog->show();
+            setText(*dialog, "folderBox", tree.path());
+            auto* reference = control<QComboBox>(*dialog, "referenceList");
+            reference->setCurrentIndex(reference->findText("4 KB"));
+            double took = -1;
+            QTimer::singleShot(500, [&] {
+                QVERIFY(dialog->isBusy());   // held by the stalled mount
+                const auto started = std::chrono::steady_clock::now();
+                if (end == End::Close)
+                    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                else if (end == End::Session)
+                    Application::endSession();
+                else
+                    click(*dialog, "measureButton");
+                QTimer::singleShot(0, [&, started] {
+                    took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                });
+            });
+            click(*dialog, "measureButton");   // returns when the dialog stops waiting
+            QTRY_VERIFY(took >= 0);
+            QVERIFY2(took < 100, qPrintable(QString("%1 ms").arg(took)));
+            QCOMPARE(dialog->isVisible(), !close);
+            if (!close) {
+                QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
+                QCOMPARE(text(*dialog, "foldersBox"), QString());   // nothing stays from the walk
+            }
+        }
+        // The server comes back (FuseMount's end): the abandoned walks end and
+        // reach no dialog.
     }
 };
 
