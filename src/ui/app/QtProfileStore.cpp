@@ -32,6 +32,27 @@ std::optional<std::string> storedText(const QVariant& value)
     return value.toString().toStdString();
 }
 
+// The INI text with each value that starts with '@' (Qt's mark for a typed
+// value: @Variant, @ByteArray, ...) marked as a literal: "@@" reads as "@".
+QByteArray plainTextValues(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        const bool header = line.trimmed().startsWith('[');
+        qsizetype value = equals + 1;
+        while (value < line.size() && (line[value] == ' ' || line[value] == '\t'))
+            ++value;
+        const bool typed = equals >= 0 && !header && value < line.size() && line[value] == '@' &&
+                           !(value + 1 < line.size() && line[value + 1] == '@');
+        out += typed ? line.left(value) + '@' + line.mid(value) : line;
+        out += '\n';
+    }
+    out.chop(1);
+    return out;
+}
+
 QFileDevice::Permissions unixPermissions(unsigned mode)
 {
     QFileDevice::Permissions permissions;
@@ -101,7 +122,16 @@ void QtProfileStore::load()
     }
     if (!access.readable || !access.exists)
         return;
-    QSettings settings(fileName(), QSettings::IniFormat);
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read through a copy in which every value is plain text: Qt's INI reader
+    // would otherwise decode "@Variant(...)" values, whose stated lengths it
+    // believes (gigabytes for a hand-made one).
+    QTemporaryFile plain;
+    if (!plain.open() || plain.write(plainTextValues(file.read(kSettingsFileLimit))) < 0 || !plain.flush())
+        return;
+    QSettings settings(plain.fileName(), QSettings::IniFormat);
     settings.setFallbacksEnabled(false);
     for (const QString& name : settings.allKeys())
         values.insert(name, settings.value(name));

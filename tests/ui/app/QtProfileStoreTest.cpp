@@ -109,6 +109,15 @@ private slots:
         QTest::newRow("lone quote") << QByteArray("[Numbers]\nThousands Separator=\"\n") << 2 << uint(',');
         QTest::newRow("bare semicolon") << QByteArray("[Numbers]\nThousands Separator=;\n") << 2 << uint(',');
         QTest::newRow("quoted semicolon") << QByteArray("[Numbers]\nThousands Separator=\";\"\n") << 2 << uint(';');
+        // Qt's typed values are read as the text they are: no decoding, and no
+        // allocation of the 2 GB a hand-made length asks for.
+        QTest::newRow("typed value") << QByteArray("[Numbers]\nDecimal Places=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x3)\n")
+                                     << 2 << uint(',');
+        QTest::newRow("huge typed value")
+            << QByteArray("[Numbers]\nDecimal Places=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)\n"
+                          "Thousands Separator=@ByteArray(\\x7f\\xff\\xff\\xff)\n")
+            << 2 << uint('@');   // the text's first character, as with any text
+        QTest::newRow("escaped at") << QByteArray("[Numbers]\nThousands Separator=@@\n") << 2 << uint('@');
     }
 
     void oddValues()
@@ -129,8 +138,8 @@ private slots:
     void separatorRoundTrips_data()
     {
         QTest::addColumn<uint>("separator");
-        for (uint c : {uint(','), uint('.'), uint(' '), uint('\''), uint(';'), uint('='), uint('"'), uint(0xA0),
-                       uint(0x2019)})
+        for (uint c : {uint(','), uint('.'), uint(' '), uint('\''), uint(';'), uint('='), uint('"'), uint('@'),
+                       uint(0xA0), uint(0x2019)})
             QTest::newRow(qPrintable(QString::number(c))) << c;
     }
 
