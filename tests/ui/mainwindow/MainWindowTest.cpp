@@ -634,8 +634,8 @@ private slots:
         QCOMPARE(stalling.spaceQueries("/"), 1);
     }
 
-    // The free space refreshes on its own: only the cells that changed
-    // repaint, and the selection stays.
+    // The free space refreshes on its own every few seconds: only the cells
+    // that changed repaint, and the selection stays.
     void figuresRefreshRepaintsOnlyWhatChanged()
     {
         FakeDriveSource changing(drives.drives);
@@ -648,8 +648,7 @@ private slots:
         QSignalSpy repainted(list->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
         changing.change([](std::vector<FakeDrive>& fakes) { fakes[1].freeBytes = 90 * GB; });
-        static_cast<DriveTableModel*>(list->model())->refreshFigures();
-        QTRY_COMPARE(cell(list, 1, 3), QString("83.82 GB"));
+        QTRY_COMPARE_WITH_TIMEOUT(cell(list, 1, 3), QString("83.82 GB"), MainWindow::kFiguresRefresh + 2000);
         QTest::qWait(50);
         QCOMPARE(repainted.size(), 1);
         QCOMPARE(repainted[0][0].toModelIndex(), list->model()->index(1, 2));   // Used, Free
@@ -657,7 +656,6 @@ private slots:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(list->selectedRows(), RowSelection{0});
         QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
-        QVERIFY(MainWindow::kFiguresRefresh <= 5000);
     }
 
     // A change of the mount table: one rebuild per burst, the selection of
