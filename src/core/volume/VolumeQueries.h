@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// How long a query may take before its drive counts as not answering: the
+// drive list shows "…" for it, Measure takes it for no disk.
+inline constexpr std::chrono::milliseconds kVolumeQueryLate{2000};
+
 class VolumeQueries {
 public:
     using Query = std::function<std::optional<VolumeFigures>(const std::string& mountPoint)>;

@@ -23,7 +23,7 @@
 class DriveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kLateAfter{2000};
+    static constexpr std::chrono::milliseconds kLateAfter = kVolumeQueryLate;
 
     DriveTableModel(DriveSource& source, QObject* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/measure/MeasureDialog.h"
 
+#include "core/volume/VolumeQueries.h"
+
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/dialogs/SystemServices.h"
@@ -149,6 +151,23 @@ void MeasureDialog::stopWaiting()
         waiting->quit();
 }
 
+std::optional<VolumeFigures> MeasureDialog::askReference(const std::string& root)
+{
+    // Off the UI thread, as the main window asks: a stalled network or FUSE
+    // mount must not freeze the dialog. One that has not answered in time
+    // counts as no disk.
+    QEventLoop answered;
+    VolumeQueries query([this](const std::string& mountPoint) { return driveSource.queryVolume(mountPoint); },
+                        [&answered] { QMetaObject::invokeMethod(&answered, &QEventLoop::quit, Qt::QueuedConnection); });
+    query.ask(root);
+    if (!query.waitForAnswers(std::chrono::milliseconds(50))) {
+        QTimer::singleShot(kVolumeQueryLate, &answered, &QEventLoop::quit);
+        answered.exec();
+    }
+    const std::vector<VolumeQueries::Answer> answers = query.takeAnswers();
+    return answers.empty() ? std::nullopt : answers.front().figures;
+}
+
 void MeasureDialog::onMeasure()
 {
     if (busy) {
@@ -203,7 +222,9 @@ void MeasureDialog::onMeasure()
         const std::vector<Drive> mounted = driveSource.listDrives();
         const bool stillMounted = std::any_of(mounted.begin(), mounted.end(),
                                               [&root](const Drive& drive) { return drive.rootPath == root; });
-        const std::optional<VolumeFigures> figures = stillMounted ? driveSource.queryVolume(root) : std::nullopt;
+        const std::optional<VolumeFigures> figures = stillMounted ? askReference(root) : std::nullopt;
+        if (closed)
+            return;
         if (!figures) {
             showMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
             return;

@@ -43,6 +43,8 @@ private:
     void setBusy(bool on);
     void showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes);
     void clearCounts();
+    // The reference drive's figures, or none when it does not answer in time.
+    std::optional<VolumeFigures> askReference(const std::string& root);
     // Stop or close: the walk is told to stop, and nobody waits for it.
     void stopWaiting();
 

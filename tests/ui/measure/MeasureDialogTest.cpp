@@ -196,6 +196,27 @@ private slots:
         QCOMPARE(text(*dialog, "clusterSizeLabel"), QString());
     }
 
+    // A reference drive whose filesystem does not answer (a stalled network
+    // mount) keeps the dialog answering and counts as no disk.
+    void stalledReferenceDrive()
+    {
+        Messages seen;
+        recordMessages(seen);
+        FakeDriveSource stalling(drives.drives);
+        stalling.drives[3].stalls = true;   // /tmp
+        auto dialog = open(stalling);
+        selectReference(*dialog, "/tmp");
+        setText(*dialog, "folderBox", tree.path());
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(100);
+        click(*dialog, "measureButton");
+        QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));   // events ran while it waited
+        QCOMPARE(seen.texts, QStringList{"Please insert a disk into /tmp and try again."});
+        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[3].stalls = false; });
+    }
+
     void allSizesOpensTheTable()
     {
         Messages seen;
