@@ -52,11 +52,8 @@ void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
 
 void DriveTable::buildDriveTable(const DriveFilter& filter)
 {
-    assemble(source.listDrives(), filter, [this](const std::string& rootPath) {
-        const std::optional<VolumeFigures> figures = source.queryVolume(rootPath);
-        return figures ? DriveFigures{DriveFigures::State::Known, *figures}
-                       : DriveFigures{DriveFigures::State::Failed, {}};
-    });
+    assemble(source.listDrives(), filter,
+             [this](const std::string& rootPath) { return DriveFigures::answered(source.queryVolume(rootPath)); });
 }
 
 void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& filter,

@@ -39,6 +39,12 @@ struct DriveFigures {
     };
     State state = State::Waiting;
     VolumeFigures figures{};   // with Known
+
+    // A query's answer: Known, or Failed when there are no figures.
+    static DriveFigures answered(const std::optional<VolumeFigures>& figures)
+    {
+        return figures ? DriveFigures{State::Known, *figures} : DriveFigures{State::Failed, {}};
+    }
 };
 
 // Fixed drives are always listed; these admit the other kinds. All off at

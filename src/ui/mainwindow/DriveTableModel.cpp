@@ -39,13 +39,10 @@ void DriveTableModel::rebuild(const DriveFilter& newFilter)
     listed = source.listDrives();
     askAll();
     queries.waitForAnswers(kRebuildWait);
-    answerPosted = false;
-    for (const VolumeQueries::Answer& answer : queries.takeAnswers())
-        known[answer.mountPoint] = answer.figures ? DriveFigures{DriveFigures::State::Known, *answer.figures}
-                                                  : DriveFigures{DriveFigures::State::Failed, {}};
+    storeAnswers();
     totalsScope.clear();
     beginResetModel();
-    drives.assemble(listed, filter, [this](const std::string& rootPath) { return figuresOf(rootPath); });
+    assembleInto(drives);
     endResetModel();
 }
 
@@ -78,14 +75,26 @@ void DriveTableModel::askAll()
     lateCheck.start();
 }
 
-void DriveTableModel::collectAnswers()
+void DriveTableModel::storeAnswers()
 {
     answerPosted = false;
     for (const VolumeQueries::Answer& answer : queries.takeAnswers())
-        known[answer.mountPoint] = answer.figures ? DriveFigures{DriveFigures::State::Known, *answer.figures}
-                                                  : DriveFigures{DriveFigures::State::Failed, {}};
+        known[answer.mountPoint] = DriveFigures::answered(answer.figures);
+}
+
+void DriveTableModel::assembleInto(DriveTable& table) const
+{
+    table.assemble(listed, filter, [this](const std::string& rootPath) {
+        const auto it = known.find(rootPath);
+        return it == known.end() ? DriveFigures{} : it->second;
+    });
+}
+
+void DriveTableModel::collectAnswers()
+{
+    storeAnswers();
     DriveTable next(source);
-    next.assemble(listed, filter, [this](const std::string& rootPath) { return figuresOf(rootPath); });
+    assembleInto(next);
     next.updateTotalsRow(scopeRows(next));
     follow(next);
 }
@@ -97,19 +106,13 @@ void DriveTableModel::markLateDrives()
         return;
     }
     bool changed = false;
-    for (const std::string& mountPoint : queries.outstandingFor(kLateAfter)) {
+    for (const std::string& mountPoint : queries.outstandingFor(kVolumeQueryLate)) {
         DriveFigures& figures = known[mountPoint];
         changed = changed || figures.state != DriveFigures::State::Late;
         figures = {DriveFigures::State::Late, {}};
     }
     if (changed)
         collectAnswers();
-}
-
-DriveFigures DriveTableModel::figuresOf(const std::string& rootPath) const
-{
-    const auto it = known.find(rootPath);
-    return it == known.end() ? DriveFigures{} : it->second;
 }
 
 RowSelection DriveTableModel::scopeRows(const DriveTable& table) const

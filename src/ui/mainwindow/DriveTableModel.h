@@ -6,7 +6,7 @@
 // The volume queries never run on the UI thread (a stalled network or FUSE
 // mount would freeze the window): they run in VolumeQueries, and their
 // answers come back as queued calls. A drive that has not answered within
-// kLateAfter shows "…" until it does.
+// kVolumeQueryLate shows "…" until it does.
 
 #include "core/settings/Settings.h"
 #include "core/volume/DriveTable.h"
@@ -23,8 +23,6 @@
 class DriveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kLateAfter = kVolumeQueryLate;
-
     DriveTableModel(DriveSource& source, QObject* parent = nullptr);
 
     // Lists the drives the filter admits and asks each for its figures,
@@ -54,7 +52,10 @@ private:
     void askAll();
     void collectAnswers();
     void markLateDrives();
-    DriveFigures figuresOf(const std::string& rootPath) const;
+    // Takes the answers that have come into `known`.
+    void storeAnswers();
+    // `table` made of the listed drives and what is known of them.
+    void assembleInto(DriveTable& table) const;
     RowSelection scopeRows(const DriveTable& table) const;
     // Brings the rows to what `next` shows, row by row: removes, inserts and
     // repaints only what differs.
