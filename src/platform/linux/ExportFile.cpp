@@ -1,5 +1,5 @@
 #include "core/measure/SizeTable.h"
-#include "platform/FileMode.h"
+#include "platform/FileAccess.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,39 +23,17 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// Where the text goes: `path` itself, new or a regular file; or, through a
-// symbolic link, a regular file that the user owns. Anything else (a FIFO
-// that would block the open, a device, a folder, a link that dangles or
-// leads to someone else's file) is refused: empty.
-std::string exportTarget(const std::string& path, struct stat& existing, bool& exists)
-{
-    exists = false;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0)
-        return errno == ENOENT ? path : std::string();
-    if (!S_ISLNK(link.st_mode)) {
-        if (!S_ISREG(link.st_mode))
-            return {};
-        existing = link;
-        exists = true;
-        return path;
-    }
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr || ::stat(resolved, &existing) != 0 ||
-        !S_ISREG(existing.st_mode) || existing.st_uid != ::geteuid())
-        return {};
-    exists = true;
-    return resolved;
-}
 }  // namespace
 
 ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
 {
-    struct stat existing {};
-    bool exists = false;
-    const std::string target = exportTarget(path, existing, exists);
-    if (target.empty())
+    // Only a regular file (or a new one) is written, through a link only to
+    // a file of the user's own; never a file that a dangling link would make
+    // elsewhere, nor a FIFO whose open would block.
+    const FileAccess access = inspectFile(path);
+    if (!access.writable || access.danglingLink)
         return ExportResult::CannotCreate;
+    const std::string& target = access.target;
 
     // The text goes to a new file beside the target, which replaces it only
     // once all of it is written and on the disk: a failure leaves the old
@@ -69,9 +47,9 @@ ExportResult writeExportFile(const std::string& path, const SizeTableTexts& text
         return ExportResult::CannotCreate;
     // The permissions of the file replaced (its owner too, when root writes
     // it), or those of a new file.
-    bool ok = ::fchmod(fd, exists ? existing.st_mode & 07777 : newFileMode()) == 0;
-    if (ok && exists && ::geteuid() == 0)
-        ok = ::fchown(fd, existing.st_uid, existing.st_gid) == 0;
+    bool ok = ::fchmod(fd, access.exists ? access.mode : newFileMode()) == 0;
+    if (ok && access.exists && ::geteuid() == 0)
+        ok = ::fchown(fd, access.owner, access.group) == 0;
     for (int row = 0; row < kSizeTableRows && ok; ++row)
         ok = writeAll(fd, exportLine(row, texts[row]));
     ok = ok && ::fsync(fd) == 0;

@@ -1,6 +1,5 @@
 #include "ui/app/QtProfileStore.h"
 
-#include "platform/FileMode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +75,10 @@ void warn(const QString& path, const std::string& what)
     std::fprintf(stderr, "brimvale: the settings file %s %s\n", qPrintable(path), what.c_str());
 }
 
+// A settings file this program wrote is a few hundred bytes; one over this
+// is something else, and is neither read nor kept in its place.
+constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
+
 // Another instance saving holds the lock for a moment; a lock left by a
 // process that hangs, or one touched over and over, is waited on no longer
 // than this before saving anyway (the rename keeps the file whole).
@@ -99,8 +102,8 @@ QtProfileStore::~QtProfileStore()
 
 void QtProfileStore::load()
 {
-    access = inspectSettingsFile(QFile::encodeName(path).toStdString());
-    if (access.tooLarge) {
+    access = inspectFile(QFile::encodeName(path).toStdString());
+    if (access.exists && access.size > kSettingsFileLimit) {
         access.readable = false;
         if (mode == Mode::ReadWrite) {
             const QString target = fileName();
@@ -117,7 +120,7 @@ void QtProfileStore::load()
             }
         }
     } else if (!access.problem.empty() && mode == Mode::ReadWrite) {
-        warn(path, access.problem);
+        warn(path, access.problem + (access.writable ? "" : ": the settings are not saved"));
         refusalReported = true;
     }
     if (!access.readable || !access.exists)
@@ -203,10 +206,9 @@ void QtProfileStore::flush()
         }
     }
     // The old file's permissions, or a new file's.
-    if (access.exists)
-        QFile::setPermissions(temporary.fileName(), QFile::permissions(target));
-    else
-        QFile::setPermissions(temporary.fileName(), unixPermissions(newFileMode()));
+    if (!access.exists)
+        access.mode = newFileMode();
+    QFile::setPermissions(temporary.fileName(), unixPermissions(access.mode));
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         warn(target, "cannot be replaced");
         return;

@@ -5,13 +5,13 @@
 // writes them all to a new file beside the old one and renames it into
 // place, so a save is whole or not at all.
 //
-// What is read and written is decided first (inspectSettingsFile): a link is
+// What is read and written is decided first (inspectFile): a link is
 // followed only to a file of the user's own, nothing but a regular file is
 // read, and a file over 1 MiB, which this program did not write, is moved
 // aside to "<name>.bad" and the defaults are used.
 
 #include "core/settings/Settings.h"
-#include "core/settings/SettingsFile.h"
+#include "platform/FileAccess.h"
 
 #include <QMap>
 #include <QString>
@@ -46,7 +46,7 @@ private:
 
     QString path;
     Mode mode;
-    SettingsFileAccess access;
+    FileAccess access;
     QMap<QString, QVariant> values;
     bool changed = false;
     bool refusalReported = false;

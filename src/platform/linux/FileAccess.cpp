@@ -1,4 +1,4 @@
-#include "core/settings/SettingsFile.h"
+#include "platform/FileAccess.h"
 
 #include <cerrno>
 #include <climits>
@@ -14,7 +14,7 @@ std::string folderOf(const std::string& path)
 }
 
 // A regular file (or nothing yet) at `target`: what may be done with it.
-void inspectTarget(SettingsFileAccess& access, uint64_t sizeLimit)
+void inspectTarget(FileAccess& access)
 {
     struct stat st {};
     if (::stat(access.target.c_str(), &st) != 0) {
@@ -24,23 +24,26 @@ void inspectTarget(SettingsFileAccess& access, uint64_t sizeLimit)
         return;
     }
     if (!S_ISREG(st.st_mode)) {
-        access.problem = "is not a regular file: it is neither read nor written";
+        access.problem = "is not a regular file (it is neither read nor written)";
         return;
     }
     access.exists = true;
     access.readable = true;
     access.writable = true;
-    access.tooLarge = static_cast<uint64_t>(st.st_size) > sizeLimit;
+    access.size = static_cast<uint64_t>(st.st_size);
+    access.mode = st.st_mode & 07777;
+    access.owner = st.st_uid;
+    access.group = st.st_gid;
 }
 }  // namespace
 
-SettingsFileAccess inspectSettingsFile(const std::string& path, uint64_t sizeLimit)
+FileAccess inspectFile(const std::string& path)
 {
-    SettingsFileAccess access;
+    FileAccess access;
     access.target = path;
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
-        inspectTarget(access, sizeLimit);
+        inspectTarget(access);
         return access;
     }
 
@@ -48,11 +51,10 @@ SettingsFileAccess inspectSettingsFile(const std::string& path, uint64_t sizeLim
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) != nullptr) {
         access.target = resolved;
-        inspectTarget(access, sizeLimit);
-        struct stat st {};
-        if (access.exists && ::stat(resolved, &st) == 0 && st.st_uid != ::geteuid()) {
+        inspectTarget(access);
+        if (access.exists && access.owner != ::geteuid()) {
             access.writable = false;
-            access.problem = "is a link to a file of another user: the settings are not saved";
+            access.problem = "is a link to a file of another user";
         }
         return access;
     }
@@ -70,9 +72,18 @@ SettingsFileAccess inspectSettingsFile(const std::string& path, uint64_t sizeLim
             S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
             access.target = std::string(folder) + "/" + leadsTo.substr(leadsTo.rfind('/') + 1);
             access.writable = true;
+            access.danglingLink = true;
             return access;
         }
     }
-    access.problem = "is a link that leads nowhere in a folder of the user's: the settings are not saved";
+    access.problem = "is a link that leads nowhere in a folder of the user's";
     return access;
+}
+
+unsigned newFileMode()
+{
+    // umask can only be read by setting it; set it straight back.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the program may do with a file of the user's before it reads or
+// replaces it (the settings file, an export file). Users keep such files as
+// links into a dotfiles folder, so a link is followed, but only to a regular
+// file the user owns, or to a new file in a folder the user owns: a save must
+// never replace someone else's file or a system file, even when the program
+// runs as root. A FIFO, device or folder in the file's place is neither read
+// (the open would block) nor written. Declared here, implemented per platform
+// (linux/FileAccess.cpp).
+
+#include <cstdint>
+#include <string>
+
+struct FileAccess {
+    bool exists = false;        // the target is there (and is a regular file)
+    bool readable = false;      // may be read: a regular file
+    bool writable = false;      // may be created or replaced
+    bool danglingLink = false;  // a link to a file not made yet (in a folder of the user's)
+    uint64_t size = 0;          // with exists
+    unsigned mode = 0;          // permission bits, with exists
+    unsigned owner = 0, group = 0;
+    std::string target;         // the file itself, or where its link leads
+    std::string problem;        // why something is refused, for one line on stderr
+};
+
+FileAccess inspectFile(const std::string& path);
+
+// The permission bits a new file of the user's gets: 0666 less the umask.
+// Files written by renaming a temporary into place take these when there was
+// no file before.
+unsigned newFileMode();
