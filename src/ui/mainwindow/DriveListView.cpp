@@ -60,9 +60,6 @@ DriveListView::DriveListView(QWidget* parent) : QTableView(parent)
 
 void DriveListView::keepSelectionColours()
 {
-    if (applying)
-        return;   // our own setPalette below
-    applying = true;
     // Selected rows look selected whether or not the list has the focus.
     const QPalette desktop = QApplication::palette(this);
     QPalette p = palette();
@@ -70,7 +67,6 @@ void DriveListView::keepSelectionColours()
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                desktop.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
-    applying = false;
 }
 
 RowSelection DriveListView::selectedRows() const

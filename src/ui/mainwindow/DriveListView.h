@@ -33,6 +33,4 @@ protected:
 
 private:
     void keepSelectionColours();
-
-    bool applying = false;
 };

@@ -15,14 +15,16 @@ bool mayPlaceItself()
     return !QGuiApplication::platformName().startsWith("wayland");
 }
 
-// The stored rectangle's size, at least 1 x 1 and at most what any screen
-// could show; 64-bit, as the corners may be anything a hand put there.
+// The stored rectangle's size, at least 1 x 1 and no larger than the primary
+// screen; 64-bit, as the corners may be anything a hand put there.
 QSize storedSize(const StoredPlacement& p)
 {
     const auto side = [](int32_t from, int32_t to) {
         return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 1, 65536));
     };
-    return {side(p.x1, p.x2), side(p.y1, p.y2)};
+    const QSize size(side(p.x1, p.x2), side(p.y1, p.y2));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary != nullptr ? size.boundedTo(primary->availableGeometry().size()) : size;
 }
 }  // namespace
 
@@ -55,7 +57,7 @@ StoredPlacement WindowPlacement::fit(StoredPlacement placement, const QWidget& w
     StoredPlacement p = clampPlacement(placement, screen.width(), screen.height(), icon, icon);
     // A rectangle that no screen shows (a left edge far into the negative, a
     // screen that has gone) would leave the window unreachable.
-    const QRect rect(QPoint(p.x1, p.y1), storedSize(p).boundedTo(primary->availableGeometry().size()));
+    const QRect rect(QPoint(p.x1, p.y1), storedSize(p));
     // (In 64 bits: QRect::intersects overflows near the ends of int.)
     const auto overlaps = [](const QRect& a, const QRect& b) {
         return std::max<int64_t>(a.x(), b.x()) < std::min(int64_t{a.x()} + a.width(), int64_t{b.x()} + b.width()) &&
@@ -87,8 +89,6 @@ bool WindowPlacement::restore(bool minimized)
         // (every profile written while the window had one fixed size) gives
         // the minimum, one larger than the screen the screen's size.
         outerSize = storedSize(p);
-        if (const QScreen* primary = QGuiApplication::primaryScreen())
-            outerSize = outerSize.boundedTo(primary->availableGeometry().size());
         window.resize(outerSize.expandedTo(window.minimumSize()));
     }
     if (mayPlaceItself()) {

@@ -144,7 +144,6 @@ void MeasureDialog::reject()
 
 void MeasureDialog::stopWaiting()
 {
-    stop = true;
     if (walk)
         walk->stop = true;
     if (waiting != nullptr)
@@ -242,7 +241,6 @@ void MeasureDialog::onMeasure()
     }
 
     validating = false;
-    stop = false;
     setBusy(true);
     const std::string path = QFile::encodeName(QString::fromStdString(folder)).toStdString();
     walk = std::make_shared<WalkRun>();
@@ -257,7 +255,7 @@ void MeasureDialog::onMeasure()
     refresh.setInterval(100);
     connect(&refresh, &QTimer::timeout, this, [&] {
         cursor.apply();
-        if (!closed && !stop)
+        if (!closed && !walk->stop)
             showCounts(walk->progress.folders, walk->progress.files, walk->progress.totalBytes);
     });
     refresh.start();

@@ -10,7 +10,6 @@
 #include "ui/dialogs/TemplateDialog.h"
 #include "core/volume/DriveTable.h"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -51,7 +50,6 @@ private:
     NumberOptions numberOptions;
     DriveSource& driveSource;
     std::vector<std::string> driveRoots;   // the drive items of the reference list
-    std::atomic<bool> stop{false};
     std::shared_ptr<WalkRun> walk;   // the walk under way, shared with its thread
     QEventLoop* waiting = nullptr;   // while the walk runs
     bool closed = false;

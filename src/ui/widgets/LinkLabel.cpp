@@ -23,9 +23,6 @@ LinkLabel::LinkLabel(const QString& linkTarget, QWidget* parent) : QLabel(parent
 
 void LinkLabel::applyColour()
 {
-    if (applying)
-        return;   // our own setPalette below
-    applying = true;
     const QPalette desktop = QApplication::palette();
     if (isDarkPalette(desktop))
         color = readableOn(desktop.color(visited ? QPalette::LinkVisited : QPalette::Link),
@@ -35,7 +32,6 @@ void LinkLabel::applyColour()
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
-    applying = false;
     update();
 }
 

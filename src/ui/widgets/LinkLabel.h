@@ -36,5 +36,4 @@ private:
     QString fallbackTarget;
     QColor color;
     bool visited = false;
-    bool applying = false;
 };

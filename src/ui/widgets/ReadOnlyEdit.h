@@ -42,9 +42,6 @@ protected:
 private:
     void applyColours()
     {
-        if (applying)
-            return;   // our own setPalette below
-        applying = true;
         const QPalette desktop = QApplication::palette();
         QColor text = Qt::black, base = background;
         if (isDarkPalette(desktop)) {
@@ -58,11 +55,9 @@ private:
         }
         Box::setPalette(p);
         Box::update();
-        applying = false;
     }
 
     QColor background = Qt::white;
-    bool applying = false;
 };
 
 class ReadOnlyEdit : public ReadOnlyBox<QLineEdit> {
