@@ -15,6 +15,10 @@ struct FolderEntry {
     bool isDots = false;           // "." or ".."
     uint64_t size = 0;             // bytes; a link's own size, never its target's; 0 when unreadable
     uint64_t allocated = 0;        // bytes the filesystem allocated for it (st_blocks × 512)
+    // The file's own identity, from its status: the listing's inode number
+    // is not it on FUSE (one number for every name) nor on an overlay (the
+    // layers are different filesystems). Set only with links > 1.
+    uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t links = 1;            // hard links; more than one: the same file may be met again
 };
@@ -26,16 +30,24 @@ using FolderHandle = int;
 // followed: the user named it). -1 when it cannot be opened as a folder.
 FolderHandle openRootFolder(const std::string& path);
 // Subfolder `name` of the open folder `parent`; -1 when it cannot be opened,
-// is no longer a folder, or has become a link since it was listed.
+// is no longer a folder, or has become a link since it was listed. errno
+// tells why; see isOutOfDescriptors().
 FolderHandle openSubfolder(FolderHandle parent, const char* name);
+// Whether the last open failed for lack of descriptors (of the process or of
+// the system) rather than for anything about the folder itself.
+bool isOutOfDescriptors(int error);
+// What an errno means, as one short phrase ("Permission denied").
+std::string errorText(int error);
 void closeFolder(FolderHandle folder);
 // The filesystem an open folder is on (its device number); 0 when unknown.
 uint64_t folderDevice(FolderHandle folder);
 // Why `path` cannot be measured as a folder ("No such file or directory",
 // "Not a directory", "Permission denied"), or empty when it can be opened.
 std::string folderProblem(const std::string& path);
-// How many descriptors this process may hold open at once.
+// How many descriptors this process may hold open at once, and how many more
+// it may open now (the limit less those already open).
 size_t openFolderLimit();
+size_t freeDescriptors();
 
 class FolderListing {
 public:

@@ -28,8 +28,6 @@ void MeasureProgress::setCurrentFolder(const std::string& path)
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Powers of two: add the cluster less one and clear the low bits.
 uint64_t roundToTableSize(uint64_t size, int i)
 {
@@ -138,18 +136,42 @@ struct Task {
     std::string path;   // ends with '/'
 };
 
+// A worker's list of folders it could not list, and how many there were.
+struct UnreadableList {
+    uint64_t count = 0;
+    std::vector<MeasureReport::Unreadable> kept;
+
+    void add(std::string path, int error)
+    {
+        ++count;
+        if (kept.size() < MeasureReport::kMaxUnreadableKept)
+            kept.push_back({std::move(path), errorText(error)});
+    }
+};
+
+// Descriptors: a running worker may always hold three (its subtree's top,
+// the folder it lists and the subfolder it opens), and a queued task holds
+// one but is promised three for when a worker takes it. `committed` is that
+// promise summed, plus whatever workers keep open beyond three to spare
+// themselves reopening; it never passes `capacity`, what the process could
+// open when the walk began. So no worker ever waits for a descriptor that
+// another worker holds while waiting itself.
+constexpr size_t kEssentialDescriptors = 3;
+
 // What the workers of one walk share.
 struct Shared {
-    Shared(const MeasureOptions& walkOptions, std::vector<uint64_t> kernel, unsigned workerCount)
-        : options(walkOptions), kernelDevices(std::move(kernel)), workers(workerCount)
+    Shared(const MeasureOptions& walkOptions, std::vector<uint64_t> kernel, unsigned workerCount, size_t descriptors)
+        : options(walkOptions), kernelDevices(std::move(kernel)), workers(workerCount), capacity(descriptors)
     {
     }
 
     const MeasureOptions& options;
     const std::vector<uint64_t> kernelDevices;   // sorted
     unsigned workers;   // fewer than asked only when threads could not be started
+    const size_t capacity;
+    std::atomic<size_t> committed{kEssentialDescriptors};   // the root task's
     bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
-    std::atomic<bool> stop{false};   // asked for, or out of memory: no result either way
+    std::atomic<bool> stop{false};   // asked for, out of memory or of descriptors: no result either way
     std::atomic<unsigned> idleWorkers{0};   // read without the lock, to decide whether to share
 
     std::mutex mutex;
@@ -158,6 +180,7 @@ struct Shared {
     std::deque<Task> tasks;
     unsigned idle = 0;
     bool finished = false;
+    std::string failure;   // under the mutex
 
     // A folder on a kernel filesystem (proc, sysfs, ...) mounted below the
     // root is counted but not entered: the filesystem tells, not the path.
@@ -165,11 +188,32 @@ struct Shared {
     {
         return device != parentDevice && std::binary_search(kernelDevices.begin(), kernelDevices.end(), device);
     }
+
+    bool reserve(size_t count)
+    {
+        size_t now = committed.load(std::memory_order_relaxed);
+        do {
+            if (now + count > capacity)
+                return false;
+        } while (!committed.compare_exchange_weak(now, now + count, std::memory_order_relaxed));
+        return true;
+    }
+    void release(size_t count) { committed.fetch_sub(count, std::memory_order_relaxed); }
+
+    void fail(const std::string& why)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (failure.empty())
+                failure = why;
+        }
+        stop = true;
+    }
 };
 
 // One folder on a worker's path from its subtree's top to the folder it is
-// in: its open descriptor (or -1 while closed to stay within the budget) and
-// the names of its subfolders not yet visited.
+// in: its open descriptor (or -1 while closed to save descriptors) and the
+// names of its subfolders not yet visited.
 struct Frame {
     FolderHandle folder = -1;
     uint64_t device = 0;
@@ -178,9 +222,11 @@ struct Frame {
     size_t next = 0;
 
     bool hasPending() const { return next < pending.size(); }
+    const char* peekName() const { return pending.c_str() + next; }
+    void skipName() { next += std::strlen(peekName()) + 1; }
     std::string takeName()
     {
-        std::string taken(pending.c_str() + next);
+        std::string taken(peekName());
         next += taken.size() + 1;
         return taken;
     }
@@ -192,11 +238,17 @@ struct Frame {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+// How long a worker waits for the system to give back descriptors that
+// something outside the walk took, before the walk fails.
+constexpr auto kDescriptorPatience = std::chrono::seconds(2);
+
 // A depth-first walk over one subtree at a time. It holds the chain of
 // folders from the subtree's top to the one it lists, with at most `budget`
-// of them open; a closed one is opened again from the nearest open one above
-// it when the walk comes back to it, so any tree costs about one open per
-// folder and the walk never follows a path through a link.
+// of them open (fewer when descriptors run short); a closed one is opened
+// again from the nearest open one above it when the walk comes back to it,
+// so any tree costs about one open per folder and the walk never follows a
+// path through a link.
 template <typename Counter>
 class Worker {
 public:
@@ -213,13 +265,15 @@ public:
             shared.stop = true;
         }
         for (Frame& frame : chain)
-            closeFolder(frame.folder);
+            if (frame.folder >= 0)
+                closeHeld(frame.folder);
         chain.clear();
-        held = 0;
+        shared.release(kEssentialDescriptors);   // the task's promise
     }
 
     Counter counter;
     std::vector<LinkedFile> linked;   // files with more than one hard link, as met
+    UnreadableList unreadable;
 
 private:
     void walkTree(Task task)
@@ -233,10 +287,8 @@ private:
         betweenFolders();
         while (!chain.empty() && !shared.stop.load(std::memory_order_relaxed)) {
             if (!chain.back().hasPending()) {
-                if (chain.back().folder >= 0) {
-                    closeFolder(chain.back().folder);
-                    --held;
-                }
+                if (chain.back().folder >= 0)
+                    closeHeld(chain.back().folder);
                 chain.pop_back();
                 firstHeld = std::min(firstHeld, std::max<size_t>(chain.size(), 1));
                 continue;
@@ -246,22 +298,26 @@ private:
             const size_t parent = chain.size() - 1;
             if (!chain[parent].hasPending())
                 continue;
-            std::string name = chain[parent].takeName();
             const FolderHandle parentFolder = reopen(parent);
             if (parentFolder < 0) {
-                // Gone since it was listed: its subfolders were counted and add nothing.
-                chain[parent].dropPending();
+                if (shared.stop.load(std::memory_order_relaxed))
+                    break;
+                // Gone since it was listed: its subfolders were counted and
+                // cannot be listed.
                 betweenFolders();
                 continue;
             }
+            std::string name = chain[parent].takeName();
             uint64_t device = 0;
-            const FolderHandle child = enter(parentFolder, chain[parent].device, name, device);
+            int error = 0;
+            const FolderHandle child = enter(parentFolder, chain[parent].device, name, device, parent, error);
             if (child < 0) {
+                if (error != 0)
+                    unreadable.add(pathOf(parent) + name, error);
                 betweenFolders();
                 continue;
             }
             chain.push_back({child, device, std::move(name), {}, 0});
-            ++held;
             keepWithinBudget();
             list(chain.back());
             betweenFolders();
@@ -277,8 +333,11 @@ private:
         while (listing.next(entry)) {
             // A huge folder still stops promptly; what it had counted no
             // longer matters then.
-            if ((++entries & 4095) == 0 && shared.stop.load(std::memory_order_relaxed))
-                return;
+            if ((++entries & 4095) == 0) {
+                betweenFolders();
+                if (shared.stop.load(std::memory_order_relaxed))
+                    return;
+            }
             if (entry.isFolder) {
                 if (!subfolders || entry.isDots)
                     continue;
@@ -288,7 +347,7 @@ private:
             } else {
                 counter.file(entry.size, entry.allocated);
                 if (entry.links > 1)
-                    linked.push_back({frame.device, entry.inode, entry.size});
+                    linked.push_back({entry.device, entry.inode, entry.size});
                 ++files;
                 bytes += entry.size;
             }
@@ -305,24 +364,92 @@ private:
         }
     }
 
-    // Subfolder `name` of an open folder, opened to be listed, with its
-    // device; -1 when it cannot be opened or is a kernel filesystem's mount
-    // point (counted by its parent, not entered).
-    FolderHandle enter(FolderHandle parent, uint64_t parentDevice, const std::string& name, uint64_t& device) const
+    // Subfolder `name` of chain[parent], opened to be listed, with its
+    // device; -1 when it cannot be opened (`error` says why) or is a kernel
+    // filesystem's mount point (counted by its parent, not entered; `error`
+    // 0), or when the walk stops for lack of descriptors.
+    FolderHandle enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
+                       size_t parent, int& error)
     {
-        const FolderHandle child = openSubfolder(parent, name.c_str());
+        error = 0;
+        const FolderHandle child = openHeld(parentFolder, name.c_str(), parent, error);
         if (child < 0)
             return -1;
         device = folderDevice(child);
         if (shared.isKernelMount(device, parentDevice)) {
-            closeFolder(child);
+            closeHeld(child);
             return -1;
         }
         return child;
     }
 
+    // Opens `name` in `parentFolder` as one of this worker's descriptors.
+    // When the walk or the system has none to spare, closes the open folders
+    // of the chain below `keep` (they can be opened again) and, when none is
+    // left to close, waits for the rest of the walk or the program to give
+    // some back. -1 with `error` set when the folder itself cannot be opened;
+    // -1 with `error` 0 when the walk stops.
+    FolderHandle openHeld(FolderHandle parentFolder, const char* name, size_t keep, int& error)
+    {
+        Clock::time_point waitingSince{};
+        for (;;) {
+            const bool extra = held >= kEssentialDescriptors;
+            if (extra && !shared.reserve(1)) {
+                if (closeOne(keep))
+                    continue;
+                // Only the essential three are held; the walk promised them.
+                // The reserve can only fail here if the accounting is off.
+            }
+            const FolderHandle folder = openSubfolder(parentFolder, name);
+            const int openError = errno;
+            if (folder >= 0) {
+                ++held;
+                return folder;
+            }
+            if (extra)
+                shared.release(1);
+            if (!isOutOfDescriptors(openError)) {
+                error = openError;
+                return -1;
+            }
+            // The system has none: something outside the walk holds them.
+            if (closeOne(keep))
+                continue;
+            const Clock::time_point now = Clock::now();
+            if (waitingSince == Clock::time_point{})
+                waitingSince = now;
+            if (now - waitingSince > kDescriptorPatience || shared.stop.load(std::memory_order_relaxed)) {
+                shared.fail(errorText(openError));
+                error = 0;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    void closeHeld(FolderHandle folder)
+    {
+        closeFolder(folder);
+        if (held-- > kEssentialDescriptors)
+            shared.release(1);
+    }
+
+    // Closes the open folder nearest the top of the chain above index `keep`
+    // (never the top itself, which nothing could open again); false when
+    // there is none.
+    bool closeOne(size_t keep)
+    {
+        while (firstHeld < chain.size() && chain[firstHeld].folder < 0)
+            ++firstHeld;
+        if (firstHeld >= keep || firstHeld >= chain.size())
+            return false;
+        closeHeld(chain[firstHeld].folder);
+        chain[firstHeld].folder = -1;
+        return true;
+    }
+
     // With one worker the caller's callback is asked right here, after every
-    // folder, as a single-threaded walk always did.
+    // folder and every few thousand entries, as a single-threaded walk always did.
     void betweenFolders()
     {
         if (shared.onCallingThread && shared.options.shouldStop && shared.options.shouldStop())
@@ -330,7 +457,9 @@ private:
     }
 
     // The open descriptor of chain[index], opening it and the closed ones
-    // above it again from the nearest open one; -1 when that fails.
+    // above it again from the nearest open one; -1 when that fails (the
+    // folder that failed is reported and its pending subfolders dropped) or
+    // the walk stops.
     FolderHandle reopen(size_t index)
     {
         if (chain[index].folder >= 0)
@@ -341,38 +470,33 @@ private:
         if (chain[from].folder < 0)
             return -1;
         for (size_t k = from + 1; k <= index; ++k) {
-            const FolderHandle folder = openSubfolder(chain[k - 1].folder, chain[k].name.c_str());
+            int error = 0;
+            const FolderHandle folder = openHeld(chain[k - 1].folder, chain[k].name.c_str(), k - 1, error);
             if (folder < 0) {
+                if (error != 0)
+                    unreadable.add(pathOf(k), error);
                 for (size_t gone = k; gone <= index; ++gone)
                     chain[gone].dropPending();
                 return -1;
             }
             chain[k].folder = folder;
-            ++held;
             firstHeld = std::min(firstHeld, k);
             keepWithinBudget();
         }
         return chain[index].folder;
     }
 
-    // Closes the open folders nearest the top (never the top itself, which
-    // nothing could open again) until at most `budget` are open.
+    // Closes the open folders nearest the top (never the top itself, nor the
+    // last) until at most `budget` are open.
     void keepWithinBudget()
     {
-        while (held > budget) {
-            while (firstHeld < chain.size() && chain[firstHeld].folder < 0)
-                ++firstHeld;
-            if (firstHeld >= chain.size() - 1)
-                return;
-            closeFolder(chain[firstHeld].folder);
-            chain[firstHeld].folder = -1;
-            --held;
+        while (held > budget && closeOne(chain.size() - 1)) {
         }
     }
 
     // Another worker is idle and nothing is queued: hand over the next
     // subfolder of the folder nearest the top, the one that most likely holds
-    // the most work.
+    // the most work, when the walk can promise the new task its descriptors.
     void share()
     {
         {
@@ -388,11 +512,24 @@ private:
             // worker would only go idle itself.
             if (i == chain.size() - 1 && frame.pending.find('\0', frame.next) + 1 == frame.pending.size())
                 return;
-            const std::string name = frame.takeName();
-            uint64_t device = 0;
-            const FolderHandle child = enter(frame.folder, frame.device, name, device);
-            if (child < 0)
+            if (!shared.reserve(kEssentialDescriptors))
                 return;
+            const FolderHandle child = openSubfolder(frame.folder, frame.peekName());
+            const int error = errno;
+            if (child < 0) {
+                shared.release(kEssentialDescriptors);
+                // Without descriptors the name stays for this worker to enter.
+                if (!isOutOfDescriptors(error))
+                    unreadable.add(pathOf(i) + frame.takeName(), error);
+                return;
+            }
+            const std::string name = frame.takeName();
+            const uint64_t device = folderDevice(child);
+            if (shared.isKernelMount(device, frame.device)) {
+                closeFolder(child);
+                shared.release(kEssentialDescriptors);
+                return;
+            }
             Task task{child, device, pathOf(i) + name + '/'};
             {
                 const std::lock_guard lock(shared.mutex);
@@ -455,15 +592,47 @@ unsigned workerCount(unsigned asked)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The walk behind both measurements. nullopt when it was stopped or ran out
-// of memory (both set the stop flag); a root that cannot be opened measures as empty.
+// Descriptors left for the rest of the program while a walk runs.
+constexpr size_t kDescriptorsForOthers = 2;
+
+void fillReport(MeasureReport* report, std::vector<UnreadableList>& lists, const std::string& failure)
+{
+    if (report == nullptr)
+        return;
+    report->failure = failure;
+    report->unreadableFolders = 0;
+    report->unreadable.clear();
+    for (UnreadableList& list : lists) {
+        report->unreadableFolders += list.count;
+        for (auto& item : list.kept)
+            report->unreadable.push_back(std::move(item));
+    }
+    std::sort(report->unreadable.begin(), report->unreadable.end(),
+              [](const auto& a, const auto& b) { return a.path < b.path; });
+    if (report->unreadable.size() > MeasureReport::kMaxUnreadableKept)
+        report->unreadable.resize(MeasureReport::kMaxUnreadableKept);
+}
+
+// The walk behind both measurements. nullopt when it was stopped, ran out
+// of memory or of descriptors (all set the stop flag); a root that cannot be
+// opened measures as empty.
 template <typename Counter>
 std::optional<Counter> measure(const std::string& root, Counter empty, const MeasureOptions& options)
 {
+    std::vector<UnreadableList> unreadable;
+    const size_t free = freeDescriptors();
+    const size_t capacity = free > kDescriptorsForOthers ? free - kDescriptorsForOthers : 0;
+    if (capacity < kEssentialDescriptors) {
+        fillReport(options.report, unreadable,
+                   "too few file descriptors (" + std::to_string(free) + " free of " +
+                       std::to_string(openFolderLimit()) + "; raise ulimit -n)");
+        return std::nullopt;
+    }
     const FolderHandle rootFolder = openRootFolder(root);
     if (rootFolder < 0) {
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
+        fillReport(options.report, unreadable, {});
         empty.countLinksOnce({});
         return empty;
     }
@@ -473,22 +642,24 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     if (options.progress != nullptr)
         options.progress->setCurrentFolder(rootPath);
 
-    const unsigned workers = workerCount(options.threads);
+    // More workers than the descriptors can keep busy would only wait.
+    const unsigned workers =
+        static_cast<unsigned>(std::min<size_t>(workerCount(options.threads), capacity / kEssentialDescriptors));
     Shared shared(options, options.includeSubfolders ? listKernelFilesystemDevices() : std::vector<uint64_t>{},
-                  workers);
-    // Every worker may keep this many folders open; a few are left for the
-    // rest of the program and the tasks in the queue.
-    const size_t budget = std::clamp<size_t>((std::max<size_t>(openFolderLimit(), 64) - 64) / (2 * workers + 1), 8, 256);
+                  workers, capacity);
+    // Every worker may keep this many folders open when descriptors allow.
+    const size_t budget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
     Counter total = empty;
     std::vector<LinkedFile> linked;
-    if (options.threads == 1) {
+    if (workers == 1) {
         shared.onCallingThread = true;
         Worker<Counter> worker(shared, empty, budget);
         worker.walk(std::move(rootTask));
         total = worker.counter;
         linked = std::move(worker.linked);
+        unreadable.push_back(std::move(worker.unreadable));
     } else {
         std::vector<std::unique_ptr<Worker<Counter>>> pool;
         for (unsigned i = 0; i < workers; ++i)
@@ -502,8 +673,9 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
             if (threads.empty()) {
                 // No thread at all: walk on this one.
                 closeFolder(shared.tasks.front().folder);
-                return measure(root, empty, MeasureOptions{options.includeSubfolders, options.shouldStop, 1,
-                                                           options.progress});
+                MeasureOptions alone = options;
+                alone.threads = 1;
+                return measure(root, empty, alone);
             }
             // Fewer threads than asked: the ones running do all the work.
             const std::lock_guard lock(shared.mutex);
@@ -526,8 +698,10 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         for (const auto& worker : pool) {
             total.add(worker->counter);
             linked.insert(linked.end(), worker->linked.begin(), worker->linked.end());
+            unreadable.push_back(std::move(worker->unreadable));
         }
     }
+    fillReport(options.report, unreadable, shared.failure);
     if (shared.stop)
         return std::nullopt;
     try {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the files take besides their cluster-rounded use: what the
 // filesystem itself allocated for them (compression, sparse files and small
@@ -62,6 +63,24 @@ private:
     std::string current;
 };
 
+// What a walk could not see, and why it gave no figure, for a caller that
+// says so (the command line); the dialog shows its figures alone.
+struct MeasureReport {
+    struct Unreadable {
+        std::string path;     // raw bytes
+        std::string reason;   // "Permission denied"
+    };
+    // Folders that were counted but could not be listed: no permission,
+    // removed or replaced during the walk. Sorted by path whatever the
+    // thread count; at most kMaxUnreadableKept are kept, all are counted.
+    static constexpr size_t kMaxUnreadableKept = 1000;
+    uint64_t unreadableFolders = 0;
+    std::vector<Unreadable> unreadable;
+    // Set when the walk gave no figure for a reason of its own (not a stop):
+    // too few file descriptors to walk at all.
+    std::string failure;
+};
+
 struct MeasureOptions {
     bool includeSubfolders = true;
     // Asked between folders; true stops the walk. With one thread it is asked
@@ -73,12 +92,16 @@ struct MeasureOptions {
     // whatever the number.
     unsigned threads = 1;
     MeasureProgress* progress = nullptr;   // optional; the caller's
+    MeasureReport* report = nullptr;       // optional; the caller's, filled when the walk ends
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded
 // up to whole clusters of `clusterSize` bytes. nullopt when the walk was
-// stopped or ran out of memory, or when clusterSize is 0. Folders that cannot
-// be listed count as empty; the walk goes on.
+// stopped or ran out of memory, when clusterSize is 0, or when the process
+// has too few file descriptors to walk (report->failure says so). Folders
+// that cannot be listed count as empty (report->unreadable names them); the
+// walk goes on. Lack of descriptors never makes a folder unreadable: the walk
+// closes what it can, waits for its other workers, and only fails outright.
 std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize, const MeasureOptions& options = {});
 // The same walk, rounded at all six kTableClusterSizes at once; nullopt: stopped.
 std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options = {});

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -71,6 +72,16 @@ FolderHandle openSubfolder(FolderHandle parent, const char* name)
     return ::openat(parent, name, kOpenFlags | O_NOFOLLOW);
 }
 
+bool isOutOfDescriptors(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+std::string errorText(int error)
+{
+    return std::strerror(error);
+}
+
 void closeFolder(FolderHandle folder)
 {
     if (folder >= 0)
@@ -103,6 +114,33 @@ size_t openFolderLimit()
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1024;
     return static_cast<size_t>(limit.rlim_cur);
+}
+
+size_t freeDescriptors()
+{
+    const size_t limit = openFolderLimit();
+    // Each open descriptor is a name in /proc/self/fd; listing them takes one
+    // more, which is not counted.
+    const int fd = ::open("/proc/self/fd", kOpenFlags);
+    if (fd < 0)
+        return limit > 16 ? limit - 16 : 0;   // no /proc: assume a few are in use
+    size_t open = 0;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer.get(), kBufferSize);
+        if (n <= 0)
+            break;
+        for (long offset = 0; offset < n;) {
+            LinuxDirent d;
+            std::memcpy(&d, buffer.get() + offset, sizeof d);
+            if (buffer[offset + kNameOffset] != '.')
+                ++open;
+            offset += d.d_reclen;
+        }
+    }
+    ::close(fd);
+    open = open > 0 ? open - 1 : 0;   // the listing's own
+    return open < limit ? limit - open : 0;
 }
 
 void FolderListing::start(FolderHandle folder)
@@ -141,7 +179,8 @@ bool FolderListing::next(FolderEntry& entry)
         entry.isDots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
         entry.size = 0;
         entry.allocated = 0;
-        entry.inode = d.d_ino;
+        entry.device = 0;
+        entry.inode = 0;
         entry.links = 1;
         if (d.d_type == DT_DIR) {
             entry.isFolder = true;
@@ -151,7 +190,7 @@ bool FolderListing::next(FolderEntry& entry)
         // just these copies less than fstatat and measures faster.
         struct statx st;
         if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK, &st) != 0) {
+                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0) {
             if (errno == ENOENT)
                 continue;   // gone since the folder was read
             // Listed but not searchable: the name counts, its size cannot.
@@ -162,6 +201,10 @@ bool FolderListing::next(FolderEntry& entry)
         entry.size = entry.isFolder ? 0 : st.stx_size;
         entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
         entry.links = st.stx_nlink;
+        if (entry.links > 1) {
+            entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+            entry.inode = st.stx_ino;
+        }
         return true;
     }
 }
