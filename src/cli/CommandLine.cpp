@@ -8,11 +8,15 @@
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
 #include "core/volume/DriveTable.h"
+#include "core/volume/VolumeQueries.h"
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -35,6 +39,11 @@ const char* const kHelp =
     "      with its cluster size and used, free and total space, then a Totals line.\n"
     "      --si: 1000 bytes per kilobyte; --bytes: whole bytes; --json, --csv: raw bytes\n"
     "      for programs.\n"
+    "      A drive that has not answered within 2 seconds shows \"…\" (null figures and\n"
+    "      \"late\": true in JSON and CSV) and is left out of the Totals.\n"
+    "      Total Space is Used + Free: the space available to you. The filesystem's\n"
+    "      own size (df's Size, with the blocks reserved for root) is fsSize in JSON\n"
+    "      and fs_size in CSV.\n"
     "  measure PATH [--cluster-size N | --drive | --all-sizes] [--no-subfolders]\n"
     "               [--threads N] [--json] [--progress | --no-progress]\n"
     "      The disk space the files below PATH take once each is rounded up to whole\n"
@@ -43,13 +52,18 @@ const char* const kHelp =
     "      of the size table (--all-sizes). Also what the filesystem allocated, and the\n"
     "      figures with every hard-linked file counted once. --threads 0 (the default)\n"
     "      uses every core. --progress (the default on a terminal) shows the counts so\n"
-    "      far on standard error.\n"
+    "      far on standard error. Folders that cannot be read are named on standard\n"
+    "      error (the first 20) and counted in JSON as unreadableFolders; the figures\n"
+    "      then leave them out and the exit status is 1.\n"
     "\n"
     "Options:\n"
     "  -h, --help     this text\n"
     "  -v, --version  the program's version\n"
     "\n"
-    "Exit status: 0 done, 1 PATH cannot be measured, 2 usage error, 130 interrupted.\n";
+    "  --             ends the options: what follows is PATH\n"
+    "\n"
+    "Exit status: 0 done, 1 PATH cannot be measured or some of it could not be\n"
+    "read, or the output could not be written, 2 usage error, 130 interrupted.\n";
 
 struct UsageError {
     std::string message;
@@ -58,7 +72,14 @@ struct UsageError {
 // The command's arguments: flags, options with a value, and the rest.
 class Arguments {
 public:
-    explicit Arguments(const std::vector<std::string>& args) : items(args.begin(), args.end()) {}
+    // Everything after "--" is positional, whatever it looks like.
+    explicit Arguments(const std::vector<std::string>& args)
+    {
+        const auto end = std::find(args.begin(), args.end(), std::string("--"));
+        items.assign(args.begin(), end);
+        if (end != args.end())
+            operands.assign(std::next(end), args.end());
+    }
 
     bool flag(const std::string& name)
     {
@@ -95,11 +116,14 @@ public:
         for (const std::string& item : items)
             if (item.size() > 1 && item[0] == '-')
                 throw UsageError{"unknown option '" + printable(item) + "'"};
-        return items;
+        std::vector<std::string> all = items;
+        all.insert(all.end(), operands.begin(), operands.end());
+        return all;
     }
 
 private:
     std::vector<std::string> items;
+    std::vector<std::string> operands;
 };
 
 std::string hexByte(unsigned char c)
@@ -137,13 +161,7 @@ std::string csvField(const std::string& text)
     return quoted + "\"";
 }
 
-// Characters, not bytes: what a terminal lines up.
-size_t displayWidth(const std::string& text)
-{
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out)
+int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out, std::ostream& err)
 {
     DriveFilter filter;
     const bool all = args.flag("--all");
@@ -166,10 +184,36 @@ int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::
     if (si)
         numbers.sizeDefinition = 0;
 
+    // Each drive answers on a thread of its own, as in the window: one that
+    // has not answered in time (a stopped FUSE server, a lost network
+    // server) is shown late rather than holding the command. Its thread is
+    // abandoned; the process ends without waiting for it.
+    const std::vector<Drive> listed = source.listDrives();
+    VolumeQueries queries([&source](const std::string& mountPoint) { return source.queryVolume(mountPoint); }, [] {});
+    for (const Drive& drive : listed)
+        if (filter.admits(drive.kind))
+            queries.ask(drive.rootPath);
+    queries.waitForAnswers(kVolumeQueryLate);
+    std::map<std::string, DriveFigures> known;
+    for (const VolumeQueries::Answer& answer : queries.takeAnswers())
+        known[answer.mountPoint] = DriveFigures::answered(answer.figures);
     DriveTable table(source);
-    table.buildDriveTable(filter);
+    table.assemble(listed, filter, [&](const std::string& rootPath) {
+        const auto it = known.find(rootPath);
+        return it != known.end() ? it->second : DriveFigures{DriveFigures::State::Late, {}};
+    });
     const int drives = table.rowCount() - 1;
     const DriveRow& totals = table.row(drives);
+    for (int i = 0; i < drives; ++i)
+        if (table.row(i).late)
+            err << "brimvale: '" << printable(table.row(i).rootPath) << "' has not answered in "
+                << kVolumeQueryLate.count() / 1000 << " seconds; its figures are left out\n";
+    const auto figure = [](const DriveRow& row, uint64_t value) {
+        return row.late ? std::string("null") : std::to_string(value);
+    };
+    const auto csvFigure = [](const DriveRow& row, uint64_t value) {
+        return row.late ? std::string() : std::to_string(value);
+    };
 
     if (json) {
         out << "{\n  \"drives\": [";
@@ -177,21 +221,24 @@ int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::
             const DriveRow& row = table.row(i);
             out << (i == 0 ? "\n" : ",\n") << "    {\"mountPoint\": " << jsonString(row.rootPath)
                 << ", \"device\": " << jsonString(row.device) << ", \"fsType\": " << jsonString(row.fsType)
-                << ", \"kind\": \"" << kindName(row.kind) << "\", \"clusterSize\": " << row.clusterSize
-                << ", \"used\": " << row.usedBytes << ", \"free\": " << row.freeBytes
-                << ", \"total\": " << row.totalBytes << "}";
+                << ", \"kind\": \"" << kindName(row.kind) << "\", \"clusterSize\": " << figure(row, row.clusterSize)
+                << ", \"used\": " << figure(row, row.usedBytes) << ", \"free\": " << figure(row, row.freeBytes)
+                << ", \"total\": " << figure(row, row.totalBytes) << ", \"fsSize\": " << figure(row, row.sizeBytes)
+                << ", \"late\": " << (row.late ? "true" : "false") << "}";
         }
         out << (drives > 0 ? "\n  ],\n" : "],\n") << "  \"totals\": {\"used\": " << totals.usedBytes
             << ", \"free\": " << totals.freeBytes << ", \"total\": " << totals.totalBytes << "}\n}\n";
         return kExitOk;
     }
     if (csv) {
-        out << "mount_point,device,fs_type,kind,cluster_size,used,free,total\n";
+        out << "mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late\n";
         for (int i = 0; i < drives; ++i) {
             const DriveRow& row = table.row(i);
-            out << csvField(printable(row.rootPath)) << ',' << csvField(printable(row.device)) << ','
-                << csvField(row.fsType) << ',' << kindName(row.kind) << ',' << row.clusterSize << ','
-                << row.usedBytes << ',' << row.freeBytes << ',' << row.totalBytes << '\n';
+            out << csvField(utf8Text(row.rootPath)) << ',' << csvField(utf8Text(row.device)) << ','
+                << csvField(utf8Text(row.fsType)) << ',' << kindName(row.kind) << ',' << csvFigure(row, row.clusterSize)
+                << ',' << csvFigure(row, row.usedBytes) << ',' << csvFigure(row, row.freeBytes) << ','
+                << csvFigure(row, row.totalBytes) << ',' << csvFigure(row, row.sizeBytes) << ','
+                << (row.late ? "true" : "false") << '\n';
         }
         return kExitOk;
     }
@@ -206,7 +253,10 @@ int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::
         const DriveRow& row = table.row(i);
         std::array<std::string, kDriveColumnCount> cells;
         cells[0] = row.driveNumber > 0 ? printable(row.rootPath) : "Totals";
-        if (bytes) {
+        if (bytes && row.late) {
+            for (int c = 1; c < kDriveColumnCount; ++c)
+                cells[c] = driveCellText(row, static_cast<DriveColumn>(c), numbers);
+        } else if (bytes) {
             cells[1] = row.driveNumber > 0 && row.clusterSize > 0 ? std::to_string(row.clusterSize) : "";
             cells[2] = std::to_string(row.usedBytes);
             cells[3] = std::to_string(row.freeBytes);
@@ -270,6 +320,54 @@ private:
     std::thread worker;
 };
 
+// Folders named on standard error when some could not be read; the rest are counted.
+constexpr size_t kUnreadableShown = 20;
+
+// Ctrl+C ends the command within a moment even when a walk's worker is held
+// inside a stalled mount, where no stop flag reaches it: once the walk has
+// had kInterruptGrace to wind down, the process ends with 130 without
+// waiting for it. Nothing is written to standard output by then.
+class InterruptDeadline {
+public:
+    static constexpr std::chrono::milliseconds kInterruptGrace{150};
+
+    InterruptDeadline(const std::atomic<bool>& interruptFlag, bool clearProgress)
+        : interrupted(interruptFlag), clearLine(clearProgress), watcher([this] { watch(); })
+    {
+    }
+    ~InterruptDeadline()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        watcher.join();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex);
+        while (!done && !interrupted.load())
+            wake.wait_for(lock, std::chrono::milliseconds(20));
+        if (done)
+            return;
+        if (wake.wait_for(lock, kInterruptGrace, [this] { return done; }))
+            return;
+        if (clearLine)
+            clearProgressAndExitInterrupted();
+        exitInterrupted();
+    }
+
+    const std::atomic<bool>& interrupted;
+    const bool clearLine;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread watcher;
+};
+
 std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int count)
 {
     std::ostringstream json;
@@ -295,6 +393,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
     if (paths.size() != 1)
         throw UsageError{paths.empty() ? "measure needs a PATH" : "measure takes one PATH"};
+    if (paths[0].empty())
+        throw UsageError{"PATH is empty"};
     uint32_t clusterSize = 0;
     if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
@@ -317,7 +417,7 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     std::error_code noFolder;
     const std::string current = std::filesystem::current_path(noFolder).string();
     std::string path;
-    if (!makeFullPath(trimFolderText(paths[0]), current, home ? home : "", path)) {
+    if (!makeFullPath(paths[0], current, home ? home : "", path)) {
         err << "brimvale: cannot measure '" << printable(paths[0]) << "': could not understand the folder name\n";
         return kExitCannotMeasure;
     }
@@ -337,7 +437,9 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
 
     const std::atomic<bool>& interrupted = watchInterrupt();
     MeasureProgress progress;
+    MeasureReport report;
     MeasureOptions options;
+    options.report = &report;
     options.includeSubfolders = !noSubfolders;
     options.threads = threads;
     options.progress = &progress;
@@ -347,8 +449,10 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     std::optional<FolderUse> use;
     std::optional<FolderUseTable> table;
     {
+        const bool showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
+        const InterruptDeadline deadline(interrupted, showProgress);
         std::optional<ProgressLine> line;
-        if (progressOn || (!progressOff && standardErrorIsTerminal()))
+        if (showProgress)
             line.emplace(progress, formatter, base1024, err);
         if (allSizes)
             table = measureFolderAllSizes(path, options);
@@ -359,9 +463,24 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     if (interrupted)
         return kExitInterrupted;
     if (!use && !table) {
-        err << "brimvale: cannot measure '" << printable(paths[0]) << "': out of memory\n";
+        err << "brimvale: cannot measure '" << printable(paths[0])
+            << "': " << (report.failure.empty() ? "out of memory" : report.failure) << "\n";
         return kExitCannotMeasure;
     }
+    // Like du: the figures of what could be read, each folder that could
+    // not be named on standard error, and a status that says so.
+    const int status = report.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
+    const auto tellUnreadable = [&] {
+        size_t told = 0;
+        for (const MeasureReport::Unreadable& folder : report.unreadable) {
+            if (told == kUnreadableShown)
+                break;
+            err << "brimvale: cannot read '" << printable(folder.path) << "': " << folder.reason << '\n';
+            ++told;
+        }
+        if (report.unreadableFolders > told)
+            err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
+    };
 
     const uint32_t one[] = {clusterSize};
     const uint32_t folders = use ? use->folders : table->folders;
@@ -379,8 +498,10 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
             << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
             << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
             << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
-            << "},\n  \"seconds\": " << std::fixed << std::setprecision(3) << seconds << "\n}\n";
-        return kExitOk;
+            << "},\n  \"unreadableFolders\": " << report.unreadableFolders
+            << ",\n  \"seconds\": " << std::fixed << std::setprecision(3) << seconds << "\n}\n";
+        tellUnreadable();
+        return status;
     }
 
     if (table) {
@@ -405,12 +526,13 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     if (use)
         out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
     out << '\n' << measureTimeText(formatter, seconds) << '\n';
-    return kExitOk;
+    tellUnreadable();
+    return status;
 }
 
 }  // namespace
 
-std::string printable(const std::string& bytes)
+std::string utf8Text(const std::string& bytes)
 {
     std::string text;
     for (size_t i = 0; i < bytes.size();) {
@@ -427,9 +549,23 @@ std::string printable(const std::string& bytes)
     return text;
 }
 
+std::string printable(const std::string& bytes)
+{
+    // A name with an escape sequence must not recolour or move the terminal.
+    std::string text;
+    for (const char c : utf8Text(bytes)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            text += hexByte(u);
+        else
+            text += c;
+    }
+    return text;
+}
+
 std::string jsonString(const std::string& bytes)
 {
-    const std::string text = printable(bytes);
+    const std::string text = utf8Text(bytes);
     std::string json = "\"";
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
@@ -490,12 +626,24 @@ int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, 
             out << kHelp;
             return kExitOk;
         }
+        int status = kExitOk;
         if (argv[0] == "drives")
-            return runDrives(args, profile, drives, out);
-        if (argv[0] == "measure")
-            return runMeasure(args, profile, out, err);
-        throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
-                                                  : "unknown command '" + printable(argv[0]) + "'"};
+            status = runDrives(args, profile, drives, out, err);
+        else if (argv[0] == "measure")
+            status = runMeasure(args, profile, out, err);
+        else
+            throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
+                                                      : "unknown command '" + printable(argv[0]) + "'"};
+        // A full disk or a closed file is an error, not a result.
+        errno = 0;
+        out.flush();
+        if (!out) {
+            const int error = errno;
+            err << "brimvale: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error")
+                << '\n';
+            return kExitCannotMeasure;
+        }
+        return status;
     } catch (const UsageError& error) {
         err << "brimvale: " << error.message << ". See 'brimvale --help'.\n";
         return kExitUsage;

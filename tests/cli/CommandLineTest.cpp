@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -39,8 +40,10 @@ std::string readAll(int fd)
 }
 
 // Runs the program with `args`; `interruptAfterMs` >= 0 sends SIGINT then;
-// `asNobody` drops root first.
-Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false)
+// `asNobody` drops root first; `fileLimit` > 0 sets RLIMIT_NOFILE (ulimit -n);
+// `stdoutPath` sends standard output to that file instead.
+Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false,
+            int fileLimit = -1, const char* stdoutPath = nullptr)
 {
     static const std::string config = [] {
         char pattern[] = "/tmp/brimvale-cli-config-XXXXXX";
@@ -53,8 +56,17 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
     if (child == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
+        if (stdoutPath != nullptr) {
+            const int fd = ::open(stdoutPath, O_WRONLY);
+            ::dup2(fd, 1);
+            ::close(fd);
+        }
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        if (fileLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
@@ -118,6 +130,8 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "/", "--cluster-size"},
         {"measure", "/", "--drive", "--all-sizes"},
         {"measure", "/", "--threads", "x"},
+        {"measure", ""},
+        {"measure", "--", "/", "--json"},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);
@@ -143,6 +157,8 @@ TEST(CommandLine, ClusterSizesAndEscapes)
     EXPECT_EQ(printable("bad\xff\xfe!"), "bad\\xff\\xfe!");
     EXPECT_EQ(printable("\xed\xa0\x80"), "\\xed\\xa0\\x80");   // a surrogate is no UTF-8
     EXPECT_EQ(jsonString("a\"b\\c\nd\x01\xff"), "\"a\\\"b\\\\c\\nd\\u0001\\\\xff\"");
+    // A terminal is never sent control characters from a name.
+    EXPECT_EQ(printable("mnt\x1b[31mred\n\x7f"), "mnt\\x1b[31mred\\x0a\\x7f");
 }
 
 TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
@@ -186,7 +202,7 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     EXPECT_NE(text.out.find("Files:\t\t\t4\n"), std::string::npos) << text.out;
     const Outcome named = run({"measure", root + "/line\nbreak/bad \xff name", "--cluster-size", "4096"});
     ASSERT_EQ(named.status, 0) << named.err;
-    EXPECT_NE(named.out.find("/line\nbreak/bad \\xff name\n"), std::string::npos) << named.out;
+    EXPECT_NE(named.out.find("/line\\x0abreak/bad \\xff name\n"), std::string::npos) << named.out;
 }
 
 // The other measure options: the drive's own cluster size by default, no
@@ -270,22 +286,24 @@ TEST(CommandLine, DrivesAgreeWithDf)
     const std::string script = "/tmp/brimvale-cli-drives.json";
     std::ofstream(script) << json.out;
     const std::string rows = capture("python3 -c 'import json,sys; "
-                                   "[print(d[\"used\"], d[\"free\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
+                                   "[print(d[\"used\"], d[\"free\"], d[\"fsSize\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
                                    script + "\"))[\"drives\"]]'")
                                  .value_or("");
     std::remove(script.c_str());
     std::istringstream lines(rows);
-    uint64_t used = 0, free = 0;
+    uint64_t used = 0, free = 0, size = 0;
     std::string mountPoint;
     int compared = 0;
-    while (lines >> used >> free && std::getline(lines >> std::ws, mountPoint)) {
-        std::istringstream df(capture("df -B1 --output=used,avail -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
-        uint64_t dfUsed = 0, dfAvail = 0;
-        if (!(df >> dfUsed >> dfAvail))
+    while (lines >> used >> free >> size && std::getline(lines >> std::ws, mountPoint)) {
+        std::istringstream df(
+            capture("df -B1 --output=used,avail,size -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
+        uint64_t dfUsed = 0, dfAvail = 0, dfSize = 0;
+        if (!(df >> dfUsed >> dfAvail >> dfSize))
             continue;
         constexpr uint64_t slack = 16 << 20;   // the figures may move between the two reads
         EXPECT_LE(std::max(used, dfUsed) - std::min(used, dfUsed), slack) << mountPoint;
         EXPECT_LE(std::max(free, dfAvail) - std::min(free, dfAvail), slack) << mountPoint;
+        EXPECT_EQ(size, dfSize) << "fsSize is df's Size: " << mountPoint;
         ++compared;
     }
     EXPECT_GT(compared, 0) << json.out;
@@ -307,7 +325,135 @@ TEST(CommandLine, DrivesAgreeWithDf)
         EXPECT_GE(std::count(more.out.begin(), more.out.end(), '\n'), 1) << filter;
     }
     const Outcome csv = run({"drives", "--csv", "--bytes"});
-    EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total\n")) << csv.out;
+    EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late\n"))
+        << csv.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Figures of a JSON measurement that must not depend on how it was walked.
+std::string figuresOf(const std::string& json)
+{
+    std::string figures;
+    for (const char* key : {"folders", "files", "totalBytes", "4096", "allocatedBytes", "unreadableFolders"})
+        figures += std::string(key) + "=" + std::to_string(jsonNumber(json, key)) + " ";
+    return figures;
+}
+
+// Whether the descriptors a walk may hold run short is never a reason to
+// leave folders out: the figures under a small `ulimit -n` are the figures.
+TEST_F(TempTree, FiguresEqualTheTruthWhateverTheDescriptorLimit)
+{
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 6; ++b)
+            for (int c = 0; c < 5; ++c) {
+                const std::string leaf = "a" + std::to_string(a) + "/b" + std::to_string(b) + "/c" + std::to_string(c);
+                folder(leaf + "/d/e");
+                file(leaf + "/d/e/f", 100 + a + b + c);
+            }
+    const Outcome truth = run({"measure", root, "--json", "--cluster-size", "4K"});
+    ASSERT_EQ(truth.status, 0) << truth.err;
+    ASSERT_EQ(jsonNumber(truth.out, "folders"), 8u + 48u + 240u * 3u);
+    for (int limit : {12, 16, 40})
+        for (const char* threads : {"1", "2", "8", "16"}) {
+            const Outcome r = run({"measure", root, "--json", "--cluster-size", "4K", "--threads", threads}, -1, false, limit);
+            EXPECT_EQ(r.status, 0) << "ulimit -n " << limit << ", " << threads << " threads: " << r.err;
+            EXPECT_EQ(figuresOf(r.out), figuresOf(truth.out)) << "ulimit -n " << limit << ", " << threads << " threads";
+        }
+    // Too few to walk at all: one clear line, no figure.
+    const Outcome starved = run({"measure", root, "--json", "--cluster-size", "4K"}, -1, false, 5);
+    EXPECT_EQ(starved.status, 1);
+    EXPECT_TRUE(starved.out.empty()) << starved.out;
+    EXPECT_EQ(std::count(starved.err.begin(), starved.err.end(), '\n'), 1) << starved.err;
+    EXPECT_NE(starved.err.find("too few file descriptors"), std::string::npos) << starved.err;
+}
+
+// Folders that cannot be listed: the figures of the rest, each folder named
+// on standard error (the first 20, then a count), counted in JSON, status 1.
+TEST_F(TempTree, UnreadableFoldersAreNamedAndTheStatusSaysSo)
+{
+    file("readable", 5000);
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "locked%02d", i);
+        folder(std::string(name) + "/inside");
+        file(std::string(name) + "/inside/hidden", 1);
+        ::chmod((root + "/" + name).c_str(), 0);
+    }
+    ::chmod(root.c_str(), 0755);
+    const Outcome json = run({"measure", root, "--json", "--cluster-size", "4K"}, -1, true);
+    if (::geteuid() != 0 && json.status == 0)
+        GTEST_SKIP() << "cannot make a folder unreadable for this user";
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_EQ(jsonNumber(json.out, "unreadableFolders"), 25u) << json.out;
+    EXPECT_EQ(jsonNumber(json.out, "files"), 1u);
+    EXPECT_EQ(jsonNumber(json.out, "folders"), 25u);
+
+    const Outcome text = run({"measure", root, "--cluster-size", "4K"}, -1, true);
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("Files:\t\t\t1\n"), std::string::npos) << text.out;
+    std::istringstream lines(text.err);
+    std::vector<std::string> told;
+    for (std::string line; std::getline(lines, line);)
+        told.push_back(line);
+    ASSERT_EQ(told.size(), 21u) << text.err;
+    EXPECT_EQ(told[0], "brimvale: cannot read '" + root + "/locked00': Permission denied");
+    EXPECT_EQ(told[19], "brimvale: cannot read '" + root + "/locked19': Permission denied");
+    EXPECT_EQ(told[20], "brimvale: 5 more folders could not be read");
+}
+
+// The output is part of the result: a write that fails is an error, a reader
+// that has gone ends the program quietly. The path is the one given, to the
+// byte, and "--" ends the options.
+TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"drives"}, {"measure", root, "--json", "--cluster-size", "4K"}}) {
+        const Outcome full = run(args, -1, false, -1, "/dev/full");
+        EXPECT_EQ(full.status, 1) << args[0];
+        EXPECT_EQ(full.err, "brimvale: cannot write the output: No space left on device\n") << args[0];
+    }
+    const std::optional<std::string> piped =
+        capture("{ " + quote(BRIMVALE_BINARY) + " drives --all 2>&1 >&3 | cat; } 3>&1 | head -c 1 >/dev/null; echo ok");
+    EXPECT_EQ(piped.value_or(""), "ok\n") << "nothing on standard error when the reader goes";
+
+    folder("data ");
+    file("data /f", 10000);
+    folder("data");
+    folder("-odd name");
+    file("-odd name/g", 7);
+    ASSERT_EQ(::chdir(root.c_str()), 0);
+    const Outcome blank = run({"measure", "data ", "--json", "--cluster-size", "4K"});
+    EXPECT_EQ(blank.status, 0) << blank.err;
+    EXPECT_EQ(jsonNumber(blank.out, "totalBytes"), 10000u) << "the folder with the trailing blank: " << blank.out;
+    const Outcome odd = run({"measure", "--json", "--cluster-size", "4K", "--", "-odd name"});
+    EXPECT_EQ(odd.status, 0) << odd.err;
+    EXPECT_EQ(jsonNumber(odd.out, "totalBytes"), 7u) << odd.out;
+    ASSERT_EQ(::chdir("/"), 0);
+}
+
+// Ctrl+C ends a walk at once, even one listing a single huge folder on one thread.
+TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
+{
+    folder("huge");
+    const int dir = ::open((root + "/huge").c_str(), O_DIRECTORY | O_RDONLY);
+    ASSERT_GE(dir, 0);
+    for (int i = 0; i < 200000; ++i) {
+        const int fd = ::openat(dir, std::to_string(i).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ::close(dir);
+    ::system(("sync -f " + quote(root)).c_str());
+    ::system("echo 2 > /proc/sys/vm/drop_caches 2>/dev/null");   // a cold listing where allowed
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome r = run({"measure", root, "--threads", "1", "--no-progress", "--cluster-size", "4K"}, 50);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 130) << r.out << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_LT(took, std::chrono::milliseconds(50 + 400)) << "ends within 200 ms of Ctrl+C (with room for a busy machine)";
 }
 
 }  // namespace

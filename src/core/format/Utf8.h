@@ -13,3 +13,8 @@ std::string encodeUtf8(char32_t c);
 // The first code point of a UTF-8 text; none when the text is empty or does
 // not start with a well-formed sequence.
 std::optional<char32_t> firstCodePoint(std::string_view text);
+
+// The columns a UTF-8 text takes in a terminal: two for East Asian wide and
+// full-width characters, none for combining marks and zero-width ones, one
+// for the rest (a byte that is no UTF-8 counts as one).
+size_t displayWidth(std::string_view text);

@@ -68,6 +68,11 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
         const DriveFigures known = figuresOf(drive.rootPath);
         if (known.state != DriveFigures::State::Known && known.state != DriveFigures::State::Late)
             continue;
+        // Unmounted since it was listed: the filesystem below answered for
+        // it, and its figures are not this drive's. The next listing drops it.
+        if (known.state == DriveFigures::State::Known && drive.deviceNumber != 0 && known.figures.device != 0 &&
+            known.figures.device != drive.deviceNumber)
+            continue;
         // Out of memory ends the listing early; the rows so far stay.
         try {
             auto row = std::make_unique<DriveRow>();
@@ -76,6 +81,7 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
             if (!row->late) {
                 row->clusterSize = known.figures.clusterSize;
                 setSums(*row, known.figures.freeBytes, known.figures.totalBytes);
+                row->sizeBytes = known.figures.sizeBytes;
             }
             row->rootPath = drive.rootPath;
             row->device = drive.device;

@@ -19,6 +19,7 @@ struct DriveRow {
     uint64_t usedBytes = 0;      // totalBytes - freeBytes, modulo 2^64
     uint64_t freeBytes = 0;      // free to the current user
     uint64_t totalBytes = 0;
+    uint64_t sizeBytes = 0;      // the filesystem's own size, reserved blocks included (df's Size)
     std::string rootPath;        // the mount point; empty in the totals row
     std::string device;          // what is mounted there; empty in the totals row
     std::string fsType;

@@ -36,6 +36,7 @@ struct Drive {
     DriveKind kind = DriveKind::NotADrive;
     std::string device;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
     std::string fsType;      // "ext4", "nfs4", ...
+    uint64_t deviceNumber = 0;   // as stat gives it for files on it; 0: unknown
 };
 
 // The lines of a mountinfo file in order; lines that cannot be parsed are

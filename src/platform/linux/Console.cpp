@@ -1,6 +1,7 @@
 #include "platform/Console.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -25,4 +26,21 @@ const std::atomic<bool>& watchInterrupt()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     return interrupted;
+}
+
+void endQuietlyOnClosedPipe()
+{
+    ::signal(SIGPIPE, SIG_DFL);
+}
+
+void exitInterrupted()
+{
+    std::_Exit(130);
+}
+
+void clearProgressAndExitInterrupted()
+{
+    static const char clear[] = "\r\033[K";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, clear, sizeof clear - 1);
+    std::_Exit(130);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <utility>
 #include <string_view>
@@ -172,20 +173,43 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
     // out, when another mount sits on its path or on a folder above it
     // without being one that it is itself mounted on: that one came later and
     // covers it.
-    std::map<int, const MountEntry*> byId;
-    for (const MountEntry& mount : mounts)
+    // Counted rather than compared pair by pair, so that a thousand mounts
+    // stacked on one path list in milliseconds: a mount is visible when
+    // every other mount on its path or above it is one of its ancestors.
+    std::unordered_map<int, const MountEntry*> byId;
+    std::unordered_map<std::string_view, size_t> mountsAt;
+    for (const MountEntry& mount : mounts) {
         byId.emplace(mount.id, &mount);
-    const auto mountedOn = [&byId](const MountEntry& mount, const MountEntry& below) {
+        ++mountsAt[mount.target];
+    }
+    const auto mountsOnOrAbove = [&mountsAt](std::string_view target) {
+        size_t count = 0;
+        const auto add = [&](std::string_view path) {
+            const auto it = mountsAt.find(path);
+            if (it != mountsAt.end())
+                count += it->second;
+        };
+        if (!target.starts_with('/'))
+            return count;
+        add("/");
+        for (size_t slash = target.find('/', 1); slash != std::string_view::npos; slash = target.find('/', slash + 1))
+            add(target.substr(0, slash));
+        if (target != "/")
+            add(target);
+        return count;
+    };
+    const auto ancestorsOnOrAbove = [&byId](const MountEntry& mount) {
+        size_t count = 0;
         const MountEntry* at = &mount;
         for (size_t depth = 0; depth < byId.size(); ++depth) {
             const auto parent = byId.find(at->parentId);
-            if (parent == byId.end() || parent->second == at)
-                return false;
+            if (parent == byId.end() || parent->second == at || parent->second == &mount)
+                break;
             at = parent->second;
-            if (at == &below)
-                return true;
+            if (isBelow(mount.target, at->target))
+                ++count;
         }
-        return false;
+        return count;
     };
     std::map<Device, size_t> indexOfDevice;
     std::vector<Drive> drives;
@@ -193,19 +217,16 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
         const Device device{mount.major, mount.minor};
         if (kernelMade.contains(device))
             continue;
-        const bool hidden = std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& other) {
-            return &other != &mount && isBelow(mount.target, other.target) && !mountedOn(mount, other);
-        });
-        if (hidden)
+        if (mountsOnOrAbove(mount.target) - 1 > ancestorsOnOrAbove(mount))
             continue;
         const DriveKind kind = classifyMount(mount, sysfsRoot);
         if (kind == DriveKind::NotADrive)
             continue;
         const auto [it, inserted] = indexOfDevice.emplace(device, drives.size());
         if (inserted)
-            drives.push_back({mount.target, kind, mount.source, mount.fsType});
+            drives.push_back({mount.target, kind, mount.source, mount.fsType, makedev(mount.major, mount.minor)});
         else if (mount.target.size() < drives[it->second].rootPath.size())
-            drives[it->second] = {mount.target, kind, mount.source, mount.fsType};
+            drives[it->second] = {mount.target, kind, mount.source, mount.fsType, makedev(mount.major, mount.minor)};
     }
     std::sort(drives.begin(), drives.end(), [](const Drive& a, const Drive& b) { return a.rootPath < b.rootPath; });
     return drives;

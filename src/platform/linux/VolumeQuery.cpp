@@ -1,6 +1,7 @@
 #include "core/volume/VolumeQuery.h"
 
 #include <limits>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
@@ -14,6 +15,10 @@ std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
     // space: leave them out of the total, as df does.
     figures.totalBytes = (uint64_t{fs.f_blocks} - fs.f_bfree + fs.f_bavail) * unit;
     figures.freeBytes = uint64_t{fs.f_bavail} * unit;
+    figures.sizeBytes = uint64_t{fs.f_blocks} * unit;
+    // Which filesystem answered: after an unmount, the one below it does.
+    struct stat st {};
+    figures.device = ::stat(mountPoint.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
     // f_frsize is the allocation unit; f_bsize is only the preferred I/O size.
     figures.clusterSize = unit > std::numeric_limits<uint32_t>::max() ? 0 : static_cast<uint32_t>(unit);
     return figures;

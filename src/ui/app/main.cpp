@@ -3,6 +3,7 @@
 #include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 #include "ui/dialogs/StringTable.h"
+#include "platform/Console.h"
 #include "platform/TerminationSignals.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1) {
         // A command: no window and no display, the profile only read.
+        endQuietlyOnClosedPipe();
         QCoreApplication::setOrganizationName("Tarnwick Software");
         QCoreApplication::setApplicationName(strings::appTitle);
         QtProfileStore profile(QtProfileStore::Mode::ReadOnly);

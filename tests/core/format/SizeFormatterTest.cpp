@@ -184,3 +184,19 @@ TEST(Utf8, RoundTripAndBadInput)
 }
 
 }  // namespace
+
+// What a terminal lines up: CJK takes two columns, a combining accent none.
+TEST(Utf8, DisplayWidth)
+{
+    const std::pair<const char*, size_t> cases[] = {
+        {"", 0},
+        {"/mnt/usb", 8},
+        {"/mnt/\xe6\x97\xa5\xe6\x9c\xac", 9},   // 日本
+        {"e\xcc\x81", 1},                       // e + combining acute
+        {"caf\xc3\xa9", 4},
+        {"\xff", 1},                            // no UTF-8: shown as one mark
+        {"\xef\xbc\xa1", 2},                    // full-width A
+    };
+    for (const auto& [text, width] : cases)
+        EXPECT_EQ(displayWidth(text), width) << text;
+}
