@@ -14,7 +14,7 @@
 struct FileAccess {
     bool exists = false;        // the target is there (and is a regular file)
     bool readable = false;      // may be read: a regular file
-    bool writable = false;      // may be created or replaced
+    bool writable = false;      // may be created, or replaced: the user's own and writable to the user
     bool danglingLink = false;  // a link to a file not made yet (in a folder of the user's)
     uint64_t size = 0;          // with exists
     unsigned mode = 0;          // permission bits, with exists

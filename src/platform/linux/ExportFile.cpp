@@ -40,8 +40,8 @@ ExportResult writeExportFile(const std::string& path, const SizeTableTexts& text
     // file as it was and no partial file behind.
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "/." + name + ".XXXXXX";
+    // A short name of its own, so that any name the folder allows can be chosen.
+    std::string temporary = folder + "/.bv-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return ExportResult::CannotCreate;

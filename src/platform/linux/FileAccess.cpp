@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +30,14 @@ void inspectTarget(FileAccess& access)
     }
     access.exists = true;
     access.readable = true;
-    access.writable = true;
+    // Replaced only where a plain open for writing would be allowed, and only
+    // a file of the user's own: renaming a new file over it would otherwise
+    // get around its permissions and hand it to the user. Root may replace
+    // any user's file; the save gives it back to its owner.
+    const bool owned = st.st_uid == ::geteuid() || ::geteuid() == 0;
+    access.writable = owned && ::faccessat(AT_FDCWD, access.target.c_str(), W_OK, AT_EACCESS) == 0;
+    if (!access.writable)
+        access.problem = owned ? "is read-only" : "belongs to another user";
     access.size = static_cast<uint64_t>(st.st_size);
     access.mode = st.st_mode & 07777;
     access.owner = st.st_uid;

@@ -159,6 +159,61 @@ TEST_F(ExportFile, RefusesWhatIsNoFileOfTheUsers)
     EXPECT_NE(::access((root + "/missing.txt").c_str(), F_OK), 0);
 }
 
+// An ordinary user replaces only a file that a plain open for writing would
+// let them change: their own, writable one; never a read-only file of theirs
+// nor someone else's file in a folder they may write. Any legal name works.
+TEST_F(ExportFile, ReplacesOnlyWhatTheUserMayWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to become an ordinary user and to make another user's file";
+    const SizeTableTexts texts = makeSizeTableTexts("/", oneFileOfOneByte(), NumberOptions{});
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    const uid_t user = 65534;
+    struct Case {
+        std::string name;
+        uid_t owner;
+        mode_t mode;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"mine.txt", user, 0644, true},
+        {"read-only.txt", user, 0444, false},
+        {"roots.txt", 0, 0644, false},
+        {"roots-but-shared.txt", 0, 0666, false},
+        {std::string(255 - 4, 'n') + ".txt", user, 0644, true},   // the longest name a folder takes
+    };
+    for (const Case& c : cases) {
+        const std::string path = root + "/" + c.name;
+        std::ofstream(path) << "old";
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(99);
+        int wrong = 0;
+        for (const Case& c : cases) {
+            const ExportResult result = writeExportFile(root + "/" + c.name, texts);
+            wrong += (result == ExportResult::Written) != c.replaced;
+        }
+        // A new file with the longest name.
+        wrong += writeExportFile(root + "/" + std::string(255, 'm'), texts) != ExportResult::Written;
+        ::_exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "cases decided wrongly";
+    for (const Case& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::stat((root + "/" + c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner) << c.name;
+        EXPECT_EQ(readFile(root + "/" + c.name) == "old", !c.replaced) << c.name;
+    }
+}
+
 // Through a link to the user's own file: the file is replaced, the link stays
 // a link, and the file keeps its permissions.
 TEST_F(ExportFile, WritesThroughALinkToTheUsersFile)
