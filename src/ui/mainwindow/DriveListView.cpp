@@ -1,5 +1,7 @@
 #include "ui/mainwindow/DriveListView.h"
 
+#include <algorithm>
+
 #include "ui/widgets/Readability.h"
 
 #include <QHeaderView>
@@ -105,6 +107,21 @@ void DriveListView::mousePressEvent(QMouseEvent* event)
 
 void DriveListView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
-    emit mouseClicked();
+    emit selectionChosen();
+}
+
+void DriveListView::keyPressEvent(QKeyEvent* event)
+{
+    RowSelection before = selectedRows();
+    QTableView::keyPressEvent(event);
+    RowSelection after = selectedRows();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    if (after != before)
+        emit selectionChosen();
 }

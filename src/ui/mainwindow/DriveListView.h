@@ -1,8 +1,9 @@
 #pragma once
 // How the main window shows the drive table: whole rows are selected,
 // several at a time, and stay visibly selected without the focus; headings
-// are not buttons and never sort. It reports a mouse click so that the
-// totals row can follow the selection.
+// are not buttons and never sort. It reports when the user has chosen rows,
+// with a left click or from the keyboard, so that the totals row can follow
+// the selection; a right-click chooses nothing.
 
 #include "core/volume/DriveTable.h"
 
@@ -24,12 +25,14 @@ public:
     int driveColumnWidthNeeded() const { return columnWidthNeeded(DriveColumn::Drive); }
 
 signals:
-    // A mouse button was released over the list (on a row or not).
-    void mouseClicked();
+    // The left button was released over the list (on a row or not), or a
+    // key changed which rows are selected.
+    void selectionChosen();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void keepSelectionColours();

@@ -13,9 +13,10 @@ Qt::Alignment alignment(int column)
 // Refresh click does not feel slow when one does not.
 constexpr std::chrono::milliseconds kRebuildWait{50};
 
+// A drive is its mount point: its number changes when a mount sorts before it.
 bool sameRow(const DriveRow& a, const DriveRow& b)
 {
-    return a.driveNumber == b.driveNumber && a.rootPath == b.rootPath;
+    return (a.driveNumber == 0) == (b.driveNumber == 0) && a.rootPath == b.rootPath;
 }
 }  // namespace
 
@@ -40,6 +41,7 @@ void DriveTableModel::rebuild(const DriveFilter& newFilter)
     askAll();
     queries.waitForAnswers(kRebuildWait);
     storeAnswers();
+    totalsOverAll = true;
     totalsScope.clear();
     beginResetModel();
     assembleInto(drives);
@@ -118,9 +120,13 @@ void DriveTableModel::markLateDrives()
 RowSelection DriveTableModel::scopeRows(const DriveTable& table) const
 {
     RowSelection rows;
+    if (totalsOverAll)
+        return rows;
     for (int i = 0; i + 1 < table.rowCount(); ++i)
         if (totalsScope.count(table.row(i).rootPath) != 0)
             rows.push_back(i);
+    if (rows.empty())
+        rows.push_back(table.rowCount() - 1);   // the totals row alone: it sums nothing
     return rows;
 }
 
@@ -166,11 +172,12 @@ void DriveTableModel::updateTotals(const RowSelection& selection)
 {
     if (drives.rowCount() == 0)
         return;
+    totalsOverAll = selection.empty();
     totalsScope.clear();
     for (int row : selection)
         if (row >= 0 && row + 1 < drives.rowCount())
             totalsScope.insert(drives.row(row).rootPath);
-    drives.updateTotalsRow(selection);
+    drives.updateTotalsRow(scopeRows(drives));
     const int totals = drives.rowCount() - 1;
     emit dataChanged(index(totals, 0), index(totals, kDriveColumnCount - 1));
 }

@@ -67,7 +67,10 @@ private:
     DriveFilter filter;
     std::vector<Drive> listed;                          // the last listing, all kinds
     std::map<std::string, DriveFigures> known;          // by mount point
-    std::set<std::string> totalsScope;                  // mount points; empty: every drive
+    // The drives the totals sum: every drive while nothing is selected, else
+    // the selected ones by mount point (none: the totals row alone).
+    bool totalsOverAll = true;
+    std::set<std::string> totalsScope;
     VolumeQueries queries;
     std::atomic<bool> answerPosted{false};
     QTimer lateCheck;

@@ -59,7 +59,10 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
     connect(find<QPushButton>("refreshButton"), &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
         connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
-    connect(driveList, &DriveListView::mouseClicked, this,
+    connect(driveList, &DriveListView::selectionChosen, this,
+            [this] { driveModel->updateTotals(driveList->selectedRows()); });
+    // Selected rows that went with their mounts leave the totals' scope.
+    connect(driveModel, &QAbstractItemModel::rowsRemoved, this,
             [this] { driveModel->updateTotals(driveList->selectedRows()); });
     connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] {
         MeasureDialog dialog(numbers, driveSource, this);

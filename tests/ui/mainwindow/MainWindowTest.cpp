@@ -239,7 +239,10 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 3);
     }
 
-    void mouseClickRetotalsKeyboardDoesNot()
+    // The totals follow the rows the user chooses, with a left click or the
+    // keyboard; a right-click chooses nothing; the totals row alone sums
+    // nothing, and keeps doing so when the figures are refreshed.
+    void leftClicksAndKeysRetotalRightClicksDoNot()
     {
         QtProfileStore store(newSettings());
         MainWindow dialog(store, drives);
@@ -249,8 +252,12 @@ private slots:
 
         list->setFocus();
         list->setCurrentIndex(list->model()->index(0, 0));
+        QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));   // set by the program: no choice yet
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(list->selectedRows().size(), size_t(1));
+        QCOMPARE(list->selectedRows(), RowSelection{1});
+        QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));
+        QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(list->selectedRows().size(), size_t(2));
         QCOMPARE(cell(list, 2, 4), QString("540.17 GB"));
 
         clickRow(list, 1);
@@ -258,6 +265,15 @@ private slots:
         clickRow(list, 2);                                 // the totals row alone
         QCOMPARE(cell(list, 2, 4), QString("0 B"));
         QCOMPARE(cell(list, 2, 2), QString("0 B"));
+        auto* model = qobject_cast<DriveTableModel*>(list->model());
+        QVERIFY(model != nullptr);
+        model->refreshFigures();
+        QTest::qWait(300);
+        QCOMPARE(cell(list, 2, 4), QString("0 B"));         // the refresh keeps the scope
+
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QCOMPARE(list->selectedRows(), RowSelection{2});
+        QCOMPARE(cell(list, 2, 4), QString("0 B"));
         clickRow(list, 0, Qt::ControlModifier);            // totals + one drive
         QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
 
@@ -683,6 +699,15 @@ private slots:
         QCOMPARE(list->selectedRows(), RowSelection{1});
         QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));   // still the selection's total
         QCOMPARE(list->columnWidth(0), 123);
+
+        // A mount that sorts first renumbers the drives; the selected one stays selected.
+        changing.change([](std::vector<FakeDrive>& fakes) {
+            fakes.insert(fakes.begin(), {"/a", DriveKind::Fixed, true, 4096, 1 * GB, 3 * GB});
+        });
+        dialog.mountsChanged();
+        QTRY_COMPARE(column(list, 0), (QStringList{"    /a", "    /data", "    /home", "Totals"}));
+        QCOMPARE(list->selectedRows(), RowSelection{2});
+        QCOMPARE(cell(list, 3, 4), QString("465.66 GB"));
     }
 };
 
