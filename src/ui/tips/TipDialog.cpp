@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     : TemplateDialog(templates::tipOfTheDay(), parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
@@ -68,8 +69,14 @@ bool TipDialog::showTip()
 {
     // The first tip's heading is centred in the box's own font and width.
     TipMeasure measure;
-    // The box's client area: inside its border, beside its scroll bar.
-    measure.clientWidth = textBox->viewport()->width();
+    // The box's client area: inside its border, beside its scroll bar. Taken
+    // from the box's own size, which is set, rather than its viewport's,
+    // which is laid out only once the dialog shows (after the first tip).
+    textBox->ensurePolished();
+    const int scrollBar = textBox->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                              ? textBox->verticalScrollBar()->sizeHint().width()
+                              : 0;
+    measure.clientWidth = textBox->contentsRect().width() - scrollBar;
     const QFontMetrics metrics(textBox->font());
     measure.textWidth = [&metrics](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));

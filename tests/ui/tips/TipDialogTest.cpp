@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTimer>
 
 #include <map>
 
@@ -199,7 +200,14 @@ private slots:
 
     void headingIsCentredAndNeverPilesUp()
     {
+        // Opened as the program opens it: the text is made before the dialog shows.
         TipDialog dialog(nullptr);
+        QString shownFirst;
+        QTimer::singleShot(0, &dialog, [&] {
+            shownFirst = tipText(dialog).section('\n', 0, 0);
+            dialog.done(QDialog::Accepted);
+        });
+        dialog.run();
         dialog.show();
         auto* box = control<ReadOnlyTextBox>(dialog, "tipTextBox");
         QVERIFY(box != nullptr);
@@ -208,6 +216,7 @@ private slots:
         // (its viewport: inside the border, beside the scroll bar).
         const QString heading = "Welcome to Brimvale " BRIMVALE_VERSION ".";
         const QString firstLine = tipText(dialog).section('\n', 0, 0);
+        QCOMPARE(shownFirst, firstLine);
         QVERIFY(firstLine.endsWith(heading));
         const QString blanks = firstLine.left(firstLine.size() - heading.size());
         QCOMPARE(blanks, QString(blanks.size(), ' '));
