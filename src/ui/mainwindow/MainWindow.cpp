@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QWindow>
@@ -136,6 +137,7 @@ void MainWindow::initDialog()
     };
     connect(driveModel, &QAbstractItemModel::modelReset, this, refit);
     connect(driveModel, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(driveModel, &QAbstractItemModel::rowsRemoved, this, refit);
 
     if (inPlace && startup.showDayTip != 0) {
         setModal(true);   // as the modal run that follows would show it
@@ -161,8 +163,15 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::fitColumns()
 {
+    // Room for the vertical scroll bar when the rows need one, so that the
+    // fitted columns never bring a horizontal one that hides the last column.
+    int room = driveList->contentsRect().width();
+    const int rowsHeight = driveList->horizontalHeader()->height() + driveList->verticalHeader()->length();
+    if (driveList->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        rowsHeight > driveList->contentsRect().height())
+        room -= driveList->verticalScrollBar()->sizeHint().width();
     const std::array<int, 5> widths = defaultColumnWidths(
-        driveList->contentsRect().width(), driveList->driveColumnWidthNeeded(),
+        room, driveList->driveColumnWidthNeeded(),
         {driveList->columnWidthNeeded(DriveColumn::ClusterSize), driveList->columnWidthNeeded(DriveColumn::UsedSpace),
          driveList->columnWidthNeeded(DriveColumn::FreeSpace), driveList->columnWidthNeeded(DriveColumn::TotalSpace)});
     fittingColumns = true;

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
@@ -522,6 +523,27 @@ private slots:
         const std::array<int, 5> chosen = widths();
         dialog.resize(dialog.minimumSize());
         QCOMPARE(widths(), chosen);
+    }
+
+    // More drives than the list shows: the fitted columns leave room for the
+    // vertical scroll bar, and no horizontal one cuts the last column.
+    void fittedColumnsLeaveRoomForTheScrollBar()
+    {
+        std::vector<FakeDrive> many;
+        for (int i = 0; i < 30; ++i)
+            many.push_back({"/mnt/disk" + std::to_string(10 + i), DriveKind::Fixed, true, 4096, GB, 2 * GB});
+        FakeDriveSource manyDrives(many);
+        QtProfileStore store(newSettings({{"Startup/Recall column widths", 0}}));
+        MainWindow dialog(store, manyDrives);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveListView* list = dialog.driveView();
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        int sum = 0;
+        for (int column = 0; column < 5; ++column)
+            sum += list->columnWidth(column);
+        QCOMPARE(sum, list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     void recallOffUsesDefaultsAndCentres()
