@@ -362,12 +362,16 @@ TEST_F(TempTree, FiguresEqualTheTruthWhateverTheDescriptorLimit)
             EXPECT_EQ(r.status, 0) << "ulimit -n " << limit << ", " << threads << " threads: " << r.err;
             EXPECT_EQ(figuresOf(r.out), figuresOf(truth.out)) << "ulimit -n " << limit << ", " << threads << " threads";
         }
-    // Too few to walk at all: one clear line, no figure.
+    // Too few to walk at all: one clear line, no figure. (Not under the
+    // sanitizers: their runtime needs descriptors of its own and stops the
+    // program first.)
+#ifndef __SANITIZE_ADDRESS__
     const Outcome starved = run({"measure", root, "--json", "--cluster-size", "4K"}, -1, false, 5);
     EXPECT_EQ(starved.status, 1);
     EXPECT_TRUE(starved.out.empty()) << starved.out;
     EXPECT_EQ(std::count(starved.err.begin(), starved.err.end(), '\n'), 1) << starved.err;
     EXPECT_NE(starved.err.find("too few file descriptors"), std::string::npos) << starved.err;
+#endif
 }
 
 // Folders that cannot be listed: the figures of the rest, each folder named
