@@ -323,51 +323,6 @@ private:
 // Folders named on standard error when some could not be read; the rest are counted.
 constexpr size_t kUnreadableShown = 20;
 
-// Ctrl+C ends the command within a moment even when a walk's worker is held
-// inside a stalled mount, where no stop flag reaches it: once the walk has
-// had kInterruptGrace to wind down, the process ends with 130 without
-// waiting for it. Nothing is written to standard output by then.
-class InterruptDeadline {
-public:
-    static constexpr std::chrono::milliseconds kInterruptGrace{150};
-
-    InterruptDeadline(const std::atomic<bool>& interruptFlag, bool clearProgress)
-        : interrupted(interruptFlag), clearLine(clearProgress), watcher([this] { watch(); })
-    {
-    }
-    ~InterruptDeadline()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            done = true;
-        }
-        wake.notify_all();
-        watcher.join();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock lock(mutex);
-        while (!done && !interrupted.load())
-            wake.wait_for(lock, std::chrono::milliseconds(20));
-        if (done)
-            return;
-        if (wake.wait_for(lock, kInterruptGrace, [this] { return done; }))
-            return;
-        if (clearLine)
-            clearProgressAndExitInterrupted();
-        exitInterrupted();
-    }
-
-    const std::atomic<bool>& interrupted;
-    const bool clearLine;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
-    std::thread watcher;
-};
-
 std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int count)
 {
     std::ostringstream json;
@@ -435,7 +390,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
         clusterSize = figures->clusterSize;
     }
 
-    const std::atomic<bool>& interrupted = watchInterrupt();
+    const bool showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
+    const std::atomic<bool>& interrupted = watchInterrupt(showProgress);
     MeasureProgress progress;
     MeasureReport report;
     MeasureOptions options;
@@ -449,8 +405,6 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     std::optional<FolderUse> use;
     std::optional<FolderUseTable> table;
     {
-        const bool showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
-        const InterruptDeadline deadline(interrupted, showProgress);
         std::optional<ProgressLine> line;
         if (showProgress)
             line.emplace(progress, formatter, base1024, err);

@@ -3,15 +3,24 @@
 // implemented per platform (linux/Console.cpp).
 
 #include <atomic>
+#include <chrono>
 
 // Whether standard error is a terminal (then progress is shown there).
 bool standardErrorIsTerminal();
-// Installs a SIGINT handler that sets the flag it returns; the walk polls it.
-const std::atomic<bool>& watchInterrupt();
+
+// How long a walk may take to wind down after Ctrl+C before the process ends
+// without it (a worker held inside a stalled mount never winds down).
+inline constexpr std::chrono::milliseconds kInterruptGrace{150};
+
+// Takes Ctrl+C for the rest of the process: SIGINT is blocked in the calling
+// thread and every thread it starts later, and taken by a watcher thread of
+// its own, so that a thread waiting in the kernel cannot hold the signal
+// undelivered. The watcher sets the returned flag at once (the walk polls
+// it) and, kInterruptGrace later, ends the process with status 130, first
+// clearing the progress line when `clearProgressLine`. Call it before any
+// other thread starts.
+const std::atomic<bool>& watchInterrupt(bool clearProgressLine);
+
 // A closed pipe ends the program quietly, as it does other filters, even
 // when the caller left SIGPIPE ignored.
 void endQuietlyOnClosedPipe();
-// Ends the process at once with status 130; the first clears the progress
-// line on standard error. Safe to call from any thread.
-[[noreturn]] void exitInterrupted();
-[[noreturn]] void clearProgressAndExitInterrupted();

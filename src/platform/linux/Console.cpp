@@ -2,14 +2,30 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+// The watcher's state lives as long as the process: the watcher is never
+// joined, and touches nothing else.
 std::atomic<bool> interrupted{false};
+std::atomic<bool> clearLine{false};
 
-void onInterrupt(int)
+void takeInterrupts(sigset_t set)
 {
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
     interrupted.store(true);
+    const timespec grace{0, static_cast<long>(std::chrono::nanoseconds(kInterruptGrace).count())};
+    nanosleep(&grace, nullptr);
+    if (clearLine.load()) {
+        static const char clear[] = "\r\033[K";
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, clear, sizeof clear - 1);
+    }
+    std::_Exit(130);
 }
 }  // namespace
 
@@ -18,29 +34,29 @@ bool standardErrorIsTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
-const std::atomic<bool>& watchInterrupt()
+const std::atomic<bool>& watchInterrupt(bool clearProgressLine)
 {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    clearLine.store(clearProgressLine);
+    static const bool started = [] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        try {
+            std::thread(takeInterrupts, set).detach();
+        } catch (...) {
+            // No thread: Ctrl+C stays blocked only while this process measures,
+            // and the default action is restored.
+            pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+            return false;
+        }
+        return true;
+    }();
+    (void)started;
     return interrupted;
 }
 
 void endQuietlyOnClosedPipe()
 {
     ::signal(SIGPIPE, SIG_DFL);
-}
-
-void exitInterrupted()
-{
-    std::_Exit(130);
-}
-
-void clearProgressAndExitInterrupted()
-{
-    static const char clear[] = "\r\033[K";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, clear, sizeof clear - 1);
-    std::_Exit(130);
 }
