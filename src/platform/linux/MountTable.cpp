@@ -182,23 +182,32 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
         byId.emplace(mount.id, &mount);
         ++mountsAt[mount.target];
     }
-    const auto mountsOnOrAbove = [&mountsAt](std::string_view target) {
-        size_t count = 0;
-        const auto add = [&](std::string_view path) {
-            const auto it = mountsAt.find(path);
-            if (it != mountsAt.end())
-                count += it->second;
-        };
-        if (!target.starts_with('/'))
-            return count;
-        add("/");
-        for (size_t slash = target.find('/', 1); slash != std::string_view::npos; slash = target.find('/', slash + 1))
-            add(target.substr(0, slash));
-        if (target != "/")
-            add(target);
-        return count;
-    };
-    const auto ancestorsOnOrAbove = [&byId](const MountEntry& mount) {
+    // Mounts on each mount path or on a folder above it: the paths in tree
+    // order ('/' before any other character, so a folder's subfolders follow
+    // it), each adding its own mounts to those of the nearest mount path
+    // above it, found on a stack.
+    std::vector<std::string_view> paths;
+    for (const auto& [path, count] : mountsAt)
+        paths.push_back(path);
+    std::sort(paths.begin(), paths.end(), [](std::string_view a, std::string_view b) {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return a[i] == '/' || (b[i] != '/' && static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]));
+        return a.size() < b.size();
+    });
+    std::unordered_map<std::string_view, size_t> onOrAbove;
+    std::vector<std::string_view> above;
+    for (std::string_view path : paths) {
+        while (!above.empty() && !isBelow(path, above.back()))
+            above.pop_back();
+        const size_t count = mountsAt[path] + (above.empty() ? 0 : onOrAbove[above.back()]);
+        onOrAbove[path] = count;
+        above.push_back(path);
+    }
+    const auto mountsOnOrAbove = [&onOrAbove](std::string_view target) { return onOrAbove.at(target); };
+    // The ancestors of a mount that sit on its path or above it, one by one.
+    const auto countByWalking = [&byId](const MountEntry& mount) {
         size_t count = 0;
         const MountEntry* at = &mount;
         for (size_t depth = 0; depth < byId.size(); ++depth) {
@@ -210,6 +219,33 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
                 ++count;
         }
         return count;
+    };
+    // The same, remembered: a mount on its parent's path or below it has one
+    // more such ancestor than its parent, so a stack or a nesting a thousand
+    // deep is counted in one climb, not one per mount.
+    std::unordered_map<const MountEntry*, size_t> counted;
+    const auto ancestorsOnOrAbove = [&](const MountEntry& mount) {
+        std::vector<const MountEntry*> chain;
+        size_t count = 0;
+        for (const MountEntry* at = &mount;;) {
+            if (const auto it = counted.find(at); it != counted.end()) {
+                count = it->second;
+                break;
+            }
+            const auto parent = byId.find(at->parentId);
+            const bool below = parent != byId.end() && parent->second != at && chain.size() < byId.size() &&
+                               isBelow(at->target, parent->second->target);
+            if (!below) {
+                count = countByWalking(*at);
+                counted.emplace(at, count);
+                break;
+            }
+            chain.push_back(at);
+            at = parent->second;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            counted.emplace(*it, ++count);
+        return counted.at(&mount);
     };
     std::map<Device, size_t> indexOfDevice;
     std::vector<Drive> drives;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <sys/sysmacros.h>
 #include <filesystem>
 #include <fstream>
 
@@ -160,6 +162,42 @@ TEST_F(MountFixture, MountsHiddenByALaterMountAreLeftOut)
     };
     const std::vector<Drive> drives = list(mountinfo);
     EXPECT_EQ(flatten(drives), expected);
+}
+
+// A thousand mounts stacked on one path, and a thousand nested ones, list in
+// well under the 200 ms a window may spend: only the top of the stack shows,
+// every nested one does.
+TEST_F(MountFixture, ThousandsOfStackedAndNestedMountsListFast)
+{
+    std::string mountinfo = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
+    int parent = 22;
+    for (int i = 0; i < 1000; ++i) {
+        const int id = 100 + i;
+        mountinfo += std::to_string(id) + " " + std::to_string(parent) + " 0:" + std::to_string(id) +
+                     " / /stack rw - tmpfs tmpfs rw\n";
+        parent = id;
+    }
+    std::string nested = "/deep";
+    parent = 22;
+    for (int i = 0; i < 1000; ++i) {
+        const int id = 2000 + i;
+        mountinfo += std::to_string(id) + " " + std::to_string(parent) + " 0:" + std::to_string(id) + " / " + nested +
+                     " rw - tmpfs tmpfs rw\n";
+        nested += "/d";
+        parent = id;
+    }
+    std::ofstream(root / "mountinfo") << mountinfo;
+    std::vector<MountEntry> mounts;
+    ASSERT_TRUE(readMountTable((root / "mountinfo").string(), mounts));
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Drive> drives = listDrives(mounts, (root / "sys").string());
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(200));
+    ASSERT_EQ(drives.size(), 1u + 1000u + 1u);
+    EXPECT_EQ(drives.back().rootPath, "/stack");
+    EXPECT_EQ(drives.back().deviceNumber, makedev(0, 1099)) << "the last mount on the path is the one seen";
+    EXPECT_EQ(std::count_if(drives.begin(), drives.end(), [](const Drive& d) { return d.rootPath.starts_with("/deep"); }),
+              1000);
 }
 
 TEST_F(MountFixture, UnreadableTableListsNothing)
