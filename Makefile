@@ -37,13 +37,13 @@ test:
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp ctest --output-on-failure
 
-# The walker's tests under ThreadSanitizer (not part of make test: a build of its own).
+# The core's tests under ThreadSanitizer (not part of make test: a build of its own).
 tsan:
 	@scripts/install-deps test
 	@echo "build: $(TSAN_BUILD) (the core's tests only)"
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) --target core_tests -- --quiet
-	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_filter='TempTree.*' --gtest_brief=1
+	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(DEB_BUILD)

@@ -183,8 +183,11 @@ void QtProfileStore::flush()
         warn(target, "cannot be written: its folder cannot be made");
         return;
     }
+    // Waited for once: a lock that was not let go then is not waited for
+    // again at the next save (the exit saves more than once).
     QLockFile lock(target + ".lock");
-    const bool locked = lock.tryLock(kLockWait);
+    const bool locked = lock.tryLock(lockGaveUp ? 0 : kLockWait);
+    lockGaveUp = lockGaveUp || !locked;
 
     // Written whole beside the target, then renamed over it.
     QTemporaryFile temporary(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");

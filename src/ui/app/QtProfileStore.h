@@ -50,4 +50,5 @@ private:
     QMap<QString, QVariant> values;
     bool changed = false;
     bool refusalReported = false;
+    bool lockGaveUp = false;   // a held lock was waited for in vain once
 };

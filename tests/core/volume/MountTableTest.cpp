@@ -192,7 +192,9 @@ TEST_F(MountFixture, ThousandsOfStackedAndNestedMountsListFast)
     const auto start = std::chrono::steady_clock::now();
     const std::vector<Drive> drives = listDrives(mounts, (root / "sys").string());
     const auto took = std::chrono::steady_clock::now() - start;
+#ifndef __SANITIZE_THREAD__   // ten times slower there, and nothing to do with threads
     EXPECT_LT(took, std::chrono::milliseconds(200));
+#endif
     ASSERT_EQ(drives.size(), 1u + 1000u + 1u);
     EXPECT_EQ(drives.back().rootPath, "/stack");
     EXPECT_EQ(drives.back().deviceNumber, makedev(0, 1099)) << "the last mount on the path is the one seen";

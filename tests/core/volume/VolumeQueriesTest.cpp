@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -12,8 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // A query that answers at once for every mount point but "/stuck", which
-// waits until released.
-struct Gate {
+// waits until released. Shared with the query threads, which may outlive a
+// test: nothing they touch lives on a test's stack.
+struct Gate : std::enable_shared_from_this<Gate> {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
@@ -21,15 +23,15 @@ struct Gate {
 
     VolumeQueries::Query query()
     {
-        return [this](const std::string& mountPoint) -> std::optional<VolumeFigures> {
-            ++calls;
+        return [self = shared_from_this()](const std::string& mountPoint) -> std::optional<VolumeFigures> {
+            ++self->calls;
             if (mountPoint == "/stuck") {
-                std::unique_lock lock(mutex);
-                opened.wait(lock, [this] { return open; });
+                std::unique_lock lock(self->mutex);
+                self->opened.wait(lock, [&self] { return self->open; });
             }
             if (mountPoint == "/gone")
                 return std::nullopt;
-            return VolumeFigures{1, 2, 4096};
+            return VolumeFigures{1, 2, 4096, 2, 0};
         };
     }
     void release()
@@ -44,15 +46,15 @@ struct Gate {
 
 TEST(VolumeQueries, AStalledQueryHoldsNobodyAndIsAskedOnce)
 {
-    Gate gate;
-    std::atomic<int> wakes{0};
-    VolumeQueries queries(gate.query(), [&] { ++wakes; });
+    const auto gate = std::make_shared<Gate>();
+    const auto wakes = std::make_shared<std::atomic<int>>(0);
+    VolumeQueries queries(gate->query(), [wakes] { ++*wakes; });
     queries.ask("/");
     queries.ask("/gone");
     queries.ask("/stuck");
     queries.ask("/stuck");   // still outstanding: not asked twice
     EXPECT_FALSE(queries.waitForAnswers(100ms));
-    EXPECT_EQ(gate.calls, 3);
+    EXPECT_EQ(gate->calls, 3);
     EXPECT_TRUE(queries.isOutstanding("/stuck"));
     EXPECT_FALSE(queries.isOutstanding("/"));
     EXPECT_EQ(queries.outstandingFor(50ms), std::vector<std::string>{"/stuck"});
@@ -62,32 +64,32 @@ TEST(VolumeQueries, AStalledQueryHoldsNobodyAndIsAskedOnce)
     ASSERT_EQ(answers.size(), 2u);
     for (const VolumeQueries::Answer& answer : answers)
         EXPECT_EQ(answer.figures.has_value(), answer.mountPoint == "/") << answer.mountPoint;
-    EXPECT_EQ(wakes, 2);
+    EXPECT_EQ(*wakes, 2);
     EXPECT_TRUE(queries.takeAnswers().empty());
 
-    gate.release();
+    gate->release();
     EXPECT_TRUE(queries.waitForAnswers(5s));
     answers = queries.takeAnswers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].mountPoint, "/stuck");
-    EXPECT_EQ(wakes, 3);
+    EXPECT_EQ(*wakes, 3);
 }
 
 TEST(VolumeQueries, AnAbandonedQueryAnswersNobody)
 {
-    Gate gate;
-    std::atomic<int> wakes{0};
+    const auto gate = std::make_shared<Gate>();
+    const auto wakes = std::make_shared<std::atomic<int>>(0);
     {
-        VolumeQueries queries(gate.query(), [&] { ++wakes; });
+        VolumeQueries queries(gate->query(), [wakes] { ++*wakes; });
         queries.ask("/stuck");
     }
-    gate.release();
+    gate->release();
     // The thread ends on its own; give it the time to (not) call back.
-    for (int i = 0; i < 50 && gate.calls == 0; ++i)
+    for (int i = 0; i < 50 && gate->calls == 0; ++i)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(gate.calls, 1);
-    EXPECT_EQ(wakes, 0);
+    EXPECT_EQ(gate->calls, 1);
+    EXPECT_EQ(*wakes, 0);
 }
 
 }  // namespace

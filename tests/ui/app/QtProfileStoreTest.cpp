@@ -264,11 +264,14 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         {
+            // Saved twice, as the exit does: waited for once.
             QtProfileStore store(path);
+            store.writeInt("Numbers", "Decimal Places", 2);
+            store.flush();
             store.writeInt("Numbers", "Decimal Places", 1);
             store.flush();
         }
-        QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("Numbers/Decimal Places").toInt(), 1);
     }
 };
