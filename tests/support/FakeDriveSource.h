@@ -5,6 +5,7 @@
 
 #include "core/volume/DriveTable.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -25,7 +26,8 @@ public:
 
     std::vector<Drive> listDrives() override
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return !listingStalls; });
         ++listings;
         std::vector<Drive> out;
         for (const FakeDrive& d : drives)
@@ -62,7 +64,8 @@ public:
     }
 
     std::vector<FakeDrive> drives;   // change() them once queries may run
-    int listings = 0;                // listDrives calls (on the test's thread)
+    std::atomic<int> listings{0};    // listDrives calls
+    bool listingStalls = false;      // listDrives waits until it is false; change() it
 
 private:
     const FakeDrive* find(const std::string& rootPath) const

@@ -48,9 +48,40 @@ void DriveTableModel::rebuild(const DriveFilter& newFilter)
     endResetModel();
 }
 
+DriveTableModel::~DriveTableModel()
+{
+    if (listingThread.joinable())
+        listingThread.join();
+}
+
 void DriveTableModel::followMounts()
 {
-    listed = source.listDrives();
+    if (listingRuns) {
+        listAgain = true;
+        return;
+    }
+    if (listingThread.joinable())
+        listingThread.join();   // finished: its result has come back
+    listingRuns = true;
+    // The thread touches only the source, which outlives this model, and
+    // posts its listing back; the destructor waits for it.
+    listingThread = std::thread([this] {
+        std::vector<Drive> found = source.listDrives();
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)]() mutable { listingArrived(std::move(found)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DriveTableModel::listingArrived(std::vector<Drive> found)
+{
+    listingRuns = false;
+    if (listAgain) {
+        listAgain = false;
+        followMounts();
+        return;
+    }
+    listed = std::move(found);
     // Forget drives that are gone: one mounted there later starts afresh.
     std::map<std::string, DriveFigures> stillThere;
     for (const Drive& drive : listed)

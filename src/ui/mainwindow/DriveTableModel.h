@@ -19,19 +19,24 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <thread>
+#include <vector>
 
 class DriveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     DriveTableModel(DriveSource& source, QObject* parent = nullptr);
+    // Waits for a listing under way (reading the mount table never blocks).
+    ~DriveTableModel() override;
 
     // Lists the drives the filter admits and asks each for its figures,
     // waiting a moment for the answers, then rebuilds the rows from scratch
     // (the selection and the totals start over).
     void rebuild(const DriveFilter& filter);
-    // Lists the drives again after the mount table changed. Rows of drives
-    // that are still there stay (with their selection); new drives get a row
-    // when they answer; gone ones lose theirs.
+    // Lists the drives again after the mount table changed, on a thread of
+    // its own (the window keeps answering while it reads the mount table).
+    // Rows of drives that are still there stay (with their selection); new
+    // drives get a row when they answer; gone ones lose theirs.
     void followMounts();
     // Asks every listed drive again; cells repaint only where figures changed.
     void refreshFigures();
@@ -49,6 +54,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // A listing taken on the listing thread has come back.
+    void listingArrived(std::vector<Drive> found);
     void askAll();
     void collectAnswers();
     void markLateDrives();
@@ -74,4 +81,7 @@ private:
     VolumeQueries queries;
     std::atomic<bool> answerPosted{false};
     QTimer lateCheck;
+    std::thread listingThread;
+    bool listingRuns = false;
+    bool listAgain = false;   // the mounts changed again while a listing ran
 };

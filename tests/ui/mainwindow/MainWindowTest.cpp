@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QMenu>
@@ -694,6 +695,34 @@ private slots:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(list->selectedRows(), RowSelection{0});
         QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
+    }
+
+    // The mount table is read off the UI thread: while a listing is under
+    // way (here one that waits), a click is answered at once.
+    void answersWhileTheMountTableIsRead()
+    {
+        FakeDriveSource slow(drives.drives);
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, slow);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveListView* list = dialog.driveView();
+        slow.change([&slow](std::vector<FakeDrive>& fakes) {
+            slow.listingStalls = true;
+            fakes.push_back({"/zz", DriveKind::Fixed, true, 4096, GB, 2 * GB});
+        });
+        const int listings = slow.listings;
+        dialog.mountsChanged();
+        QTest::qWait(2 * MainWindow::kMountSettle);   // the listing has started, and waits
+        QElapsedTimer clock;
+        clock.start();
+        clickRow(list, 1);
+        QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        slow.change([&slow](std::vector<FakeDrive>&) { slow.listingStalls = false; });
+        QTRY_COMPARE(column(list, 0), (QStringList{"    /", "    /home", "    /zz", "Totals"}));
+        QCOMPARE(slow.listings, listings + 1);
+        QCOMPARE(list->selectedRows(), RowSelection{1});
     }
 
     // A change of the mount table: one rebuild per burst, the selection of
