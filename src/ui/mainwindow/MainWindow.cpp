@@ -180,9 +180,19 @@ void MainWindow::fitColumns()
     fittingColumns = false;
 }
 
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    TemplateDialog::moveEvent(event);
+    // A window manager that frames the window moves it (or resizes it) then.
+    if (placement)
+        placement->settleFrame();
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     TemplateDialog::resizeEvent(event);
+    if (placement)
+        placement->settleFrame();
     if (automaticWidths)
         fitColumns();
 }

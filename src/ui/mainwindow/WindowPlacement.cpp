@@ -36,14 +36,23 @@ void WindowPlacement::save()
                            : state & Qt::WindowMaximized ? ShowState::Maximized
                                                          : ShowState::Normal;
     p.showState = static_cast<int32_t>(show);
-    // The outer rectangle of the window in its normal state.
-    const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    const QRect frame = window.frameGeometry();
-    const QPoint topLeft = normal.topLeft() - (window.geometry().topLeft() - frame.topLeft());
-    p.x1 = topLeft.x();
-    p.y1 = topLeft.y();
-    p.x2 = topLeft.x() + frame.width();
-    p.y2 = topLeft.y() + frame.height();
+    // The outer rectangle of the window in its normal state: the normal
+    // inner rectangle with the frame around it (never the maximised frame's
+    // size, which would come back as a window as large as the screen).
+    const QRect inner = window.geometry(), frame = window.frameGeometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : inner;
+    QRect outer = normal.marginsAdded(margins);
+    // Never framed in its normal state since the restore (a window manager
+    // that frames late, a window kept minimised or maximised): its normal
+    // rectangle is still the one restored, which goes back as it came.
+    if (outerSize.isValid() && normal.size() == outerSize.expandedTo(window.minimumSize()))
+        outer = QRect(QPoint(restored.x1, restored.y1), outerSize);
+    p.x1 = outer.left();
+    p.y1 = outer.top();
+    p.x2 = outer.left() + outer.width();
+    p.y2 = outer.top() + outer.height();
     savePlacement(store, p);
 }
 
@@ -82,6 +91,7 @@ bool WindowPlacement::restore(bool minimized)
     if (!stored)
         return false;
     const StoredPlacement p = fit(*stored, window);
+    restored = p;
     if (window.minimumSize() != window.maximumSize()) {
         // The stored size is the outer one. Until the window manager has
         // framed the window its frame is not known, so the frame's share is
@@ -106,6 +116,10 @@ bool WindowPlacement::restore(bool minimized)
 void WindowPlacement::settleFrame()
 {
     if (!outerSize.isValid())
+        return;
+    // Maximised or minimised, the frame is not the normal one; the normal
+    // size is settled when the window is normal again.
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const QSize frame = window.frameGeometry().size() - window.geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0)

@@ -18,8 +18,10 @@ public:
     // False, changing nothing, when no complete placement is stored. A
     // resizable window takes the stored size too.
     bool restore(bool minimized);
-    // Once the window is shown and framed: takes the frame off the restored
-    // outer size, so that a window does not grow by its frame each run.
+    // Once the window is framed: takes the frame off the restored outer
+    // size, so that a window does not grow by its frame each run. Called
+    // whenever the window shows, moves or resizes; it acts once, when the
+    // frame is first known, however late the window manager frames.
     void settleFrame();
 
     // Where a stored rectangle ends up on this desktop: clamped against the
@@ -31,4 +33,5 @@ private:
     ProfileStore& store;
     QWidget& window;
     QSize outerSize;   // restored, frame not yet taken off
+    StoredPlacement restored;
 };

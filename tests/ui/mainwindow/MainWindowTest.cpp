@@ -476,6 +476,73 @@ private slots:
         QCOMPARE(saved.value("Placement/y2").toInt() - saved.value("Placement/y1").toInt(), outer.height());
     }
 
+    // What was left comes back: closed maximised, the normal rectangle is
+    // stored (not the screen's); stored minimised, the window starts
+    // minimised; a placement read and saved again unchanged is the same.
+    void placementRestoresWhatWasLeft()
+    {
+        const auto placementOf = [](const QString& path) {
+            QSettings saved(path, QSettings::NativeFormat);
+            QStringList values;
+            for (const char* key : {"Flags", "ShowCmd", "x1", "y1", "x2", "y2"})
+                values << saved.value(QString("Placement/") + key).toString();
+            return values;
+        };
+        QMap<QString, QVariant> values = stored(60, 20, 30);
+        values["Placement/x2"] = 20 + 700;
+        values["Placement/y2"] = 30 + 450;
+        const QString path = newSettings(values);
+        const QStringList normal = placementOf(path);
+        {
+            QtProfileStore store(path);
+            MainWindow dialog(store, drives);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTest::qWait(300);
+            dialog.accept();
+        }
+        QCOMPARE(placementOf(path), normal);   // unchanged, byte for byte
+
+        {
+            QtProfileStore store(path);
+            MainWindow dialog(store, drives);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.showMaximized();
+            QTRY_VERIFY(dialog.isMaximized());
+            QTRY_VERIFY(dialog.width() > 700);
+            dialog.accept();
+        }
+        QStringList maximized = normal;
+        maximized[1] = "3";
+        QCOMPARE(placementOf(path), maximized);
+
+        {
+            // Maximised from the start: its normal rectangle is still the stored one.
+            QtProfileStore store(path);
+            MainWindow dialog(store, drives);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY(dialog.isMaximized());
+            QTest::qWait(300);
+            dialog.accept();
+        }
+        QCOMPARE(placementOf(path), maximized);
+
+        QSettings(path, QSettings::NativeFormat).setValue("Placement/ShowCmd", 2);
+        {
+            QtProfileStore store(path);
+            MainWindow dialog(store, drives);
+            dialog.show();
+            QTest::qWait(100);
+            QVERIFY(dialog.isMinimized());
+            dialog.accept();
+        }
+        QStringList minimized = normal;
+        minimized[1] = "2";
+        QCOMPARE(placementOf(path), minimized);
+    }
+
     // The Drive column fits the longest path it starts with, up to half the
     // list; the number columns share the rest. Its tip names the device.
     void driveColumnFitsTheLongestPath()
