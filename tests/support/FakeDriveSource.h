@@ -45,7 +45,7 @@ public:
         const FakeDrive* d = find(mountPoint);
         if (d == nullptr || !d->answers)
             return std::nullopt;
-        return VolumeFigures{d->freeBytes, d->totalBytes, d->clusterSize};
+        return VolumeFigures{d->freeBytes, d->totalBytes, d->clusterSize, d->totalBytes, 0, true};
     }
 
     // Changes the drives while queries may be running.

@@ -70,8 +70,8 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
             continue;
         // Unmounted since it was listed: the filesystem below answered for
         // it, and its figures are not this drive's. The next listing drops it.
-        if (known.state == DriveFigures::State::Known && drive.deviceNumber != 0 && known.figures.device != 0 &&
-            known.figures.device != drive.deviceNumber)
+        if (known.state == DriveFigures::State::Known &&
+            !answeredByListedFilesystem(known.figures, drive.deviceNumber))
             continue;
         // Out of memory ends the listing early; the rows so far stay.
         try {

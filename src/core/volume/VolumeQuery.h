@@ -13,7 +13,18 @@ struct VolumeFigures {
     uint32_t clusterSize;   // the allocation unit; 0 when the filesystem does not say
     uint64_t sizeBytes;     // the filesystem's own size (df's Size), reserved blocks included
     uint64_t device;        // the device number of what answered at the mount point; 0: unknown
+    bool mountRoot;         // the path is still the root of a mount (true when the system cannot say)
 };
+
+// Whether figures that answered for `mountPoint` are those of the filesystem
+// listed there as `deviceNumber` (0: unknown): not when it has been
+// unmounted since and the filesystem below answered. A btrfs subvolume
+// reports a device of its own, so a path that is still the root of a mount
+// also counts as answered by its filesystem.
+inline bool answeredByListedFilesystem(const VolumeFigures& figures, uint64_t deviceNumber)
+{
+    return deviceNumber == 0 || figures.device == 0 || figures.device == deviceNumber || figures.mountRoot;
+}
 
 // nullopt: not an absolute path, or the query failed.
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint);

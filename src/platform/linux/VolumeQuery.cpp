@@ -1,7 +1,9 @@
 #include "core/volume/VolumeQuery.h"
 
 #include <limits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
@@ -16,9 +18,16 @@ std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
     figures.totalBytes = (uint64_t{fs.f_blocks} - fs.f_bfree + fs.f_bavail) * unit;
     figures.freeBytes = uint64_t{fs.f_bavail} * unit;
     figures.sizeBytes = uint64_t{fs.f_blocks} * unit;
-    // Which filesystem answered: after an unmount, the one below it does.
-    struct stat st {};
-    figures.device = ::stat(mountPoint.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
+    // Which filesystem answered: after an unmount, the one below it does,
+    // and the path is no longer the root of a mount.
+    struct statx st {};
+    figures.device = 0;
+    figures.mountRoot = true;
+    if (::statx(AT_FDCWD, mountPoint.c_str(), AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) == 0) {
+        figures.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+        if (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+            figures.mountRoot = (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
     // f_frsize is the allocation unit; f_bsize is only the preferred I/O size.
     figures.clusterSize = unit > std::numeric_limits<uint32_t>::max() ? 0 : static_cast<uint32_t>(unit);
     return figures;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 constexpr uint64_t GB = 1000000000;
@@ -79,6 +81,31 @@ TEST(DriveTable, FailingQueryAndUnknownClusterSize)
     EXPECT_EQ(column(table, DriveColumn::ClusterSize), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(table.row(1).totalBytes, 2 * GB);
     EXPECT_EQ(source.spaceQueries("/proc"), 0);
+}
+
+// A drive unmounted between the listing and its query is answered for by
+// the filesystem below it: those figures belong to no row, and the totals
+// never count the filesystem below twice.
+TEST(DriveTable, FiguresOfTheFilesystemBelowAreNotTaken)
+{
+    const std::vector<Drive> drives = {
+        {"/", DriveKind::Fixed, "/dev/sda1", "ext4", 0x801},
+        {"/mnt/ram", DriveKind::Fixed, "tmpfs", "tmpfs", 0x2a},
+        {"/srv/sub", DriveKind::Fixed, "/dev/sdb1", "btrfs", 0x2b},
+        {"/old", DriveKind::Fixed, "/dev/sdc1", "ext4", 0},
+    };
+    const std::map<std::string, VolumeFigures> answers = {
+        {"/", {10 * GB, 100 * GB, 4096, 110 * GB, 0x801, true}},
+        {"/mnt/ram", {10 * GB, 100 * GB, 4096, 110 * GB, 0x801, false}},   // gone: the root answered
+        {"/srv/sub", {1 * GB, 2 * GB, 4096, 2 * GB, 0x2c, true}},           // a subvolume's own device
+        {"/old", {1 * GB, 3 * GB, 4096, 3 * GB, 0x801, false}},             // its device not known
+    };
+    FakeDriveSource unused;
+    DriveTable table(unused);
+    table.assemble(drives, {}, [&](const std::string& rootPath) { return DriveFigures::answered(answers.at(rootPath)); });
+    EXPECT_EQ(column(table, DriveColumn::Drive),
+              (std::vector<std::string>{"    /", "    /srv/sub", "    /old", "Totals"}));
+    EXPECT_EQ(table.row(3).totalBytes, 105 * GB);
 }
 
 TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)

@@ -31,7 +31,7 @@ struct Gate : std::enable_shared_from_this<Gate> {
             }
             if (mountPoint == "/gone")
                 return std::nullopt;
-            return VolumeFigures{1, 2, 4096, 2, 0};
+            return VolumeFigures{1, 2, 4096, 2, 0, true};
         };
     }
     void release()

@@ -8,6 +8,8 @@
 #include "ui/mainwindow/DriveTableModel.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
+#include "core/volume/MountTable.h"
+#include "core/volume/VolumeQuery.h"
 
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
@@ -19,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -117,6 +120,28 @@ private slots:
         const QByteArray reason = qgetenv("BRIMVALE_NO_MOUNT_NAMESPACE");
         if (!reason.isEmpty())
             QSKIP(qPrintable("no private mount namespace here: " + reason));
+    }
+
+    // A RAM disk unmounted after it was listed: its mount point is then
+    // answered for by the filesystem below, and those figures are not its own.
+    void anUnmountedDriveBorrowsNoFigures()
+    {
+        QTemporaryDir ram;
+        const std::string path = ram.path().toStdString();
+        QVERIFY2(::mount("brimvale-test", path.c_str(), "tmpfs", 0, "size=1m") == 0, strerror(errno));
+        const std::vector<Drive> listed = listSystemDrives();
+        const auto drive = std::find_if(listed.begin(), listed.end(), [&](const Drive& d) { return d.rootPath == path; });
+        QVERIFY(drive != listed.end());
+        const std::optional<VolumeFigures> mounted = queryVolume(path);
+        QVERIFY(mounted && answeredByListedFilesystem(*mounted, drive->deviceNumber));
+        QVERIFY(::umount(path.c_str()) == 0);
+        const std::optional<VolumeFigures> below = queryVolume(path);
+        QVERIFY(below);
+        QVERIFY(!answeredByListedFilesystem(*below, drive->deviceNumber));
+        // Every drive of this machine is answered for by its own filesystem.
+        for (const Drive& d : listSystemDrives())
+            if (const std::optional<VolumeFigures> figures = queryVolume(d.rootPath))
+                QVERIFY2(answeredByListedFilesystem(*figures, d.deviceNumber), d.rootPath.c_str());
     }
 
     // A RAM disk comes and goes: the list follows within a second and the
