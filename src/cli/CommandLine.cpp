@@ -59,7 +59,6 @@ const char* const kHelp =
     "Options:\n"
     "  -h, --help     this text\n"
     "  -v, --version  the program's version\n"
-    "\n"
     "  --             ends the options: what follows is PATH\n"
     "\n"
     "Exit status: 0 done, 1 PATH cannot be measured or some of it could not be\n"

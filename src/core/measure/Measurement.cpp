@@ -223,7 +223,6 @@ struct Frame {
 
     bool hasPending() const { return next < pending.size(); }
     const char* peekName() const { return pending.c_str() + next; }
-    void skipName() { next += std::strlen(peekName()) + 1; }
     std::string takeName()
     {
         std::string taken(peekName());
