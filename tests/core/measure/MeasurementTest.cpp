@@ -1,6 +1,7 @@
 #include "core/measure/Measurement.h"
 #include "core/volume/MountTable.h"
 
+#include "support/Shell.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -52,11 +54,12 @@ Expected find(const std::string& root, bool includeSubfolders)
 {
     Expected e;
     const std::string depth = includeSubfolders ? "" : " -maxdepth 1";
-    const std::string quoted = "'" + root + "'";
-    FILE* pipe = ::popen(("find " + quoted + " -mindepth 1" + depth + " -printf '%y %s\\n' 2>/dev/null").c_str(), "r");
+    // (find's status says whether it met an unreadable folder; its list is what counts.)
+    std::istringstream listed(
+        capture("find " + quote(root) + " -mindepth 1" + depth + " -printf '%y %s\\n'; true").value_or(""));
     char type = 0;
     unsigned long long size = 0;
-    while (pipe != nullptr && std::fscanf(pipe, " %c %llu", &type, &size) == 2) {
+    while (listed >> type >> size) {
         if (type == 'd') {
             if (includeSubfolders)
                 ++e.folders;
@@ -66,8 +69,6 @@ Expected find(const std::string& root, bool includeSubfolders)
             e.sizes.push_back(size);
         }
     }
-    if (pipe != nullptr)
-        ::pclose(pipe);
     return e;
 }
 

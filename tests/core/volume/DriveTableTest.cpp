@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -48,11 +49,16 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
         {{false, false, false, true}, {"    /", "    /ram", "Totals"}},
         {{true, true, true, true}, {"    /", "    /cd", "    /net", "    /ram", "    /usb", "Totals"}},
     };
+    const std::vector<std::string> all = {"/", "/cd", "/net", "/ram", "/usb"};
     for (const auto& c : cases) {
         table.buildDriveTable(c.filter);
         EXPECT_EQ(column(table, DriveColumn::Drive), c.drives);
-        // Drive numbers follow the full drive list, whatever the filter.
-        EXPECT_EQ(table.row(0).driveNumber, 1);
+        // Drive numbers follow the full drive list, whatever the filter:
+        // "/usb" is drive 5 also when it is the second row.
+        for (int i = 0; i + 1 < table.rowCount(); ++i) {
+            const auto at = std::find(all.begin(), all.end(), table.row(i).rootPath);
+            EXPECT_EQ(table.row(i).driveNumber, at - all.begin() + 1) << table.row(i).rootPath;
+        }
     }
     // A kind that is filtered out is not even asked for its space.
     EXPECT_EQ(source.spaceQueries("/usb"), 2);

@@ -25,7 +25,7 @@ struct Recorded {
 Recorded* recorded = nullptr;
 }  // namespace
 
-class AboutDlgTest : public QObject {
+class AboutDialogTest : public QObject {
     Q_OBJECT
 private:
     Recorded log;
@@ -166,5 +166,5 @@ private slots:
     }
 };
 
-BRIMVALE_TEST_MAIN(AboutDlgTest)
+BRIMVALE_TEST_MAIN(AboutDialogTest)
 #include "AboutDialogTest.moc"

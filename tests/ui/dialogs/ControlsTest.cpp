@@ -48,7 +48,7 @@ private slots:
                                      "spaceOption",       "dotOption",         "otherOption",
                                      "otherSeparatorBox", "okButton",          "cancelButton"};
         for (const char* name : names)
-            QCOMPARE(dialog.find<QWidget>(name)->objectName(), QString(name));
+            QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
         // The sorted list holds "0".."3"; the label's mnemonic reaches it.
         QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->count(), 4);
         auto* label = dialog.findChildren<QLabel*>().front();

@@ -84,7 +84,7 @@ QStringList storedKeys(const QString& path)
 }
 }  // namespace
 
-class MainDlgTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir;
@@ -829,5 +829,5 @@ private slots:
     }
 };
 
-BRIMVALE_TEST_MAIN(MainDlgTest)
+BRIMVALE_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -49,7 +49,7 @@ void makeFile(const QString& path, qint64 size)
 
 }  // namespace
 
-class MeasureDlgTest : public QObject {
+class MeasureDialogTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir tree;
@@ -374,5 +374,5 @@ private slots:
     }
 };
 
-BRIMVALE_TEST_MAIN(MeasureDlgTest)
+BRIMVALE_TEST_MAIN(MeasureDialogTest)
 #include "MeasureDialogTest.moc"

@@ -51,7 +51,7 @@ QString tipText(const TipDialog& dialog)
 }
 }  // namespace
 
-class TipDlgTest : public QObject {
+class TipDialogTest : public QObject {
     Q_OBJECT
 private:
     QStringList seen;
@@ -259,5 +259,5 @@ private slots:
     }
 };
 
-BRIMVALE_TEST_MAIN(TipDlgTest)
+BRIMVALE_TEST_MAIN(TipDialogTest)
 #include "TipDialogTest.moc"
