@@ -74,9 +74,11 @@ deb:
 
 screenshots: build
 	@scripts/install-deps tools
+	@cmake --build $(BUILD) --target brimvale_grab -- --quiet
 	@scripts/screenshots screenshots
 
 # Measurement against du and find on a synthetic tree and /usr (slow; not part of make test).
 bench: build
 	@scripts/install-deps tools
+	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_dialog_bench -- --quiet
 	@bench/compare
