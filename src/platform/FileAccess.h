@@ -25,6 +25,16 @@ struct FileAccess {
 
 FileAccess inspectFile(const std::string& path);
 
+enum class ReplaceResult { Written, CannotCreate, CannotWrite };
+
+// Creates or replaces `path` with `bytes`, all or nothing: the bytes go to a
+// new file beside the target, which replaces it only once all of it is on
+// the disk, so a failure leaves an existing file as it was and no partial
+// file behind. Only what inspectFile allows is written (never a file the
+// user could not write in place, nor one a dangling link would make
+// elsewhere); anything else is CannotCreate, without waiting on it.
+ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes);
+
 // The permission bits a new file of the user's gets: 0666 less the umask.
 // Files written by renaming a temporary into place take these when there was
 // no file before.

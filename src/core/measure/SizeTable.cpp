@@ -1,5 +1,7 @@
 #include "core/measure/SizeTable.h"
 
+#include "platform/FileAccess.h"
+
 #include "core/format/SizeFormatter.h"
 
 
@@ -38,4 +40,20 @@ std::string exportLine(int row, const std::string& value)
     if (row < 0 || row >= kSizeTableRows)
         return {};
     return kExportRows[row].label + std::string(kExportRows[row].tabs, '\t') + value + "\r\n";
+}
+
+ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
+{
+    std::string text;
+    for (int row = 0; row < kSizeTableRows; ++row)
+        text += exportLine(row, texts[row]);
+    switch (replaceFileWhole(path, text)) {
+    case ReplaceResult::Written:
+        return ExportResult::Written;
+    case ReplaceResult::CannotCreate:
+        return ExportResult::CannotCreate;
+    case ReplaceResult::CannotWrite:
+        break;
+    }
+    return ExportResult::CannotWrite;
 }

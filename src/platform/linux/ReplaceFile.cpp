@@ -1,4 +1,3 @@
-#include "core/measure/SizeTable.h"
 #include "platform/FileAccess.h"
 
 #include <cerrno>
@@ -25,39 +24,35 @@ bool writeAll(int fd, const std::string& text)
 
 }  // namespace
 
-ExportResult writeExportFile(const std::string& path, const SizeTableTexts& texts)
+ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes)
 {
     // Only a regular file (or a new one) is written, through a link only to
     // a file of the user's own; never a file that a dangling link would make
     // elsewhere, nor a FIFO whose open would block.
     const FileAccess access = inspectFile(path);
     if (!access.writable || access.danglingLink)
-        return ExportResult::CannotCreate;
+        return ReplaceResult::CannotCreate;
     const std::string& target = access.target;
 
-    // The text goes to a new file beside the target, which replaces it only
-    // once all of it is written and on the disk: a failure leaves the old
-    // file as it was and no partial file behind.
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
     // A short name of its own, so that any name the folder allows can be chosen.
     std::string temporary = folder + "/.bv-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return ExportResult::CannotCreate;
+        return ReplaceResult::CannotCreate;
     // The permissions of the file replaced (its owner too, when root writes
     // it), or those of a new file.
     bool ok = ::fchmod(fd, access.exists ? access.mode : newFileMode()) == 0;
     if (ok && access.exists && ::geteuid() == 0)
         ok = ::fchown(fd, access.owner, access.group) == 0;
-    for (int row = 0; row < kSizeTableRows && ok; ++row)
-        ok = writeAll(fd, exportLine(row, texts[row]));
+    ok = ok && writeAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
-        return ExportResult::CannotWrite;
+        return ReplaceResult::CannotWrite;
     }
-    return ExportResult::Written;
+    return ReplaceResult::Written;
 }
