@@ -4,6 +4,7 @@
 #include "core/volume/MountTable.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,81 +29,57 @@ void MeasureProgress::setCurrentFolder(const std::string& path)
 
 namespace {
 
-// Powers of two: add the cluster less one and clear the low bits.
-uint64_t roundToTableSize(uint64_t size, int i)
-{
-    return (size + kTableClusterSizes[i] - 1) & ~uint64_t{kTableClusterSizes[i] - 1};
-}
+// What one worker counts, at N cluster sizes at once (one for a plain
+// measurement, the six of the size table); the workers' figures are added
+// up when the walk ends. Counts wrap at 2^32 and sums at 2^64 whatever the
+// order, so the totals do not depend on the scheduling.
+template <size_t N>
+struct SizeCounter {
+    std::array<uint32_t, N> clusterSizes{};
+    uint32_t folders = 0;
+    uint32_t files = 0;
+    uint64_t totalBytes = 0;
+    std::array<uint64_t, N> diskUse{};
+    FolderExtras extras{};
+    std::array<uint64_t, N> linkedOnceDiskUse{};
 
-// What one worker counts, at one cluster size or at all six; the workers'
-// figures are added up when the walk ends. Counts wrap at 2^32 and sums at
-// 2^64 whatever the order, so the totals do not depend on the scheduling.
-struct OneSize {
-    uint32_t clusterSize = 0;
-    FolderUse use{};
-
-    void folder() { ++use.folders; }
+    // A power of two (every size but a filesystem's odd one) is rounded by
+    // masking, which is what keeps six sizes per file cheap.
+    uint64_t rounded(uint64_t size, size_t i) const
+    {
+        const uint32_t cluster = clusterSizes[i];
+        return (cluster & (cluster - 1)) == 0 ? (size + cluster - 1) & ~uint64_t{cluster - 1}
+                                              : roundToClusters(size, cluster);
+    }
+    void folder() { ++folders; }
     void file(uint64_t size, uint64_t allocated)
     {
-        ++use.files;
-        use.totalBytes += size;
-        use.diskUse += roundToClusters(size, clusterSize);
-        use.extras.allocatedBytes += allocated;
+        ++files;
+        totalBytes += size;
+        for (size_t i = 0; i < N; ++i)
+            diskUse[i] += rounded(size, i);
+        extras.allocatedBytes += allocated;
     }
-    void add(const OneSize& other)
+    void add(const SizeCounter& other)
     {
-        use.folders += other.use.folders;
-        use.files += other.use.files;
-        use.totalBytes += other.use.totalBytes;
-        use.diskUse += other.use.diskUse;
-        use.extras.allocatedBytes += other.use.extras.allocatedBytes;
+        folders += other.folders;
+        files += other.files;
+        totalBytes += other.totalBytes;
+        for (size_t i = 0; i < N; ++i)
+            diskUse[i] += other.diskUse[i];
+        extras.allocatedBytes += other.extras.allocatedBytes;
     }
     // `repeats`: the sizes of the files met again through another hard link.
     void countLinksOnce(const std::vector<uint64_t>& repeats)
     {
-        use.extras.linkedOnceFiles = use.files;
-        use.extras.linkedOnceBytes = use.totalBytes;
-        use.linkedOnceDiskUse = use.diskUse;
+        extras.linkedOnceFiles = files;
+        extras.linkedOnceBytes = totalBytes;
+        linkedOnceDiskUse = diskUse;
         for (uint64_t size : repeats) {
-            --use.extras.linkedOnceFiles;
-            use.extras.linkedOnceBytes -= size;
-            use.linkedOnceDiskUse -= roundToClusters(size, clusterSize);
-        }
-    }
-};
-
-struct AllSizes {
-    FolderUseTable table{};
-
-    void folder() { ++table.folders; }
-    void file(uint64_t size, uint64_t allocated)
-    {
-        ++table.files;
-        table.totalBytes += size;
-        for (int i = 0; i < 6; ++i)
-            table.diskUse[i] += roundToTableSize(size, i);
-        table.extras.allocatedBytes += allocated;
-    }
-    void add(const AllSizes& other)
-    {
-        table.folders += other.table.folders;
-        table.files += other.table.files;
-        table.totalBytes += other.table.totalBytes;
-        for (int i = 0; i < 6; ++i)
-            table.diskUse[i] += other.table.diskUse[i];
-        table.extras.allocatedBytes += other.table.extras.allocatedBytes;
-    }
-    void countLinksOnce(const std::vector<uint64_t>& repeats)
-    {
-        table.extras.linkedOnceFiles = table.files;
-        table.extras.linkedOnceBytes = table.totalBytes;
-        for (int i = 0; i < 6; ++i)
-            table.linkedOnceDiskUse[i] = table.diskUse[i];
-        for (uint64_t size : repeats) {
-            --table.extras.linkedOnceFiles;
-            table.extras.linkedOnceBytes -= size;
-            for (int i = 0; i < 6; ++i)
-                table.linkedOnceDiskUse[i] -= roundToTableSize(size, i);
+            --extras.linkedOnceFiles;
+            extras.linkedOnceBytes -= size;
+            for (size_t i = 0; i < N; ++i)
+                linkedOnceDiskUse[i] -= rounded(size, i);
         }
     }
 };
@@ -717,14 +694,23 @@ std::optional<FolderUse> measureFolder(const std::string& root, uint32_t cluster
 {
     if (clusterSize == 0)
         return std::nullopt;
-    OneSize empty;
-    empty.clusterSize = clusterSize;
-    const std::optional<OneSize> result = measure(root, empty, options);
-    return result ? std::optional(result->use) : std::nullopt;
+    SizeCounter<1> empty;
+    empty.clusterSizes = {clusterSize};
+    const std::optional<SizeCounter<1>> c = measure(root, empty, options);
+    if (!c)
+        return std::nullopt;
+    return FolderUse{c->folders, c->files, c->totalBytes, c->diskUse[0], c->extras, c->linkedOnceDiskUse[0]};
 }
 
 std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options)
 {
-    const std::optional<AllSizes> result = measure(root, AllSizes{}, options);
-    return result ? std::optional(result->table) : std::nullopt;
+    SizeCounter<6> empty;
+    std::copy(std::begin(kTableClusterSizes), std::end(kTableClusterSizes), empty.clusterSizes.begin());
+    const std::optional<SizeCounter<6>> c = measure(root, empty, options);
+    if (!c)
+        return std::nullopt;
+    FolderUseTable table{c->folders, c->files, c->totalBytes, {}, c->extras, {}};
+    std::copy(c->diskUse.begin(), c->diskUse.end(), table.diskUse);
+    std::copy(c->linkedOnceDiskUse.begin(), c->linkedOnceDiskUse.end(), table.linkedOnceDiskUse);
+    return table;
 }
