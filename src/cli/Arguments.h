@@ -1,0 +1,74 @@
+#pragma once
+// The command line's arguments: flags, options with a value, and the rest;
+// a mistake in them is a UsageError, which the command line reports with a
+// pointer to --help and exit status 2.
+
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct UsageError {
+    std::string message;
+};
+
+// The command's arguments: flags, options with a value, and the rest.
+class Arguments {
+public:
+    // Everything after "--" is positional, whatever it looks like.
+    explicit Arguments(const std::vector<std::string>& args)
+    {
+        const auto end = std::find(args.begin(), args.end(), std::string("--"));
+        items.assign(args.begin(), end);
+        if (end != args.end())
+            operands.assign(std::next(end), args.end());
+    }
+
+    bool flag(const std::string& name)
+    {
+        const auto it = std::find(items.begin(), items.end(), name);
+        if (it == items.end())
+            return false;
+        items.erase(it);
+        return true;
+    }
+
+    // "--name VALUE" or "--name=VALUE".
+    std::optional<std::string> value(const std::string& name)
+    {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (*it == name) {
+                if (std::next(it) == items.end())
+                    throw UsageError{name + " needs a value"};
+                std::string found = *std::next(it);
+                items.erase(it, std::next(it, 2));
+                return found;
+            }
+            if (it->starts_with(name + "=")) {
+                std::string found = it->substr(name.size() + 1);
+                items.erase(it);
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // What no option took: positional arguments; an unknown option is an error.
+    std::vector<std::string> rest() const
+    {
+        for (const std::string& item : items)
+            if (item.size() > 1 && item[0] == '-')
+                throw UsageError{"unknown option '" + printable(item) + "'"};
+        std::vector<std::string> all = items;
+        all.insert(all.end(), operands.begin(), operands.end());
+        return all;
+    }
+
+private:
+    std::vector<std::string> items;
+    std::vector<std::string> operands;
+};
+

@@ -1,0 +1,231 @@
+// `brimvale measure PATH`: the measurement as text or JSON, with progress
+// on standard error and the folders that could not be read.
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+
+#include "core/format/SizeFormatter.h"
+#include "core/measure/FolderListing.h"
+#include "core/measure/MeasureInput.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/SizeTable.h"
+#include "core/volume/VolumeQuery.h"
+#include "platform/Console.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+namespace {
+class ProgressLine {
+public:
+    ProgressLine(const MeasureProgress& walkProgress, const SizeFormatter& sizeFormatter, bool base1024,
+                 std::ostream& stream)
+        : progress(walkProgress), formatter(sizeFormatter), kilo1024(base1024), err(stream),
+          worker([this] { run(); })
+    {
+    }
+    ~ProgressLine()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        worker.join();
+        err << "\r\033[K" << std::flush;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return done; }))
+            err << "\r\033[K" << formatter.formatCount64(progress.folders) << " folders, "
+                << formatter.formatCount64(progress.files) << " files, "
+                << formatter.formatSize(progress.totalBytes, kilo1024, true) << std::flush;
+    }
+
+    const MeasureProgress& progress;
+    const SizeFormatter& formatter;
+    const bool kilo1024;
+    std::ostream& err;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread worker;
+};
+
+// Folders named on standard error when some could not be read; the rest are counted.
+constexpr size_t kUnreadableShown = 20;
+
+std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int count)
+{
+    std::ostringstream json;
+    json << '{';
+    for (int i = 0; i < count; ++i)
+        json << (i ? ", " : "") << '"' << sizes[i] << "\": " << values[i];
+    json << '}';
+    return json.str();
+}
+
+}  // namespace
+
+int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
+{
+    const std::optional<std::string> clusterText = args.value("--cluster-size");
+    const bool driveMode = args.flag("--drive");
+    const bool allSizes = args.flag("--all-sizes");
+    const bool noSubfolders = args.flag("--no-subfolders");
+    const std::optional<std::string> threadsText = args.value("--threads");
+    const bool json = args.flag("--json");
+    const bool progressOn = args.flag("--progress");
+    const bool progressOff = args.flag("--no-progress");
+    const std::vector<std::string> paths = args.rest();
+    if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (allSizes ? 1 : 0) > 1)
+        throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
+    if (paths.size() != 1)
+        throw UsageError{paths.empty() ? "measure needs a PATH" : "measure takes one PATH"};
+    if (paths[0].empty())
+        throw UsageError{"PATH is empty"};
+    uint32_t clusterSize = 0;
+    if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
+        throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
+                         "'"};
+    unsigned threads = 0;
+    if (threadsText) {
+        const std::optional<int32_t> n = parseProfileInt(*threadsText);
+        if (!n || *n < 0 || *n > 1024)
+            throw UsageError{"--threads takes a number from 0 (every core) to 1024"};
+        threads = static_cast<unsigned>(*n);
+    }
+
+    StartupOptions startup;
+    NumberOptions numbers;
+    loadSettings(profile, startup, numbers);
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.sizeDefinition != 0;
+
+    const char* home = std::getenv("HOME");
+    std::error_code noFolder;
+    const std::string current = std::filesystem::current_path(noFolder).string();
+    std::string path;
+    if (!makeFullPath(paths[0], current, home ? home : "", path)) {
+        err << "brimvale: cannot measure '" << printable(paths[0]) << "': could not understand the folder name\n";
+        return kExitCannotMeasure;
+    }
+    if (const std::string problem = folderProblem(path); !problem.empty()) {
+        err << "brimvale: cannot measure '" << printable(paths[0]) << "': " << problem << '\n';
+        return kExitCannotMeasure;
+    }
+    if (!allSizes && clusterSize == 0) {
+        const std::optional<VolumeFigures> figures = queryVolume(path);
+        if (!figures || figures->clusterSize == 0) {
+            err << "brimvale: cannot measure '" << printable(paths[0])
+                << "': the cluster size of its filesystem was not determined (give --cluster-size)\n";
+            return kExitCannotMeasure;
+        }
+        clusterSize = figures->clusterSize;
+    }
+
+    const bool showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
+    const std::atomic<bool>& interrupted = watchInterrupt(showProgress);
+    MeasureProgress progress;
+    MeasureReport report;
+    MeasureOptions options;
+    options.report = &report;
+    options.includeSubfolders = !noSubfolders;
+    options.threads = threads;
+    options.progress = &progress;
+    options.shouldStop = [&interrupted] { return interrupted.load(); };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<FolderUse> use;
+    std::optional<FolderUseTable> table;
+    {
+        std::optional<ProgressLine> line;
+        if (showProgress)
+            line.emplace(progress, formatter, base1024, err);
+        if (allSizes)
+            table = measureFolderAllSizes(path, options);
+        else
+            use = measureFolder(path, clusterSize, options);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (interrupted)
+        return kExitInterrupted;
+    if (!use && !table) {
+        err << "brimvale: cannot measure '" << printable(paths[0])
+            << "': " << (report.failure.empty() ? "out of memory" : report.failure) << "\n";
+        return kExitCannotMeasure;
+    }
+    // Like du: the figures of what could be read, each folder that could
+    // not be named on standard error, and a status that says so.
+    const int status = report.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
+    const auto tellUnreadable = [&] {
+        size_t told = 0;
+        for (const MeasureReport::Unreadable& folder : report.unreadable) {
+            if (told == kUnreadableShown)
+                break;
+            err << "brimvale: cannot read '" << printable(folder.path) << "': " << folder.reason << '\n';
+            ++told;
+        }
+        if (report.unreadableFolders > told)
+            err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
+    };
+
+    const uint32_t one[] = {clusterSize};
+    const uint32_t folders = use ? use->folders : table->folders;
+    const uint32_t files = use ? use->files : table->files;
+    const uint64_t totalBytes = use ? use->totalBytes : table->totalBytes;
+    const FolderExtras extras = use ? use->extras : table->extras;
+    if (json) {
+        const uint32_t* sizes = use ? one : kTableClusterSizes;
+        const int count = use ? 1 : 6;
+        out << "{\n  \"path\": " << jsonString(path) << ",\n  \"includeSubfolders\": "
+            << (noSubfolders ? "false" : "true") << ",\n  \"folders\": " << folders << ",\n  \"files\": " << files
+            << ",\n  \"totalBytes\": " << totalBytes << ",\n  \"diskUse\": "
+            << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
+            << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
+            << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
+            << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
+            << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
+            << "},\n  \"unreadableFolders\": " << report.unreadableFolders
+            << ",\n  \"seconds\": " << std::fixed << std::setprecision(3) << seconds << "\n}\n";
+        tellUnreadable();
+        return status;
+    }
+
+    if (table) {
+        // The size table's lines, as the export file has them.
+        const SizeTableTexts texts = makeSizeTableTexts(printable(path), *table, numbers);
+        for (int row = 0; row < kSizeTableRows; ++row) {
+            std::string line = exportLine(row, texts[row]);
+            line.erase(line.size() - 2);   // CR LF
+            out << line << '\n';
+        }
+    } else {
+        out << "Folder:\t\t\t" << printable(path) << '\n'
+            << "Cluster Size:\t\t" << formatter.formatSize(clusterSize, true, false) << '\n'
+            << "Subfolders:\t\t" << formatter.formatCount64(folders) << '\n'
+            << "Files:\t\t\t" << formatter.formatCount64(files) << '\n'
+            << "Total File Size:\t" << formatter.formatSizeAndBytes(totalBytes, base1024) << '\n'
+            << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
+    }
+    out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
+        << "Hard links once:\t" << formatter.formatCount64(extras.linkedOnceFiles) << " files, "
+        << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
+    if (use)
+        out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
+    out << '\n' << measureTimeText(formatter, seconds) << '\n';
+    tellUnreadable();
+    return status;
+}
+

@@ -1,0 +1,93 @@
+#include "cli/CommandLine.h"
+
+#include "core/format/Utf8.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace {
+std::string hexByte(unsigned char c)
+{
+    const char* digits = "0123456789abcdef";
+    return std::string("\\x") + digits[c >> 4] + digits[c & 15];
+}
+
+}  // namespace
+
+std::string utf8Text(const std::string& bytes)
+{
+    std::string text;
+    for (size_t i = 0; i < bytes.size();) {
+        const std::optional<char32_t> c = firstCodePoint(std::string_view(bytes).substr(i));
+        if (!c) {
+            text += hexByte(static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        const std::string character = encodeUtf8(*c);   // the same bytes: only well-formed ones are read
+        text += character;
+        i += character.size();
+    }
+    return text;
+}
+
+std::string printable(const std::string& bytes)
+{
+    // A name with an escape sequence must not recolour or move the terminal.
+    std::string text;
+    for (const char c : utf8Text(bytes)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            text += hexByte(u);
+        else
+            text += c;
+    }
+    return text;
+}
+
+std::string jsonString(const std::string& bytes)
+{
+    const std::string text = utf8Text(bytes);
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (c == '\n') {
+            json += "\\n";
+        } else if (c == '\t') {
+            json += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            const char* digits = "0123456789abcdef";
+            json += std::string("\\u00") + digits[u >> 4] + digits[u & 15];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+uint32_t parseClusterSize(const std::string& text)
+{
+    if (text.empty())
+        return 0;
+    uint64_t unit = 1;
+    std::string digits = text;
+    const char last = digits.back();
+    if (last == 'K' || last == 'k')
+        unit = 1024;
+    else if (last == 'M' || last == 'm')
+        unit = 1024 * 1024;
+    if (unit != 1)
+        digits.pop_back();
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return 0;
+    const uint64_t size = std::stoull(digits) * unit;
+    if (size < 512 || size > (64u << 20) || (size & (size - 1)) != 0)
+        return 0;
+    return static_cast<uint32_t>(size);
+}
+
