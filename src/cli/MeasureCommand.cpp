@@ -76,136 +76,103 @@ std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int cou
     return json.str();
 }
 
-}  // namespace
+// What `measure` was asked.
+struct MeasureRequest {
+    std::string given;          // PATH as given, for messages
+    uint32_t clusterSize = 0;   // 0: the drive's (or all six with allSizes)
+    bool allSizes = false;
+    bool includeSubfolders = true;
+    unsigned threads = 0;
+    bool json = false;
+    bool showProgress = false;
+};
 
-int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
+MeasureRequest parseRequest(Arguments& args)
 {
+    MeasureRequest request;
     const std::optional<std::string> clusterText = args.value("--cluster-size");
     const bool driveMode = args.flag("--drive");
-    const bool allSizes = args.flag("--all-sizes");
-    const bool noSubfolders = args.flag("--no-subfolders");
+    request.allSizes = args.flag("--all-sizes");
+    request.includeSubfolders = !args.flag("--no-subfolders");
     const std::optional<std::string> threadsText = args.value("--threads");
-    const bool json = args.flag("--json");
+    request.json = args.flag("--json");
     const bool progressOn = args.flag("--progress");
     const bool progressOff = args.flag("--no-progress");
     const std::vector<std::string> paths = args.rest();
-    if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (allSizes ? 1 : 0) > 1)
+    if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
     if (paths.size() != 1)
         throw UsageError{paths.empty() ? "measure needs a PATH" : "measure takes one PATH"};
     if (paths[0].empty())
         throw UsageError{"PATH is empty"};
-    uint32_t clusterSize = 0;
-    if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
+    request.given = paths[0];
+    if (clusterText && (request.clusterSize = parseClusterSize(*clusterText)) == 0)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
                          "'"};
-    unsigned threads = 0;
     if (threadsText) {
         const std::optional<int32_t> n = parseProfileInt(*threadsText);
         if (!n || *n < 0 || *n > 1024)
             throw UsageError{"--threads takes a number from 0 (every core) to 1024"};
-        threads = static_cast<unsigned>(*n);
+        request.threads = static_cast<unsigned>(*n);
     }
+    request.showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
+    return request;
+}
 
-    StartupOptions startup;
-    NumberOptions numbers;
-    loadSettings(profile, startup, numbers);
-    const SizeFormatter formatter = formatterFor(numbers);
-    const bool base1024 = numbers.sizeDefinition != 0;
-
-    const char* home = std::getenv("HOME");
-    std::error_code noFolder;
-    const std::string current = std::filesystem::current_path(noFolder).string();
-    std::string path;
-    if (!makeFullPath(paths[0], current, home ? home : "", path)) {
-        err << "brimvale: cannot measure '" << printable(paths[0]) << "': could not understand the folder name\n";
-        return kExitCannotMeasure;
-    }
-    if (const std::string problem = folderProblem(path); !problem.empty()) {
-        err << "brimvale: cannot measure '" << printable(paths[0]) << "': " << problem << '\n';
-        return kExitCannotMeasure;
-    }
-    if (!allSizes && clusterSize == 0) {
-        const std::optional<VolumeFigures> figures = queryVolume(path);
-        if (!figures || figures->clusterSize == 0) {
-            err << "brimvale: cannot measure '" << printable(paths[0])
-                << "': the cluster size of its filesystem was not determined (give --cluster-size)\n";
-            return kExitCannotMeasure;
-        }
-        clusterSize = figures->clusterSize;
-    }
-
-    const bool showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
-    const std::atomic<bool>& interrupted = watchInterrupt(showProgress);
-    MeasureProgress progress;
-    MeasureReport report;
-    MeasureOptions options;
-    options.report = &report;
-    options.includeSubfolders = !noSubfolders;
-    options.threads = threads;
-    options.progress = &progress;
-    options.shouldStop = [&interrupted] { return interrupted.load(); };
-
-    const auto start = std::chrono::steady_clock::now();
+// What a walk gave: the figures at one size or at six, and what it could not read.
+struct MeasureOutcome {
     std::optional<FolderUse> use;
     std::optional<FolderUseTable> table;
-    {
-        std::optional<ProgressLine> line;
-        if (showProgress)
-            line.emplace(progress, formatter, base1024, err);
-        if (allSizes)
-            table = measureFolderAllSizes(path, options);
-        else
-            use = measureFolder(path, clusterSize, options);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (interrupted)
-        return kExitInterrupted;
-    if (!use && !table) {
-        err << "brimvale: cannot measure '" << printable(paths[0])
-            << "': " << (report.failure.empty() ? "out of memory" : report.failure) << "\n";
-        return kExitCannotMeasure;
-    }
-    // Like du: the figures of what could be read, each folder that could
-    // not be named on standard error, and a status that says so.
-    const int status = report.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
-    const auto tellUnreadable = [&] {
-        size_t told = 0;
-        for (const MeasureReport::Unreadable& folder : report.unreadable) {
-            if (told == kUnreadableShown)
-                break;
-            err << "brimvale: cannot read '" << printable(folder.path) << "': " << folder.reason << '\n';
-            ++told;
-        }
-        if (report.unreadableFolders > told)
-            err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
-    };
+    MeasureReport report;
+    double seconds = 0;
+};
 
-    const uint32_t one[] = {clusterSize};
-    const uint32_t folders = use ? use->folders : table->folders;
-    const uint32_t files = use ? use->files : table->files;
-    const uint64_t totalBytes = use ? use->totalBytes : table->totalBytes;
+// Like du: each folder that could not be read is named on standard error
+// (the first few), the rest counted.
+void tellUnreadable(const MeasureReport& report, std::ostream& err)
+{
+    size_t told = 0;
+    for (const MeasureReport::Unreadable& folder : report.unreadable) {
+        if (told == kUnreadableShown)
+            break;
+        err << "brimvale: cannot read '" << printable(folder.path) << "': " << folder.reason << '\n';
+        ++told;
+    }
+    if (report.unreadableFolders > told)
+        err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
+}
+
+void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,
+               std::ostream& out)
+{
+    const std::optional<FolderUse>& use = outcome.use;
+    const std::optional<FolderUseTable>& table = outcome.table;
+    const uint32_t one[] = {request.clusterSize};
+    const uint32_t* sizes = use ? one : kTableClusterSizes;
+    const int count = use ? 1 : 6;
     const FolderExtras extras = use ? use->extras : table->extras;
-    if (json) {
-        const uint32_t* sizes = use ? one : kTableClusterSizes;
-        const int count = use ? 1 : 6;
-        out << "{\n  \"path\": " << jsonString(path) << ",\n  \"includeSubfolders\": "
-            << (noSubfolders ? "false" : "true") << ",\n  \"folders\": " << folders << ",\n  \"files\": " << files
-            << ",\n  \"totalBytes\": " << totalBytes << ",\n  \"diskUse\": "
-            << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
-            << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
-            << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
-            << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
-            << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
-            << "},\n  \"unreadableFolders\": " << report.unreadableFolders
-            << ",\n  \"seconds\": " << std::fixed << std::setprecision(3) << seconds << "\n}\n";
-        tellUnreadable();
-        return status;
-    }
+    out << "{\n  \"path\": " << jsonString(path) << ",\n  \"includeSubfolders\": "
+        << (request.includeSubfolders ? "true" : "false") << ",\n  \"folders\": " << (use ? use->folders : table->folders)
+        << ",\n  \"files\": " << (use ? use->files : table->files)
+        << ",\n  \"totalBytes\": " << (use ? use->totalBytes : table->totalBytes) << ",\n  \"diskUse\": "
+        << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
+        << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
+        << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
+        << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
+        << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
+        << "},\n  \"unreadableFolders\": " << outcome.report.unreadableFolders
+        << ",\n  \"seconds\": " << std::fixed << std::setprecision(3) << outcome.seconds << "\n}\n";
+}
 
-    if (table) {
+void printText(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,
+               const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.sizeDefinition != 0;
+    const std::optional<FolderUse>& use = outcome.use;
+    if (outcome.table) {
         // The size table's lines, as the export file has them.
-        const SizeTableTexts texts = makeSizeTableTexts(printable(path), *table, numbers);
+        const SizeTableTexts texts = makeSizeTableTexts(printable(path), *outcome.table, numbers);
         for (int row = 0; row < kSizeTableRows; ++row) {
             std::string line = exportLine(row, texts[row]);
             line.erase(line.size() - 2);   // CR LF
@@ -213,19 +180,87 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
         }
     } else {
         out << "Folder:\t\t\t" << printable(path) << '\n'
-            << "Cluster Size:\t\t" << formatter.formatSize(clusterSize, true, false) << '\n'
-            << "Subfolders:\t\t" << formatter.formatCount64(folders) << '\n'
-            << "Files:\t\t\t" << formatter.formatCount64(files) << '\n'
-            << "Total File Size:\t" << formatter.formatSizeAndBytes(totalBytes, base1024) << '\n'
+            << "Cluster Size:\t\t" << formatter.formatSize(request.clusterSize, true, false) << '\n'
+            << "Subfolders:\t\t" << formatter.formatCount64(use->folders) << '\n'
+            << "Files:\t\t\t" << formatter.formatCount64(use->files) << '\n'
+            << "Total File Size:\t" << formatter.formatSizeAndBytes(use->totalBytes, base1024) << '\n'
             << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
     }
+    const FolderExtras extras = use ? use->extras : outcome.table->extras;
     out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
         << "Hard links once:\t" << formatter.formatCount64(extras.linkedOnceFiles) << " files, "
         << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
     if (use)
         out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
-    out << '\n' << measureTimeText(formatter, seconds) << '\n';
-    tellUnreadable();
-    return status;
+    out << '\n' << measureTimeText(formatter, outcome.seconds) << '\n';
 }
 
+}  // namespace
+
+int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
+{
+    MeasureRequest request = parseRequest(args);
+    StartupOptions startup;
+    NumberOptions numbers;
+    loadSettings(profile, startup, numbers);
+
+    const char* home = std::getenv("HOME");
+    std::error_code noFolder;
+    const std::string current = std::filesystem::current_path(noFolder).string();
+    std::string path;
+    const std::string given = printable(request.given);
+    if (!makeFullPath(request.given, current, home ? home : "", path)) {
+        err << "brimvale: cannot measure '" << given << "': could not understand the folder name\n";
+        return kExitCannotMeasure;
+    }
+    if (const std::string problem = folderProblem(path); !problem.empty()) {
+        err << "brimvale: cannot measure '" << given << "': " << problem << '\n';
+        return kExitCannotMeasure;
+    }
+    if (!request.allSizes && request.clusterSize == 0) {
+        const std::optional<VolumeFigures> figures = queryVolume(path);
+        if (!figures || figures->clusterSize == 0) {
+            err << "brimvale: cannot measure '" << given
+                << "': the cluster size of its filesystem was not determined (give --cluster-size)\n";
+            return kExitCannotMeasure;
+        }
+        request.clusterSize = figures->clusterSize;
+    }
+
+    const std::atomic<bool>& interrupted = watchInterrupt(request.showProgress);
+    MeasureProgress progress;
+    MeasureOutcome outcome;
+    MeasureOptions options;
+    options.report = &outcome.report;
+    options.includeSubfolders = request.includeSubfolders;
+    options.threads = request.threads;
+    options.progress = &progress;
+    options.shouldStop = [&interrupted] { return interrupted.load(); };
+
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::optional<ProgressLine> line;
+        if (request.showProgress)
+            line.emplace(progress, formatterFor(numbers), numbers.sizeDefinition != 0, err);
+        if (request.allSizes)
+            outcome.table = measureFolderAllSizes(path, options);
+        else
+            outcome.use = measureFolder(path, request.clusterSize, options);
+    }
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (interrupted)
+        return kExitInterrupted;
+    if (!outcome.use && !outcome.table) {
+        err << "brimvale: cannot measure '" << given
+            << "': " << (outcome.report.failure.empty() ? "out of memory" : outcome.report.failure) << "\n";
+        return kExitCannotMeasure;
+    }
+    if (request.json)
+        printJson(path, request, outcome, out);
+    else
+        printText(path, request, outcome, numbers, out);
+    // The figures of what could be read, and a status that says when
+    // something could not be.
+    tellUnreadable(outcome.report, err);
+    return outcome.report.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
+}
