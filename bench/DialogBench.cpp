@@ -30,7 +30,7 @@ public:
     std::vector<Drive> listDrives() override { return {}; }
     std::optional<VolumeFigures> queryVolume(const std::string&) override { return std::nullopt; }
 };
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -71,4 +71,3 @@ private:
     std::vector<std::string> items;
     std::vector<std::string> operands;
 };
-

@@ -45,10 +45,10 @@ const char* const kHelp =
     "Exit status: 0 done, 1 PATH cannot be measured or some of it could not be\n"
     "read, or the output could not be written, 2 usage error, 130 interrupted.\n";
 
-}  // namespace
+}   // namespace
 
-int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, DriveSource& drives,
-                   std::ostream& out, std::ostream& err)
+int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, DriveSource& drives, std::ostream& out,
+                   std::ostream& err)
 {
     try {
         if (argv.empty())
@@ -79,8 +79,7 @@ int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, 
         out.flush();
         if (!out) {
             const int error = errno;
-            err << "brimvale: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error")
-                << '\n';
+            err << "brimvale: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error") << '\n';
             return kExitCannotMeasure;
         }
         return status;
@@ -89,4 +88,3 @@ int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, 
         return kExitUsage;
     }
 }
-

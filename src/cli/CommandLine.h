@@ -20,8 +20,8 @@ inline constexpr int kExitInterrupted = 130;
 
 // Runs the command in `args` (without the program's name) and gives the exit
 // status. Results go to `out`, messages and progress to `err`.
-int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile, DriveSource& drives,
-                   std::ostream& out, std::ostream& err);
+int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile, DriveSource& drives, std::ostream& out,
+                   std::ostream& err);
 
 // A path or name as UTF-8 text: bytes that are not UTF-8 become "\xNN".
 std::string utf8Text(const std::string& bytes);

@@ -42,7 +42,7 @@ std::string csvField(const std::string& text)
     return quoted + "\"";
 }
 
-}  // namespace
+}   // namespace
 
 int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out, std::ostream& err)
 {

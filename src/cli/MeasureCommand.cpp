@@ -28,8 +28,7 @@ class ProgressLine {
 public:
     ProgressLine(const MeasureProgress& walkProgress, const SizeFormatter& sizeFormatter, bool base1024,
                  std::ostream& stream)
-        : progress(walkProgress), formatter(sizeFormatter), kilo1024(base1024), err(stream),
-          worker([this] { run(); })
+        : progress(walkProgress), formatter(sizeFormatter), kilo1024(base1024), err(stream), worker([this] { run(); })
     {
     }
     ~ProgressLine()
@@ -78,7 +77,7 @@ std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int cou
 
 // What `measure` was asked.
 struct MeasureRequest {
-    std::string given;          // PATH as given, for messages
+    std::string given;   // PATH as given, for messages
     uint32_t clusterSize = 0;   // 0: the drive's (or all six with allSizes)
     bool allSizes = false;
     bool includeSubfolders = true;
@@ -142,8 +141,7 @@ void tellUnreadable(const MeasureReport& report, std::ostream& err)
         err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
 }
 
-void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,
-               std::ostream& out)
+void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)
 {
     const std::optional<FolderUse>& use = outcome.use;
     const std::optional<FolderUseTable>& table = outcome.table;
@@ -151,17 +149,18 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
     const uint32_t* sizes = use ? one : kTableClusterSizes;
     const int count = use ? 1 : 6;
     const FolderExtras extras = use ? use->extras : table->extras;
-    out << "{\n  \"path\": " << jsonString(path) << ",\n  \"includeSubfolders\": "
-        << (request.includeSubfolders ? "true" : "false") << ",\n  \"folders\": " << (use ? use->folders : table->folders)
+    out << "{\n  \"path\": " << jsonString(path)
+        << ",\n  \"includeSubfolders\": " << (request.includeSubfolders ? "true" : "false")
+        << ",\n  \"folders\": " << (use ? use->folders : table->folders)
         << ",\n  \"files\": " << (use ? use->files : table->files)
-        << ",\n  \"totalBytes\": " << (use ? use->totalBytes : table->totalBytes) << ",\n  \"diskUse\": "
-        << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
+        << ",\n  \"totalBytes\": " << (use ? use->totalBytes : table->totalBytes)
+        << ",\n  \"diskUse\": " << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
         << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
         << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
-        << ", \"totalBytes\": " << extras.linkedOnceBytes << ", \"diskUse\": "
-        << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
-        << "},\n  \"unreadableFolders\": " << outcome.report.unreadableFolders
-        << ",\n  \"seconds\": " << std::fixed << std::setprecision(3) << outcome.seconds << "\n}\n";
+        << ", \"totalBytes\": " << extras.linkedOnceBytes
+        << ", \"diskUse\": " << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
+        << "},\n  \"unreadableFolders\": " << outcome.report.unreadableFolders << ",\n  \"seconds\": " << std::fixed
+        << std::setprecision(3) << outcome.seconds << "\n}\n";
 }
 
 void printText(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,
@@ -195,7 +194,7 @@ void printText(const std::string& path, const MeasureRequest& request, const Mea
     out << '\n' << measureTimeText(formatter, outcome.seconds) << '\n';
 }
 
-}  // namespace
+}   // namespace
 
 int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
 {

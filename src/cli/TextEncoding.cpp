@@ -14,7 +14,7 @@ std::string hexByte(unsigned char c)
     return std::string("\\x") + digits[c >> 4] + digits[c & 15];
 }
 
-}  // namespace
+}   // namespace
 
 std::string utf8Text(const std::string& bytes)
 {
@@ -90,4 +90,3 @@ uint32_t parseClusterSize(const std::string& text)
         return 0;
     return static_cast<uint32_t>(size);
 }
-

@@ -12,15 +12,15 @@
 #include <string>
 
 struct FileAccess {
-    bool exists = false;        // the target is there (and is a regular file)
-    bool readable = false;      // may be read: a regular file
-    bool writable = false;      // may be created, or replaced: the user's own and writable to the user
-    bool danglingLink = false;  // a link to a file not made yet (in a folder of the user's)
-    uint64_t size = 0;          // with exists
-    unsigned mode = 0;          // permission bits, with exists
+    bool exists = false;   // the target is there (and is a regular file)
+    bool readable = false;   // may be read: a regular file
+    bool writable = false;   // may be created, or replaced: the user's own and writable to the user
+    bool danglingLink = false;   // a link to a file not made yet (in a folder of the user's)
+    uint64_t size = 0;   // with exists
+    unsigned mode = 0;   // permission bits, with exists
     unsigned owner = 0, group = 0;
-    std::string target;         // the file itself, or where its link leads
-    std::string problem;        // why something is refused, for one line on stderr
+    std::string target;   // the file itself, or where its link leads
+    std::string problem;   // why something is refused, for one line on stderr
 };
 
 FileAccess inspectFile(const std::string& path);

@@ -42,8 +42,8 @@ std::string readAll(int fd)
 // Runs the program with `args`; `interruptAfterMs` >= 0 sends SIGINT then;
 // `asNobody` drops root first; `fileLimit` > 0 sets RLIMIT_NOFILE (ulimit -n);
 // `stdoutPath` sends standard output to that file instead.
-Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false,
-            int fileLimit = -1, const char* stdoutPath = nullptr)
+Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false, int fileLimit = -1,
+            const char* stdoutPath = nullptr)
 {
     static const std::string config = [] {
         char pattern[] = "/tmp/brimvale-cli-config-XXXXXX";
@@ -212,7 +212,7 @@ TEST_F(TempTree, MeasureOptions)
     folder("sub");
     file("sub/f", 5000);
     file("g", 1);
-    struct statvfs fs {};
+    struct statvfs fs { };
     ASSERT_EQ(::statvfs(root.c_str(), &fs), 0);
     const std::string cluster = std::to_string(fs.f_frsize);
     for (const std::vector<std::string>& args :
@@ -285,10 +285,11 @@ TEST(CommandLine, DrivesAgreeWithDf)
     ASSERT_EQ(json.status, 0) << json.err;
     const std::string script = "/tmp/brimvale-cli-drives.json";
     std::ofstream(script) << json.out;
-    const std::string rows = capture("python3 -c 'import json,sys; "
-                                   "[print(d[\"used\"], d[\"free\"], d[\"fsSize\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
-                                   script + "\"))[\"drives\"]]'")
-                                 .value_or("");
+    const std::string rows =
+        capture("python3 -c 'import json,sys; "
+                "[print(d[\"used\"], d[\"free\"], d[\"fsSize\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
+                script + "\"))[\"drives\"]]'")
+            .value_or("");
     std::remove(script.c_str());
     std::istringstream lines(rows);
     uint64_t used = 0, free = 0, size = 0;
@@ -329,7 +330,7 @@ TEST(CommandLine, DrivesAgreeWithDf)
         << csv.out;
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -358,13 +359,14 @@ TEST_F(TempTree, FiguresEqualTheTruthWhateverTheDescriptorLimit)
     ASSERT_EQ(jsonNumber(truth.out, "folders"), 8u + 48u + 240u * 3u);
     for (int limit : {12, 16, 40})
         for (const char* threads : {"1", "2", "8", "16"}) {
-            const Outcome r = run({"measure", root, "--json", "--cluster-size", "4K", "--threads", threads}, -1, false, limit);
+            const Outcome r =
+                run({"measure", root, "--json", "--cluster-size", "4K", "--threads", threads}, -1, false, limit);
             EXPECT_EQ(r.status, 0) << "ulimit -n " << limit << ", " << threads << " threads: " << r.err;
             EXPECT_EQ(figuresOf(r.out), figuresOf(truth.out)) << "ulimit -n " << limit << ", " << threads << " threads";
         }
-    // Too few to walk at all: one clear line, no figure. (Not under the
-    // sanitizers: their runtime needs descriptors of its own and stops the
-    // program first.)
+        // Too few to walk at all: one clear line, no figure. (Not under the
+        // sanitizers: their runtime needs descriptors of its own and stops the
+        // program first.)
 #ifndef __SANITIZE_ADDRESS__
     const Outcome starved = run({"measure", root, "--json", "--cluster-size", "4K"}, -1, false, 5);
     EXPECT_EQ(starved.status, 1);
@@ -457,7 +459,8 @@ TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 130) << r.out << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_LT(took, std::chrono::milliseconds(50 + 400)) << "ends within 200 ms of Ctrl+C (with room for a busy machine)";
+    EXPECT_LT(took, std::chrono::milliseconds(50 + 400))
+        << "ends within 200 ms of Ctrl+C (with room for a busy machine)";
 }
 
-}  // namespace
+}   // namespace

@@ -17,8 +17,9 @@ class MountFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("brimvale-mounts-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+            ("brimvale-mounts-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "sys/dev/block");
         fs::create_directories(root / "sys/class/block");
@@ -91,18 +92,18 @@ TEST_F(MountFixture, ClassifiesADesktopsMountTable)
         "79 28 0:58 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw,lowerdir=/a\n"
         "80 28 8:65 / /media/ann/NTFS rw - fuseblk /dev/sde1 rw\n";
     const std::vector<std::pair<std::string, DriveKind>> expected = {
-        {"/", DriveKind::Fixed},                     // /data is a bind of a folder of it
+        {"/", DriveKind::Fixed},   // /data is a bind of a folder of it
         {"/dev/shm", DriveKind::RamDisk},
         {"/home/ann/remote", DriveKind::Remote},
         {"/media/ann/NTFS", DriveKind::Removable},   // by where it is mounted
         {"/media/cdrom", DriveKind::CdDvd},
-        {"/mnt/backup", DriveKind::Removable},       // by the disk's removable flag
-        {"/mnt/hidden", DriveKind::RamDisk},         // the ext4 below is hidden
-        {"/mnt/image", DriveKind::Fixed},            // a writable loop image is a disk
+        {"/mnt/backup", DriveKind::Removable},   // by the disk's removable flag
+        {"/mnt/hidden", DriveKind::RamDisk},   // the ext4 below is hidden
+        {"/mnt/image", DriveKind::Fixed},   // a writable loop image is a disk
         {"/mnt/my disk", DriveKind::Fixed},
         {"/mnt/nfs", DriveKind::Remote},
         {"/mnt/share", DriveKind::Remote},
-        {"/opt", DriveKind::Fixed},                  // the same btrfs, at its shortest path
+        {"/opt", DriveKind::Fixed},   // the same btrfs, at its shortest path
         {"/run/media/ann/STICK", DriveKind::Removable},
         {"/tmp", DriveKind::RamDisk},
         {"/var/cache/fast", DriveKind::RamDisk},
@@ -130,12 +131,11 @@ TEST_F(MountFixture, OverlayRootOfAContainerIsFixed)
 // into a RAM disk.
 TEST_F(MountFixture, KernelFilesystemsStayOutWhereverTheyAreBound)
 {
-    const std::string mountinfo =
-        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "30 22 0:26 / /sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
-        "31 22 0:40 / /run/user/1000 rw - tmpfs tmpfs rw\n"
-        "90 22 0:26 / /srv/chroot/sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
-        "91 22 0:40 / /srv/chroot/run/user/1000 rw - tmpfs tmpfs rw\n";
+    const std::string mountinfo = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                  "30 22 0:26 / /sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
+                                  "31 22 0:40 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+                                  "90 22 0:26 / /srv/chroot/sys/fs/cgroup rw - tmpfs tmpfs ro,mode=755\n"
+                                  "91 22 0:40 / /srv/chroot/run/user/1000 rw - tmpfs tmpfs rw\n";
     const std::vector<std::pair<std::string, DriveKind>> expected = {
         {"/", DriveKind::Fixed},
         {"/run/user/1000", DriveKind::RamDisk},
@@ -147,13 +147,12 @@ TEST_F(MountFixture, KernelFilesystemsStayOutWhereverTheyAreBound)
 // same path; the covering filesystem is listed once.
 TEST_F(MountFixture, MountsHiddenByALaterMountAreLeftOut)
 {
-    const std::string mountinfo =
-        "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-        "40 22 0:50 / /x/srv/t rw - tmpfs tmpfs rw\n"
-        "41 22 0:51 / /x/srv rw - tmpfs tmpfs rw\n"
-        "42 22 0:52 / /y rw - tmpfs tmpfs rw\n"
-        "43 42 0:53 / /y rw - tmpfs tmpfs rw\n"
-        "44 22 0:54 / /x/srvother rw - tmpfs tmpfs rw\n";
+    const std::string mountinfo = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                  "40 22 0:50 / /x/srv/t rw - tmpfs tmpfs rw\n"
+                                  "41 22 0:51 / /x/srv rw - tmpfs tmpfs rw\n"
+                                  "42 22 0:52 / /y rw - tmpfs tmpfs rw\n"
+                                  "43 42 0:53 / /y rw - tmpfs tmpfs rw\n"
+                                  "44 22 0:54 / /x/srvother rw - tmpfs tmpfs rw\n";
     const std::vector<std::pair<std::string, DriveKind>> expected = {
         {"/", DriveKind::Fixed},
         {"/x/srv", DriveKind::RamDisk},
@@ -174,7 +173,7 @@ TEST_F(MountFixture, ThousandsOfStackedAndNestedMountsListFast)
     for (int i = 0; i < 1000; ++i) {
         const int id = 100 + i;
         mountinfo += std::to_string(id) + " " + std::to_string(parent) + " 0:" + std::to_string(id) +
-                     " / /stack rw - tmpfs tmpfs rw\n";
+            " / /stack rw - tmpfs tmpfs rw\n";
         parent = id;
     }
     std::string nested = "/deep";
@@ -182,7 +181,7 @@ TEST_F(MountFixture, ThousandsOfStackedAndNestedMountsListFast)
     for (int i = 0; i < 1000; ++i) {
         const int id = 2000 + i;
         mountinfo += std::to_string(id) + " " + std::to_string(parent) + " 0:" + std::to_string(id) + " / " + nested +
-                     " rw - tmpfs tmpfs rw\n";
+            " rw - tmpfs tmpfs rw\n";
         nested += "/d";
         parent = id;
     }
@@ -203,8 +202,9 @@ TEST_F(MountFixture, ThousandsOfStackedAndNestedMountsListFast)
     ASSERT_EQ(drives.size(), 1u + 1000u + 1u);
     EXPECT_EQ(drives.back().rootPath, "/stack");
     EXPECT_EQ(drives.back().deviceNumber, makedev(0, 1099)) << "the last mount on the path is the one seen";
-    EXPECT_EQ(std::count_if(drives.begin(), drives.end(), [](const Drive& d) { return d.rootPath.starts_with("/deep"); }),
-              1000);
+    EXPECT_EQ(
+        std::count_if(drives.begin(), drives.end(), [](const Drive& d) { return d.rootPath.starts_with("/deep"); }),
+        1000);
 }
 
 TEST_F(MountFixture, UnreadableTableListsNothing)
@@ -226,9 +226,9 @@ TEST(MountTable, ThisMachinesDrivesAreMountPointsListedOnce)
     for (size_t i = 0; i < drives.size(); ++i) {
         const Drive& drive = drives[i];
         EXPECT_NE(drive.kind, DriveKind::NotADrive) << drive.rootPath;
-        EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(),
-                                [&](const MountEntry& m) { return m.target == drive.rootPath; }))
-            << drive.rootPath;
+        EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& m) {
+            return m.target == drive.rootPath;
+        })) << drive.rootPath;
         EXPECT_FALSE(drive.rootPath.starts_with("/proc/") || drive.rootPath.starts_with("/sys/")) << drive.rootPath;
         if (i > 0) {
             EXPECT_LT(drives[i - 1].rootPath, drive.rootPath);
@@ -243,4 +243,4 @@ TEST(MountTable, ThisMachinesDrivesAreMountPointsListedOnce)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -57,4 +57,4 @@ TEST(VolumeQuery, AgreesWithDfAndStat)
     EXPECT_GT(compared, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -13,16 +13,16 @@
 struct FakeDrive {
     std::string rootPath;
     DriveKind kind = DriveKind::Fixed;
-    bool answers = true;          // false: the volume query fails
+    bool answers = true;   // false: the volume query fails
     uint32_t clusterSize = 4096;
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
-    bool stalls = false;          // the query waits until the drive stops stalling
+    bool stalls = false;   // the query waits until the drive stops stalling
 };
 
 class FakeDriveSource : public DriveSource {
 public:
-    explicit FakeDriveSource(std::vector<FakeDrive> list = {}) : drives(std::move(list)) {}
+    explicit FakeDriveSource(std::vector<FakeDrive> list = {}) : drives(std::move(list)) { }
 
     std::vector<Drive> listDrives() override
     {
@@ -49,7 +49,8 @@ public:
     }
 
     // Changes the drives while queries may be running.
-    template <typename Change> void change(Change&& apply)
+    template <typename Change>
+    void change(Change&& apply)
     {
         {
             std::lock_guard lock(mutex);
@@ -64,8 +65,8 @@ public:
     }
 
     std::vector<FakeDrive> drives;   // change() them once queries may run
-    std::atomic<int> listings{0};    // listDrives calls
-    bool listingStalls = false;      // listDrives waits until it is false; change() it
+    std::atomic<int> listings{0};   // listDrives calls
+    bool listingStalls = false;   // listDrives waits until it is false; change() it
 
 private:
     const FakeDrive* find(const std::string& rootPath) const

@@ -31,16 +31,16 @@ void whenModal(Action action, int triesLeft = 500)
     });
 }
 
-#define BRIMVALE_TEST_MAIN(TestClass)                                                        \
-    int main(int argc, char** argv)                                                          \
-    {                                                                                        \
-        QTemporaryDir config;                                                                \
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                  \
-        Application app(argc, argv);                                                        \
-        replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {              \
-            qWarning("unexpected message box: %s", qPrintable(text));                        \
-            return 1;                                                                        \
-        }});                                                                                 \
-        TestClass test;                                                                      \
-        return QTest::qExec(&test, argc, argv);                                              \
+#define BRIMVALE_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir config;                                                                                          \
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                                            \
+        Application app(argc, argv);                                                                                   \
+        replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {                                        \
+            qWarning("unexpected message box: %s", qPrintable(text));                                                  \
+            return 1;                                                                                                  \
+        }});                                                                                                           \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

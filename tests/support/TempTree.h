@@ -22,8 +22,8 @@ protected:
     {
         namespace fs = std::filesystem;
         std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(
-                 root, fs::directory_options::skip_permission_denied, ignored))
+        for (const auto& entry :
+             fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ignored))
             if (entry.is_directory(ignored))
                 fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);

@@ -8,9 +8,9 @@
 enum class SeparatorChoice { Comma, Space, Dot, Other };
 
 struct NumberOptionsView {
-    int listIndex = 2;              // the decimal places item to select
+    int listIndex = 2;   // the decimal places item to select
     SeparatorChoice choice = SeparatorChoice::Comma;
-    std::string otherText;          // the Other box's one character, UTF-8
+    std::string otherText;   // the Other box's one character, UTF-8
 };
 
 // Out-of-range decimal places select "2"; a separator other than comma, dot

@@ -54,7 +54,7 @@ uint64_t truncateToWhole(double value)
 {
     return value > 0 && value < 1.8e19 ? static_cast<uint64_t>(value) : 0;
 }
-}  // namespace
+}   // namespace
 
 std::string roundHalfUp(double value, int decimals)
 {
@@ -107,8 +107,8 @@ std::string roundHalfUp(double value, int decimals)
 }
 
 SizeFormatter::SizeFormatter(int decimalPlaces_, bool useThousandsSep_, char32_t thousandsSeparator_)
-    : decimalPlaces(decimalPlaces_ >= 0 && decimalPlaces_ <= 3 ? decimalPlaces_ : 2),
-      useThousandsSep(useThousandsSep_), thousandsSeparator(thousandsSeparator_)
+    : decimalPlaces(decimalPlaces_ >= 0 && decimalPlaces_ <= 3 ? decimalPlaces_ : 2), useThousandsSep(useThousandsSep_),
+      thousandsSeparator(thousandsSeparator_)
 {
 }
 

@@ -10,17 +10,17 @@
 #include <string>
 
 struct FolderEntry {
-    const char* name = nullptr;    // valid until the next call to next()
+    const char* name = nullptr;   // valid until the next call to next()
     bool isFolder = false;
-    bool isDots = false;           // "." or ".."
-    uint64_t size = 0;             // bytes; a link's own size, never its target's; 0 when unreadable
-    uint64_t allocated = 0;        // bytes the filesystem allocated for it (st_blocks × 512)
+    bool isDots = false;   // "." or ".."
+    uint64_t size = 0;   // bytes; a link's own size, never its target's; 0 when unreadable
+    uint64_t allocated = 0;   // bytes the filesystem allocated for it (st_blocks × 512)
     // The file's own identity, from its status: the listing's inode number
     // is not it on FUSE (one number for every name) nor on an overlay (the
     // layers are different filesystems). Set only with links > 1.
     uint64_t device = 0;
     uint64_t inode = 0;
-    uint32_t links = 1;            // hard links; more than one: the same file may be met again
+    uint32_t links = 1;   // hard links; more than one: the same file may be met again
 };
 
 // A descriptor of an open folder; -1 for none.

@@ -153,7 +153,7 @@ struct Shared {
 
     std::mutex mutex;
     std::condition_variable taskOrEnd;   // workers wait here
-    std::condition_variable ended;       // the calling thread waits here
+    std::condition_variable ended;   // the calling thread waits here
     std::deque<Task> tasks;
     unsigned idle = 0;
     bool finished = false;
@@ -194,7 +194,7 @@ struct Shared {
 struct Frame {
     FolderHandle folder = -1;
     uint64_t device = 0;
-    std::string name;      // in its parent; empty for the subtree's top
+    std::string name;   // in its parent; empty for the subtree's top
     std::string pending;   // names, each ending in '\0'
     size_t next = 0;
 
@@ -466,8 +466,7 @@ private:
     // last) until at most `budget` are open.
     void keepWithinBudget()
     {
-        while (held > budget && closeOne(chain.size() - 1)) {
-        }
+        while (held > budget && closeOne(chain.size() - 1)) { }
     }
 
     // Another worker is idle and nothing is queued: hand over the next
@@ -529,9 +528,9 @@ private:
     Shared& shared;
     const size_t budget;
     std::vector<Frame> chain;
-    size_t held = 0;        // open descriptors in the chain
+    size_t held = 0;   // open descriptors in the chain
     size_t firstHeld = 1;   // no open one above this index but the top
-    std::string top;        // the subtree's path
+    std::string top;   // the subtree's path
     FolderListing listing;
     Clock::time_point lastPublished{};
 };
@@ -621,8 +620,8 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     // More workers than the descriptors can keep busy would only wait.
     const unsigned workers =
         static_cast<unsigned>(std::min<size_t>(workerCount(options.threads), capacity / kEssentialDescriptors));
-    Shared shared(options, options.includeSubfolders ? listKernelFilesystemDevices() : std::vector<uint64_t>{},
-                  workers, capacity);
+    Shared shared(options, options.includeSubfolders ? listKernelFilesystemDevices() : std::vector<uint64_t>{}, workers,
+                  capacity);
     // Every worker may keep this many folders open when descriptors allow.
     const size_t budget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
@@ -688,7 +687,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     return total;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize, const MeasureOptions& options)
 {

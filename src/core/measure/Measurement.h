@@ -21,7 +21,7 @@ struct FolderExtras {
 };
 
 struct FolderUse {
-    uint32_t folders;       // subfolders at every depth; 0 without subfolders
+    uint32_t folders;   // subfolders at every depth; 0 without subfolders
     uint32_t files;
     uint64_t totalBytes;
     uint64_t diskUse;
@@ -35,7 +35,7 @@ struct FolderUseTable {
     uint32_t folders;
     uint32_t files;
     uint64_t totalBytes;
-    uint64_t diskUse[6];    // at each of kTableClusterSizes
+    uint64_t diskUse[6];   // at each of kTableClusterSizes
     FolderExtras extras;
     uint64_t linkedOnceDiskUse[6];
 };
@@ -67,7 +67,7 @@ private:
 // says so (the command line); the dialog shows its figures alone.
 struct MeasureReport {
     struct Unreadable {
-        std::string path;     // raw bytes
+        std::string path;   // raw bytes
         std::string reason;   // "Permission denied"
     };
     // Folders that were counted but could not be listed: no permission,
@@ -92,7 +92,7 @@ struct MeasureOptions {
     // whatever the number.
     unsigned threads = 1;
     MeasureProgress* progress = nullptr;   // optional; the caller's
-    MeasureReport* report = nullptr;       // optional; the caller's, filled when the walk ends
+    MeasureReport* report = nullptr;   // optional; the caller's, filled when the walk ends
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded
@@ -102,6 +102,7 @@ struct MeasureOptions {
 // that cannot be listed count as empty (report->unreadable names them); the
 // walk goes on. Lack of descriptors never makes a folder unreadable: the walk
 // closes what it can, waits for its other workers, and only fails outright.
-std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize, const MeasureOptions& options = {});
+std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize,
+                                       const MeasureOptions& options = {});
 // The same walk, rounded at all six kTableClusterSizes at once; nullopt: stopped.
 std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options = {});

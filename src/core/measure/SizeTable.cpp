@@ -4,7 +4,6 @@
 
 #include "core/format/SizeFormatter.h"
 
-
 namespace {
 struct ExportRow {
     const char* label;
@@ -13,15 +12,13 @@ struct ExportRow {
 
 // The file's labels and tab counts; the 4 KB label has no colon in the file.
 const ExportRow kExportRows[kSizeTableRows] = {
-    {"Folder:", 3},         {"Subfolders:", 2},     {"Files:", 3},          {"Total File Size:", 1},
-    {"512 B Clusters:", 2}, {"2 KB Clusters:", 2},  {"4 KB Clusters", 2},   {"8 KB Clusters:", 2},
-    {"16 KB Clusters:", 2}, {"32 KB Clusters:", 2},
+    {"Folder:", 3},        {"Subfolders:", 2},   {"Files:", 3},         {"Total File Size:", 1}, {"512 B Clusters:", 2},
+    {"2 KB Clusters:", 2}, {"4 KB Clusters", 2}, {"8 KB Clusters:", 2}, {"16 KB Clusters:", 2},  {"32 KB Clusters:", 2},
 };
 
-}  // namespace
+}   // namespace
 
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
-                                  const NumberOptions& options)
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options)
 {
     const SizeFormatter formatter = formatterFor(options);
     const bool base1024 = options.sizeDefinition != 0;

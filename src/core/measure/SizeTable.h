@@ -13,8 +13,7 @@ inline constexpr int kSizeTableRows = 10;
 // cluster sizes, as the size table shows them.
 using SizeTableTexts = std::array<std::string, kSizeTableRows>;
 
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table,
-                                  const NumberOptions& options);
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options);
 
 // One line of the export file: label, a fixed number of tabs, the value, CR LF.
 std::string exportLine(int row, const std::string& value);

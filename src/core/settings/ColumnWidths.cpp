@@ -7,13 +7,12 @@ std::string columnKey(int column)
 {
     return "Col " + std::to_string(column);
 }
-}  // namespace
+}   // namespace
 
 std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth, const std::array<int, 4>& otherNeeds)
 {
     const int w = clientWidth;
-    std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335,
-                                 (75 * w + 66) / 335, 0};
+    std::array<int, 5> widths = {(40 * w + 66) / 335, (70 * w + 66) / 335, (75 * w + 66) / 335, (75 * w + 66) / 335, 0};
     int needed = 0;
     for (int need : otherNeeds)
         needed += need;

@@ -20,7 +20,7 @@ void clamp(int32_t& low, int32_t& high, int screen, int icon)
         low = limit;
     high = static_cast<int32_t>(low + extent);
 }
-}  // namespace
+}   // namespace
 
 void savePlacement(ProfileStore& store, const StoredPlacement& placement)
 {

@@ -7,7 +7,7 @@
 namespace {
 const std::string kStartup = "Startup";
 const std::string kNumbers = "Numbers";
-}  // namespace
+}   // namespace
 
 char32_t readSeparator(std::string_view stored)
 {

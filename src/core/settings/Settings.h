@@ -11,7 +11,7 @@
 // are brought into range where they are used, never here.
 struct NumberOptions {
     int32_t decimalPlaces = 2;
-    int32_t sizeDefinition = 1;      // 0: KB = 1000 bytes; otherwise 1024
+    int32_t sizeDefinition = 1;   // 0: KB = 1000 bytes; otherwise 1024
     int32_t useThousandsSep = 1;
     char32_t thousandsSeparator = U',';
 };
@@ -35,7 +35,7 @@ public:
                                    const std::string& defaultValue) = 0;
     virtual void writeString(const std::string& section, const std::string& name, const std::string& value) = 0;
     // Puts what was written where it survives the program ending.
-    virtual void flush() {}
+    virtual void flush() { }
 };
 
 void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);

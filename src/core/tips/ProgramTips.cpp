@@ -11,7 +11,8 @@ TipStrings programTipStrings()
     static const std::map<uint32_t, std::string> table = {
         {kTipCountString, "9"},
         {kFirstTipString + 0,
-         "Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size, used space, free space, and "
+         "Welcome to Brimvale " BRIMVALE_VERSION
+         ".\r\n\r\nThis program lists the cluster size, used space, free space, and "
          "total space of disks or drives connected to your computer.  In addition, the totals row shows "
          "sums for all or selected disks or drives, when any are selected.  Initially this list shows "
          "this information only for fixed hard disks.  By checking option boxes, you can include "

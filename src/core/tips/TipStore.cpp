@@ -34,7 +34,7 @@ std::string lookup(const TipStrings& strings, uint32_t id)
         return {};
     }
 }
-}  // namespace
+}   // namespace
 
 bool readTipCount(const TipStrings& strings, int32_t& count)
 {
@@ -43,8 +43,7 @@ bool readTipCount(const TipStrings& strings, int32_t& count)
     return !text.empty() && count > 0;
 }
 
-bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
-             std::string& title)
+bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text, std::string& title)
 {
     if (index < 0)
         return false;

@@ -48,7 +48,7 @@ void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
     row.totalBytes = totalSum;
     row.usedBytes = totalSum - freeSum;
 }
-}  // namespace
+}   // namespace
 
 void DriveTable::buildDriveTable(const DriveFilter& filter)
 {
@@ -70,8 +70,7 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
             continue;
         // Unmounted since it was listed: the filesystem below answered for
         // it, and its figures are not this drive's. The next listing drops it.
-        if (known.state == DriveFigures::State::Known &&
-            !answeredByListedFilesystem(known.figures, drive.deviceNumber))
+        if (known.state == DriveFigures::State::Known && !answeredByListedFilesystem(known.figures, drive.deviceNumber))
             continue;
         // Out of memory ends the listing early; the rows so far stay.
         try {

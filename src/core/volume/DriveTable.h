@@ -14,14 +14,14 @@
 #include <vector>
 
 struct DriveRow {
-    int32_t driveNumber = 0;     // 1..n in mount-path order; 0 marks the totals row
-    uint32_t clusterSize = 0;    // 0: not known (and always in the totals row)
-    uint64_t usedBytes = 0;      // totalBytes - freeBytes, modulo 2^64
-    uint64_t freeBytes = 0;      // free to the current user
+    int32_t driveNumber = 0;   // 1..n in mount-path order; 0 marks the totals row
+    uint32_t clusterSize = 0;   // 0: not known (and always in the totals row)
+    uint64_t usedBytes = 0;   // totalBytes - freeBytes, modulo 2^64
+    uint64_t freeBytes = 0;   // free to the current user
     uint64_t totalBytes = 0;
-    uint64_t sizeBytes = 0;      // the filesystem's own size, reserved blocks included (df's Size)
-    std::string rootPath;        // the mount point; empty in the totals row
-    std::string device;          // what is mounted there; empty in the totals row
+    uint64_t sizeBytes = 0;   // the filesystem's own size, reserved blocks included (df's Size)
+    std::string rootPath;   // the mount point; empty in the totals row
+    std::string device;   // what is mounted there; empty in the totals row
     std::string fsType;
     DriveKind kind = DriveKind::NotADrive;
     // A drive row: its query has not answered in time, its figures are not
@@ -34,9 +34,9 @@ struct DriveRow {
 struct DriveFigures {
     enum class State {
         Waiting,   // asked, not answered yet: no row until it answers
-        Known,     // answered with figures
-        Late,      // asked and not answered in time: a row without figures
-        Failed,    // answered with a failure: no row
+        Known,   // answered with figures
+        Late,   // asked and not answered in time: a row without figures
+        Failed,   // answered with a failure: no row
     };
     State state = State::Waiting;
     VolumeFigures figures{};   // with Known
@@ -79,7 +79,7 @@ using RowSelection = std::vector<int>;
 
 class DriveTable {
 public:
-    explicit DriveTable(DriveSource& driveSource) : source(driveSource) {}
+    explicit DriveTable(DriveSource& driveSource) : source(driveSource) { }
 
     // Empties the table and fills it afresh: the admitted drives whose space
     // query answers, then the totals row over all of them.

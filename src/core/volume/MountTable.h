@@ -20,22 +20,22 @@ enum class DriveKind : int {
 
 // One line of the mount table, as far as classifying it needs.
 struct MountEntry {
-    int id = 0;              // the mount's ID, and that of the mount it sits on
+    int id = 0;   // the mount's ID, and that of the mount it sits on
     int parentId = 0;
-    std::string target;      // mount point, unescaped
-    std::string fsType;      // "ext4", "fuse.sshfs", ...
-    std::string source;      // "/dev/sda1", "server:/export", "tmpfs", ...
-    std::string fsRoot;      // the folder of the filesystem mounted here ("/" unless a bind mount)
+    std::string target;   // mount point, unescaped
+    std::string fsType;   // "ext4", "fuse.sshfs", ...
+    std::string source;   // "/dev/sda1", "server:/export", "tmpfs", ...
+    std::string fsRoot;   // the folder of the filesystem mounted here ("/" unless a bind mount)
     unsigned major = 0;
     unsigned minor = 0;
     bool readOnly = false;
 };
 
 struct Drive {
-    std::string rootPath;    // the mount point
+    std::string rootPath;   // the mount point
     DriveKind kind = DriveKind::NotADrive;
-    std::string device;      // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
-    std::string fsType;      // "ext4", "nfs4", ...
+    std::string device;   // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
+    std::string fsType;   // "ext4", "nfs4", ...
     uint64_t deviceNumber = 0;   // as stat gives it for files on it; 0: unknown
 };
 

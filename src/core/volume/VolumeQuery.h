@@ -8,12 +8,12 @@
 #include <string>
 
 struct VolumeFigures {
-    uint64_t freeBytes;     // what the calling user may still write (df's Avail)
-    uint64_t totalBytes;    // used + freeBytes, as the calling user sees it
+    uint64_t freeBytes;   // what the calling user may still write (df's Avail)
+    uint64_t totalBytes;   // used + freeBytes, as the calling user sees it
     uint32_t clusterSize;   // the allocation unit; 0 when the filesystem does not say
-    uint64_t sizeBytes;     // the filesystem's own size (df's Size), reserved blocks included
-    uint64_t device;        // the device number of what answered at the mount point; 0: unknown
-    bool mountRoot;         // the path is still the root of a mount (true when the system cannot say)
+    uint64_t sizeBytes;   // the filesystem's own size (df's Size), reserved blocks included
+    uint64_t device;   // the device number of what answered at the mount point; 0: unknown
+    bool mountRoot;   // the path is still the root of a mount (true when the system cannot say)
 };
 
 // Whether figures that answered for `mountPoint` are those of the filesystem

@@ -16,8 +16,7 @@ std::atomic<bool> clearLine{false};
 void takeInterrupts(sigset_t set)
 {
     int signal = 0;
-    while (sigwait(&set, &signal) != 0) {
-    }
+    while (sigwait(&set, &signal) != 0) { }
     interrupted.store(true);
     const timespec grace{0, static_cast<long>(std::chrono::nanoseconds(kInterruptGrace).count())};
     nanosleep(&grace, nullptr);
@@ -27,7 +26,7 @@ void takeInterrupts(sigset_t set)
     }
     std::_Exit(130);
 }
-}  // namespace
+}   // namespace
 
 bool standardErrorIsTerminal()
 {

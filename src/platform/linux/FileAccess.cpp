@@ -17,7 +17,7 @@ std::string folderOf(const std::string& path)
 // A regular file (or nothing yet) at `target`: what may be done with it.
 void inspectTarget(FileAccess& access)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(access.target.c_str(), &st) != 0) {
         access.writable = errno == ENOENT;
         if (!access.writable)
@@ -43,13 +43,13 @@ void inspectTarget(FileAccess& access)
     access.owner = st.st_uid;
     access.group = st.st_gid;
 }
-}  // namespace
+}   // namespace
 
 FileAccess inspectFile(const std::string& path)
 {
     FileAccess access;
     access.target = path;
-    struct stat link {};
+    struct stat link { };
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
         inspectTarget(access);
         return access;
@@ -75,7 +75,7 @@ FileAccess inspectFile(const std::string& path)
         if (leadsTo[0] != '/')
             leadsTo = folderOf(path) + "/" + leadsTo;
         char folder[PATH_MAX];
-        struct stat st {};
+        struct stat st { };
         if (::realpath(folderOf(leadsTo).c_str(), folder) != nullptr && ::stat(folder, &st) == 0 &&
             S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
             access.target = std::string(folder) + "/" + leadsTo.substr(leadsTo.rfind('/') + 1);

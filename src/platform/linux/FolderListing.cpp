@@ -26,7 +26,7 @@ constexpr size_t kNameOffset = offsetof(LinuxDirent, d_type) + 1;
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
-}  // namespace
+}   // namespace
 
 FolderHandle openRootFolder(const std::string& path)
 {
@@ -90,7 +90,7 @@ void closeFolder(FolderHandle folder)
 
 uint64_t folderDevice(FolderHandle folder)
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(folder, &st) != 0)
         return 0;
     return st.st_dev;

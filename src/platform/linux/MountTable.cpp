@@ -15,21 +15,21 @@ namespace {
 
 // Kernel-made filesystems that hold no user data.
 const std::set<std::string_view> kPseudo = {
-    "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts", "devtmpfs",
-    "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nfsd", "none", "nsfs", "proc", "pstore", "rootfs",
-    "rpc_pipefs", "securityfs", "selinuxfs", "smackfs", "sysfs", "tracefs", "binder", "cpuset",
-    "pipefs", "sockfs", "anon_inodefs",
+    "autofs",   "binfmt_misc", "bpf",     "cgroup",     "cgroup2",    "configfs",     "debugfs", "devpts",
+    "devtmpfs", "efivarfs",    "fusectl", "hugetlbfs",  "mqueue",     "nfsd",         "none",    "nsfs",
+    "proc",     "pstore",      "rootfs",  "rpc_pipefs", "securityfs", "selinuxfs",    "smackfs", "sysfs",
+    "tracefs",  "binder",      "cpuset",  "pipefs",     "sockfs",     "anon_inodefs",
 };
 
 const std::set<std::string_view> kNetwork = {
-    "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "ncp", "afs", "ceph", "9p", "glusterfs", "lustre",
-    "gpfs", "coda", "davfs", "virtiofs", "vboxsf", "beegfs", "orangefs", "sshfs",
+    "nfs",       "nfs4",   "cifs", "smb3", "smbfs", "ncpfs",    "ncp",    "afs",    "ceph",     "9p",
+    "glusterfs", "lustre", "gpfs", "coda", "davfs", "virtiofs", "vboxsf", "beegfs", "orangefs", "sshfs",
 };
 
 // Network filesystems that run in user space, by their fuse subtype.
 const std::set<std::string_view> kFuseNetwork = {
-    "sshfs", "s3fs", "rclone", "davfs2", "glusterfs", "ceph-fuse", "gcsfuse", "curlftpfs", "smbnetfs",
-    "goofys", "blobfuse", "blobfuse2",
+    "sshfs",   "s3fs",      "rclone",   "davfs2", "glusterfs", "ceph-fuse",
+    "gcsfuse", "curlftpfs", "smbnetfs", "goofys", "blobfuse",  "blobfuse2",
 };
 
 // Read-only images that are mounted as part of the system, not drives.
@@ -87,7 +87,7 @@ bool isRemovableDevice(const MountEntry& mount, const std::string& sysfsRoot)
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool readMountTable(const std::string& mountinfoPath, std::vector<MountEntry>& mounts)
 {
@@ -151,8 +151,7 @@ DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot)
         const bool namesHost = mount.source.find(':') != std::string::npos || mount.source.starts_with("//");
         return namesHost ? DriveKind::Remote : DriveKind::NotADrive;
     }
-    if (isBelow(mount.target, "/media") || isBelow(mount.target, "/run/media") ||
-        isRemovableDevice(mount, sysfsRoot))
+    if (isBelow(mount.target, "/media") || isBelow(mount.target, "/run/media") || isRemovableDevice(mount, sysfsRoot))
         return DriveKind::Removable;
     return DriveKind::Fixed;
 }
@@ -193,7 +192,8 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
         const size_t n = std::min(a.size(), b.size());
         for (size_t i = 0; i < n; ++i)
             if (a[i] != b[i])
-                return a[i] == '/' || (b[i] != '/' && static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]));
+                return a[i] == '/' ||
+                    (b[i] != '/' && static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]));
         return a.size() < b.size();
     });
     std::unordered_map<std::string_view, size_t> onOrAbove;
@@ -234,7 +234,7 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
             }
             const auto parent = byId.find(at->parentId);
             const bool below = parent != byId.end() && parent->second != at && chain.size() < byId.size() &&
-                               isBelow(at->target, parent->second->target);
+                isBelow(at->target, parent->second->target);
             if (!below) {
                 count = countByWalking(*at);
                 counted.emplace(at, count);

@@ -22,8 +22,7 @@ MountWatch::~MountWatch()
 {
     if (thread.joinable()) {
         const char stop = 0;
-        while (::write(stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
-        }
+        while (::write(stopPipe[1], &stop, 1) < 0 && errno == EINTR) { }
         thread.join();
     }
     for (int fd : {tableFd, stopPipe[0], stopPipe[1]})

@@ -22,7 +22,7 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes)
 {

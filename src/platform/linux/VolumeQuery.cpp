@@ -8,7 +8,7 @@
 
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
 {
-    struct statvfs fs {};
+    struct statvfs fs { };
     if (mountPoint.empty() || mountPoint[0] != '/' || statvfs(mountPoint.c_str(), &fs) != 0)
         return std::nullopt;
     const uint64_t unit = fs.f_frsize;
@@ -20,7 +20,7 @@ std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
     figures.sizeBytes = uint64_t{fs.f_blocks} * unit;
     // Which filesystem answered: after an unmount, the one below it does,
     // and the path is no longer the root of a mount.
-    struct statx st {};
+    struct statx st { };
     figures.device = 0;
     figures.mountRoot = true;
     if (::statx(AT_FDCWD, mountPoint.c_str(), AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) == 0) {

@@ -1,6 +1,5 @@
 #include "ui/app/QtProfileStore.h"
 
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,7 +43,7 @@ QByteArray plainTextValues(const QByteArray& text)
         while (value < line.size() && (line[value] == ' ' || line[value] == '\t'))
             ++value;
         const bool typed = equals >= 0 && !header && value < line.size() && line[value] == '@' &&
-                           !(value + 1 < line.size() && line[value + 1] == '@');
+            !(value + 1 < line.size() && line[value + 1] == '@');
         out += typed ? line.left(value) + '@' + line.mid(value) : line;
         out += '\n';
     }
@@ -55,9 +54,9 @@ QByteArray plainTextValues(const QByteArray& text)
 QFileDevice::Permissions unixPermissions(unsigned mode)
 {
     QFileDevice::Permissions permissions;
-    const std::pair<unsigned, QFileDevice::Permission> bits[] = {
-        {0400, QFile::ReadOwner}, {0200, QFile::WriteOwner}, {0040, QFile::ReadGroup},
-        {0020, QFile::WriteGroup}, {0004, QFile::ReadOther}, {0002, QFile::WriteOther}};
+    const std::pair<unsigned, QFileDevice::Permission> bits[] = {{0400, QFile::ReadOwner}, {0200, QFile::WriteOwner},
+                                                                 {0040, QFile::ReadGroup}, {0020, QFile::WriteGroup},
+                                                                 {0004, QFile::ReadOther}, {0002, QFile::WriteOther}};
     for (const auto& [bit, permission] : bits)
         if (mode & bit)
             permissions |= permission;
@@ -67,7 +66,7 @@ QFileDevice::Permissions unixPermissions(unsigned mode)
 QString usersSettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
-           QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
+        QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
 }
 
 void warn(const QString& path, const std::string& what)
@@ -83,7 +82,7 @@ constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
 // process that hangs, or one touched over and over, is waited on no longer
 // than this before saving anyway (the rename keeps the file whole).
 constexpr int kLockWait = 2000;   // ms
-}  // namespace
+}   // namespace
 
 QtProfileStore::QtProfileStore(Mode storeMode) : QtProfileStore(usersSettingsFile(), storeMode)
 {

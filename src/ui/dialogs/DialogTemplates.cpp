@@ -8,7 +8,7 @@ namespace {
 using K = ControlKind;
 using enum ButtonRole;
 using namespace Style;
-}  // namespace
+}   // namespace
 
 const DialogTemplate& mainWindow()
 {
@@ -51,9 +51,8 @@ const DialogTemplate& numberOptions()
             {"dotOption", K::RadioButton, "&Dot", 19, 69, 45, 10},
             {"otherOption", K::RadioButton, "&Other:", 77, 69, 36, 10},
             {"otherSeparatorBox", K::Edit, "", 115, 67, 21, 14, Center | Border | TabStop | Group},
-            {"", K::Label,
-             "Note: The decimal symbol will be a comma when the thousands separator is not a comma.", 7, 89,
-             172, 18, WordWrap},
+            {"", K::Label, "Note: The decimal symbol will be a comma when the thousands separator is not a comma.", 7,
+             89, 172, 18, WordWrap},
             {"okButton", K::DefPushButton, "OK", 37, 114, 50, 14, TabStop | Group, {}, Accept},
             {"cancelButton", K::PushButton, "Cancel", 99, 114, 50, 14, TabStop, {}, Reject},
         },
@@ -214,4 +213,4 @@ const DialogTemplate& about()
     };
     return t;
 }
-}  // namespace templates
+}   // namespace templates

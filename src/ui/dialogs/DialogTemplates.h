@@ -13,4 +13,4 @@ const DialogTemplate& sizeTable();
 const DialogTemplate& tipOfTheDay();
 const DialogTemplate& topicChooser();
 const DialogTemplate& about();
-}  // namespace templates
+}   // namespace templates

@@ -7,4 +7,4 @@ namespace strings {
 inline constexpr const char* appTitle = "Brimvale";
 // The About item of the main window's window menu.
 inline constexpr const char* aboutMenuItem = "&About Brimvale...\tCtrl+A";
-}  // namespace strings
+}   // namespace strings

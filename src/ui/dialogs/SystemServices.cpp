@@ -11,10 +11,9 @@
 namespace {
 int realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
-    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information,
-                                              QMessageBox::Critical, QMessageBox::Question};
-    QMessageBox box(icons[static_cast<int>(icon)], QString::fromUtf8(strings::appTitle), text,
-                    QMessageBox::Ok, owner);
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Critical,
+                                              QMessageBox::Question};
+    QMessageBox box(icons[static_cast<int>(icon)], QString::fromUtf8(strings::appTitle), text, QMessageBox::Ok, owner);
     box.exec();
     return 1;
 }
@@ -67,7 +66,7 @@ SystemServices& current()
     static SystemServices services = realSystemServices();
     return services;
 }
-}  // namespace
+}   // namespace
 
 SystemServices realSystemServices()
 {

@@ -1,6 +1,5 @@
 #include "ui/dialogs/TemplateDialog.h"
 
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,9 +23,9 @@ namespace {
 bool hasCaption(ControlKind kind)
 {
     return kind == ControlKind::Label || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
-           kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
+        kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
 }
-}  // namespace
+}   // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent)
 {
@@ -44,7 +43,7 @@ void TemplateDialog::build(const DialogTemplate& t)
 
     setWindowTitle(QString::fromStdString(t.caption));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
+        Qt::WindowCloseButtonHint;
     if (t.minimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
@@ -96,9 +95,9 @@ void TemplateDialog::build(const DialogTemplate& t)
             continue;
         }
         const bool button = c.kind == ControlKind::PushButton || c.kind == ControlKind::DefPushButton;
-        const int needed = button ? widgets[i]->fontMetrics().horizontalAdvance(
-                                        QString::fromStdString(c.caption).remove('&')) + 12
-                                  : widgets[i]->sizeHint().width();
+        const int needed = button
+            ? widgets[i]->fontMetrics().horizontalAdvance(QString::fromStdString(c.caption).remove('&')) + 12
+            : widgets[i]->sizeHint().width();
         widen = std::max(widen, double(needed) / std::max(1, available));
     }
     baseX = static_cast<int>(std::ceil(baseX * std::min(widen, 2.0)));
@@ -282,8 +281,8 @@ void TemplateDialog::showEvent(QShowEvent* event)
             QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
             if (owner != nullptr && !owner->isVisible())
                 owner = nullptr;   // an owner not yet shown has no place to centre on
-            const QRect area = owner ? owner->frameGeometry()
-                                     : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+            const QRect area =
+                owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
             move(area.center() - rect().center());
         }
     }

@@ -22,7 +22,8 @@ public:
     // The control the template names `name`. A name that is missing, or a
     // control of another type, is a programming error: it stops the program
     // at once with the name, rather than leaving a null pointer for later.
-    template <typename T> T* find(const char* name) const
+    template <typename T>
+    T* find(const char* name) const
     {
         T* control = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         if (control == nullptr)
@@ -49,11 +50,11 @@ public:
     // would place it: by default it keeps its distance to the left and top.
     enum Anchor : unsigned {
         KeepLeftTop = 0,
-        FollowRight = 1,     // moves with the right edge
-        FollowBottom = 2,    // moves with the bottom edge
-        FollowCentre = 4,    // moves with the middle, horizontally
-        GrowWide = 8,        // takes the extra width
-        GrowTall = 16,       // takes the extra height
+        FollowRight = 1,   // moves with the right edge
+        FollowBottom = 2,   // moves with the bottom edge
+        FollowCentre = 4,   // moves with the middle, horizontally
+        GrowWide = 8,   // takes the extra width
+        GrowTall = 16,   // takes the extra height
     };
     // Lets the user resize (and maximise) the dialog; the template's size is
     // its minimum. Named controls move or grow as anchored.
@@ -68,14 +69,14 @@ public slots:
 
 protected:
     // Runs once the controls exist, before the first showing.
-    virtual void initDialog() {}
+    virtual void initDialog() { }
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct AnchoredControl {
         QWidget* control;
-        QRect base;        // its place at the minimum size
+        QRect base;   // its place at the minimum size
         unsigned anchor;
     };
 
@@ -85,7 +86,7 @@ private:
 
     int baseX = 600, baseY = 13;   // horizontal base unit in hundredths of a pixel
     bool initialised = false;
-    bool running = false;      // inside run's event loop
+    bool running = false;   // inside run's event loop
     bool endedEarly = false;   // ended during initialisation, before the loop
     bool shown = false;
     bool placed = false;

@@ -14,10 +14,7 @@ namespace {
 class OneCharacterValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        return input.toUcs4().size() <= 1 ? Acceptable : Invalid;
-    }
+    State validate(QString& input, int&) const override { return input.toUcs4().size() <= 1 ? Acceptable : Invalid; }
 };
 const std::pair<SeparatorChoice, const char*> kOptionButtons[] = {
     {SeparatorChoice::Comma, "commaOption"},
@@ -25,7 +22,7 @@ const std::pair<SeparatorChoice, const char*> kOptionButtons[] = {
     {SeparatorChoice::Space, "spaceOption"},
     {SeparatorChoice::Other, "otherOption"},
 };
-}  // namespace
+}   // namespace
 
 NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templates::numberOptions(), parent)
 {

@@ -4,7 +4,8 @@
 
 #include <QComboBox>
 
-SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent) : TemplateDialog(templates::sizeDefinition(), parent), definitionList(find<QComboBox>("definitionList"))
+SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent)
+    : TemplateDialog(templates::sizeDefinition(), parent), definitionList(find<QComboBox>("definitionList"))
 {
 }
 

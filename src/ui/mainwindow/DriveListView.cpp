@@ -27,7 +27,7 @@ protected:
         option->textElideMode = Qt::ElideNone;
     }
 };
-}  // namespace
+}   // namespace
 
 QString elideDriveCell(const QString& text, const QFontMetrics& metrics, int width)
 {

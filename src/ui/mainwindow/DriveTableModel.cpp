@@ -5,8 +5,7 @@
 namespace {
 Qt::Alignment alignment(int column)
 {
-    return (static_cast<DriveColumn>(column) == DriveColumn::Drive ? Qt::AlignLeft : Qt::AlignRight) |
-           Qt::AlignVCenter;
+    return (static_cast<DriveColumn>(column) == DriveColumn::Drive ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
 }
 
 // Long enough for any healthy filesystem to answer, short enough that a
@@ -18,7 +17,7 @@ bool sameRow(const DriveRow& a, const DriveRow& b)
 {
     return (a.driveNumber == 0) == (b.driveNumber == 0) && a.rootPath == b.rootPath;
 }
-}  // namespace
+}   // namespace
 
 DriveTableModel::DriveTableModel(DriveSource& driveSource, QObject* parent)
     : QAbstractTableModel(parent), source(driveSource), drives(driveSource),

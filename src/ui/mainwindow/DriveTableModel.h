@@ -72,8 +72,8 @@ private:
     DriveTable drives;
     NumberOptions numberOptions;
     DriveFilter filter;
-    std::vector<Drive> listed;                          // the last listing, all kinds
-    std::map<std::string, DriveFigures> known;          // by mount point
+    std::vector<Drive> listed;   // the last listing, all kinds
+    std::map<std::string, DriveFigures> known;   // by mount point
     // The drives the totals sum: every drive while nothing is selected, else
     // the selected ones by mount point (none: the totals row alone).
     bool totalsOverAll = true;

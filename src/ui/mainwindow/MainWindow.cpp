@@ -32,7 +32,7 @@ namespace {
 // other columns out of reach. A wider stored width is used capped, and the
 // capped width is what is written back at exit.
 constexpr int kMaxColumnWidth = 4096;
-}  // namespace
+}   // namespace
 
 MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* parent)
     : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(drives),
@@ -78,9 +78,8 @@ MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* pare
     mountSettle->setSingleShot(true);
     mountSettle->setInterval(kMountSettle);
     connect(mountSettle, &QTimer::timeout, this, [this] { driveModel->followMounts(); });
-    mountWatch = std::make_unique<MountWatch>([this] {
-        QMetaObject::invokeMethod(this, &MainWindow::mountsChanged, Qt::QueuedConnection);
-    });
+    mountWatch = std::make_unique<MountWatch>(
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::mountsChanged, Qt::QueuedConnection); });
     figuresRefresh = new QTimer(this);
     figuresRefresh->setInterval(kFiguresRefresh);
     connect(figuresRefresh, &QTimer::timeout, this, [this] {
@@ -116,8 +115,7 @@ void MainWindow::initDialog()
     placeAnchoredControls();   // the restored size, before the widths below
 
     int widths[5] = {};
-    automaticWidths =
-        !(startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
+    automaticWidths = !(startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
     if (automaticWidths) {
         fitColumns();
     } else {

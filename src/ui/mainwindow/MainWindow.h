@@ -43,8 +43,8 @@ public:
     // The mount table changed: the list follows once the burst is over
     // (kMountSettle after the first change).
     void mountsChanged();
-    static constexpr int kMountSettle = 200;          // ms
-    static constexpr int kFiguresRefresh = 3000;      // ms, while the window shows
+    static constexpr int kMountSettle = 200;   // ms
+    static constexpr int kFiguresRefresh = 3000;   // ms, while the window shows
 
 public slots:
     void done(int result) override;

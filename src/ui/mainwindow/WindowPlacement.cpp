@@ -26,15 +26,15 @@ QSize storedSize(const StoredPlacement& p)
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary != nullptr ? size.boundedTo(primary->availableGeometry().size()) : size;
 }
-}  // namespace
+}   // namespace
 
 void WindowPlacement::save()
 {
     StoredPlacement p;
     const Qt::WindowStates state = window.windowState();
-    const ShowState show = state & Qt::WindowMinimized   ? ShowState::Minimized
-                           : state & Qt::WindowMaximized ? ShowState::Maximized
-                                                         : ShowState::Normal;
+    const ShowState show = state & Qt::WindowMinimized ? ShowState::Minimized
+        : state & Qt::WindowMaximized                  ? ShowState::Maximized
+                                                       : ShowState::Normal;
     p.showState = static_cast<int32_t>(show);
     // The outer rectangle of the window in its normal state: the normal
     // inner rectangle with the frame around it (never the maximised frame's
@@ -70,7 +70,7 @@ StoredPlacement WindowPlacement::fit(StoredPlacement placement, const QWidget& w
     // (In 64 bits: QRect::intersects overflows near the ends of int.)
     const auto overlaps = [](const QRect& a, const QRect& b) {
         return std::max<int64_t>(a.x(), b.x()) < std::min(int64_t{a.x()} + a.width(), int64_t{b.x()} + b.width()) &&
-               std::max<int64_t>(a.y(), b.y()) < std::min(int64_t{a.y()} + a.height(), int64_t{b.y()} + b.height());
+            std::max<int64_t>(a.y(), b.y()) < std::min(int64_t{a.y()} + a.height(), int64_t{b.y()} + b.height());
     };
     bool visible = false;
     for (const QScreen* s : QGuiApplication::screens())

@@ -11,7 +11,7 @@ class QWidget;
 
 class WindowPlacement {
 public:
-    WindowPlacement(ProfileStore& profile, QWidget& target) : store(profile), window(target) {}
+    WindowPlacement(ProfileStore& profile, QWidget& target) : store(profile), window(target) { }
     virtual ~WindowPlacement() = default;
 
     void save();

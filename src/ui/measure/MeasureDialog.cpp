@@ -44,7 +44,7 @@ struct WalkRun {
 
 namespace {
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
-}  // namespace
+}   // namespace
 
 MeasureDialog::MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent)
     : TemplateDialog(templates::measure(), parent), numberOptions(options), driveSource(drives)
@@ -219,8 +219,8 @@ void MeasureDialog::onMeasure()
         // A drive unmounted since the list was made would answer for the
         // filesystem below its mount point: it counts as no disk.
         const std::vector<Drive> mounted = driveSource.listDrives();
-        const bool stillMounted = std::any_of(mounted.begin(), mounted.end(),
-                                              [&root](const Drive& drive) { return drive.rootPath == root; });
+        const bool stillMounted =
+            std::any_of(mounted.begin(), mounted.end(), [&root](const Drive& drive) { return drive.rootPath == root; });
         const std::optional<VolumeFigures> figures = stillMounted ? askReference(root) : std::nullopt;
         if (closed)
             return;
@@ -230,12 +230,14 @@ void MeasureDialog::onMeasure()
         }
         clusterSize = figures->clusterSize;
         if (clusterSize == 0) {
-            showMessageBox(this, QString("The cluster size for drive %1 was not determined.  Please select another "
-                                         "drive or a size.")
-                                     .arg(item));
+            showMessageBox(this,
+                           QString("The cluster size for drive %1 was not determined.  Please select another "
+                                   "drive or a size.")
+                               .arg(item));
             return;
         }
-        clusterSizeLabel->setText(QString::fromStdString("Cluster size: " + formatter.formatSize(clusterSize, true, false)));
+        clusterSizeLabel->setText(
+            QString::fromStdString("Cluster size: " + formatter.formatSize(clusterSize, true, false)));
     } else if (!allSizes) {
         clusterSize = kTableClusterSizes[index - driveCount];
     }

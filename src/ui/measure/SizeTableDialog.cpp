@@ -13,7 +13,7 @@ const char* const kBoxes[kSizeTableRows] = {
     "folderBox",    "subfoldersBox", "filesBox",     "totalSizeBox",  "diskUse512Box",
     "diskUse2KBox", "diskUse4KBox",  "diskUse8KBox", "diskUse16KBox", "diskUse32KBox",
 };
-}  // namespace
+}   // namespace
 
 SizeTableDialog::SizeTableDialog(const SizeTableTexts& texts, QWidget* parent)
     : TemplateDialog(templates::sizeTable(), parent), table(texts)

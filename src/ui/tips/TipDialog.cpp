@@ -74,8 +74,8 @@ bool TipDialog::showTip()
     // which is laid out only once the dialog shows (after the first tip).
     textBox->ensurePolished();
     const int scrollBar = textBox->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
-                              ? textBox->verticalScrollBar()->sizeHint().width()
-                              : 0;
+        ? textBox->verticalScrollBar()->sizeHint().width()
+        : 0;
     measure.clientWidth = textBox->contentsRect().width() - scrollBar;
     const QFontMetrics metrics(textBox->font());
     measure.textWidth = [&metrics](const std::string& text) {

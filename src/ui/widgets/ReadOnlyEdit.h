@@ -63,11 +63,11 @@ private:
 class ReadOnlyEdit : public ReadOnlyBox<QLineEdit> {
     Q_OBJECT
 public:
-    explicit ReadOnlyEdit(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
+    explicit ReadOnlyEdit(QWidget* parent = nullptr) : ReadOnlyBox(parent) { }
 };
 
 class ReadOnlyTextBox : public ReadOnlyBox<QPlainTextEdit> {
     Q_OBJECT
 public:
-    explicit ReadOnlyTextBox(QWidget* parent = nullptr) : ReadOnlyBox(parent) {}
+    explicit ReadOnlyTextBox(QWidget* parent = nullptr) : ReadOnlyBox(parent) { }
 };

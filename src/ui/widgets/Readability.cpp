@@ -34,7 +34,7 @@ protected:
 private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> followers;
 };
-}  // namespace
+}   // namespace
 
 void followPalette(QObject* receiver, std::function<void()> apply)
 {

@@ -41,4 +41,4 @@ TEST(NumberChoices, SeparatorThatOkYields)
     EXPECT_EQ(openNumberOptions(2, separatorFromChoice(SeparatorChoice::Other, ".")).choice, SeparatorChoice::Dot);
 }
 
-}  // namespace
+}   // namespace

@@ -177,13 +177,13 @@ TEST(Utf8, RoundTripAndBadInput)
     EXPECT_EQ(encodeUtf8(0x110000), ",");
     EXPECT_EQ(firstCodePoint(""), std::nullopt);
     EXPECT_EQ(firstCodePoint(".;"), U'.');
-    EXPECT_EQ(firstCodePoint("\xC3"), std::nullopt);          // cut short
-    EXPECT_EQ(firstCodePoint("\xC0\xAC"), std::nullopt);      // overlong ','
-    EXPECT_EQ(firstCodePoint("\xED\xA0\x80"), std::nullopt);  // surrogate
+    EXPECT_EQ(firstCodePoint("\xC3"), std::nullopt);   // cut short
+    EXPECT_EQ(firstCodePoint("\xC0\xAC"), std::nullopt);   // overlong ','
+    EXPECT_EQ(firstCodePoint("\xED\xA0\x80"), std::nullopt);   // surrogate
     EXPECT_EQ(firstCodePoint("\xFF"), std::nullopt);
 }
 
-}  // namespace
+}   // namespace
 
 // What a terminal lines up: CJK takes two columns, a combining accent none.
 TEST(Utf8, DisplayWidth)
@@ -192,10 +192,10 @@ TEST(Utf8, DisplayWidth)
         {"", 0},
         {"/mnt/usb", 8},
         {"/mnt/\xe6\x97\xa5\xe6\x9c\xac", 9},   // 日本
-        {"e\xcc\x81", 1},                       // e + combining acute
+        {"e\xcc\x81", 1},   // e + combining acute
         {"caf\xc3\xa9", 4},
-        {"\xff", 1},                            // no UTF-8: shown as one mark
-        {"\xef\xbc\xa1", 2},                    // full-width A
+        {"\xff", 1},   // no UTF-8: shown as one mark
+        {"\xef\xbc\xa1", 2},   // full-width A
     };
     for (const auto& [text, width] : cases)
         EXPECT_EQ(displayWidth(text), width) << text;

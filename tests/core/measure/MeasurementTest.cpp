@@ -41,7 +41,6 @@ bool measureAll(const std::string& root, bool includeSubfolders, FolderUseTable&
     return result.has_value();
 }
 
-
 struct Expected {
     uint32_t folders = 0;
     uint32_t files = 0;
@@ -221,12 +220,12 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
         for (unsigned threads : {1u, 2u}) {
             FolderUse use{};
             const bool ok = measure(root, 512, true, use, {}, threads);
-            code = code != 0 ? code
-                   : !ok     ? 11
-                   : use.folders != 3 ? 12
-                   : use.files != 2   ? 13
-                   : use.totalBytes != 10 ? 14
-                                          : 0;
+            code = code != 0           ? code
+                : !ok                  ? 11
+                : use.folders != 3     ? 12
+                : use.files != 2       ? 13
+                : use.totalBytes != 10 ? 14
+                                       : 0;
         }
         if (asNobody)
             ::_exit(code);
@@ -382,15 +381,16 @@ TEST_F(TempTree, TenThousandFoldersDeep)
 TEST_F(TempTree, KernelFilesystemsAreNotEnteredWhateverThePath)
 {
     const std::vector<uint64_t> devices = listKernelFilesystemDevices();
-    struct stat proc {};
+    struct stat proc { };
     ASSERT_EQ(::stat("/proc", &proc), 0);
     EXPECT_TRUE(std::binary_search(devices.begin(), devices.end(), uint64_t(proc.st_dev)));
-    struct stat rootFolder {};
+    struct stat rootFolder { };
     ASSERT_EQ(::stat("/", &rootFolder), 0);
     EXPECT_FALSE(std::binary_search(devices.begin(), devices.end(), uint64_t(rootFolder.st_dev)));
 
     // /sys/fs holds the cgroup filesystem's mount point where there is one.
-    struct stat fsFolder {}, cgroup {};
+    struct stat fsFolder {
+    }, cgroup{};
     if (::stat("/sys/fs", &fsFolder) != 0 || ::stat("/sys/fs/cgroup", &cgroup) != 0 || cgroup.st_dev == fsFolder.st_dev)
         GTEST_SKIP() << "no kernel filesystem mounted below /sys/fs here";
     ASSERT_EQ(::symlink("/sys/fs", (root + "/link").c_str()), 0);
@@ -401,4 +401,4 @@ TEST_F(TempTree, KernelFilesystemsAreNotEnteredWhateverThePath)
     EXPECT_EQ(throughLink.files, direct.files);
 }
 
-}  // namespace
+}   // namespace

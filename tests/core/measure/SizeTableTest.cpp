@@ -90,8 +90,8 @@ FolderUseTable oneFileOfOneByte()
 TEST(SizeTable, TextsAndExportLines)
 {
     const SizeTableTexts texts = makeSizeTableTexts("/data/photos", oneFileOfOneByte(), NumberOptions{});
-    const SizeTableTexts expected = {"/data/photos", "2",        "1",        "1 B (or 1 bytes)", "512 B",
-                                     "2.00 KB",      "4.00 KB",  "8.00 KB",  "16.00 KB",         "32.00 KB"};
+    const SizeTableTexts expected = {"/data/photos", "2",       "1",       "1 B (or 1 bytes)", "512 B",
+                                     "2.00 KB",      "4.00 KB", "8.00 KB", "16.00 KB",         "32.00 KB"};
     EXPECT_EQ(texts, expected);
 
     FolderUseTable big{1234567, 7654321, 1610612736, {1, 2, 3, 4, 5, 1610612736}};
@@ -119,16 +119,17 @@ TEST_F(ExportFile, WritesTheTenLinesExactlyAndReplaces)
     std::ofstream(path) << "an older and much longer file that must be replaced whole, not overwritten in part\n"
                         << std::string(1000, 'x');
     ASSERT_EQ(writeExportFile(path, texts), ExportResult::Written);
-    EXPECT_EQ(readFile(path), "Folder:\t\t\t/data/caf\xc3\xa9\r\n"
-                              "Subfolders:\t\t2\r\n"
-                              "Files:\t\t\t1\r\n"
-                              "Total File Size:\t1 B (or 1 bytes)\r\n"
-                              "512 B Clusters:\t\t512 B\r\n"
-                              "2 KB Clusters:\t\t2.00 KB\r\n"
-                              "4 KB Clusters\t\t4.00 KB\r\n"
-                              "8 KB Clusters:\t\t8.00 KB\r\n"
-                              "16 KB Clusters:\t\t16.00 KB\r\n"
-                              "32 KB Clusters:\t\t32.00 KB\r\n");
+    EXPECT_EQ(readFile(path),
+              "Folder:\t\t\t/data/caf\xc3\xa9\r\n"
+              "Subfolders:\t\t2\r\n"
+              "Files:\t\t\t1\r\n"
+              "Total File Size:\t1 B (or 1 bytes)\r\n"
+              "512 B Clusters:\t\t512 B\r\n"
+              "2 KB Clusters:\t\t2.00 KB\r\n"
+              "4 KB Clusters\t\t4.00 KB\r\n"
+              "8 KB Clusters:\t\t8.00 KB\r\n"
+              "16 KB Clusters:\t\t16.00 KB\r\n"
+              "32 KB Clusters:\t\t32.00 KB\r\n");
 }
 
 // Only a regular file (or a new one) is written, through a link only to a
@@ -140,8 +141,12 @@ TEST_F(ExportFile, RefusesWhatIsNoFileOfTheUsers)
     ASSERT_EQ(::symlink((root + "/nowhere/x.txt").c_str(), (root + "/dangling").c_str()), 0);
     ASSERT_EQ(::symlink((root + "/missing.txt").c_str(), (root + "/dangling-here").c_str()), 0);
     ASSERT_EQ(::symlink((root + "/fifo").c_str(), (root + "/to-fifo").c_str()), 0);
-    std::vector<std::string> refused = {root + "/no such folder/result.txt", root, root + "/fifo",
-                                        root + "/dangling", root + "/dangling-here", root + "/to-fifo"};
+    std::vector<std::string> refused = {root + "/no such folder/result.txt",
+                                        root,
+                                        root + "/fifo",
+                                        root + "/dangling",
+                                        root + "/dangling-here",
+                                        root + "/to-fifo"};
     if (::access("/dev/full", W_OK) == 0)
         refused.push_back("/dev/full");
     // Someone else's file, behind a link (only root can make one here).
@@ -207,7 +212,7 @@ TEST_F(ExportFile, ReplacesOnlyWhatTheUserMayWrite)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "cases decided wrongly";
     for (const Case& c : cases) {
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat((root + "/" + c.name).c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, c.owner) << c.name;
         EXPECT_EQ(readFile(root + "/" + c.name) == "old", !c.replaced) << c.name;
@@ -224,7 +229,7 @@ TEST_F(ExportFile, WritesThroughALinkToTheUsersFile)
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
     ASSERT_EQ(writeExportFile(link, texts), ExportResult::Written);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -260,4 +265,4 @@ TEST_F(ExportFile, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(entries, 1);
 }
 
-}  // namespace
+}   // namespace

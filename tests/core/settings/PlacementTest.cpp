@@ -36,20 +36,34 @@ TEST(ColumnWidths, LoadNeedsAllFivePositive)
         std::map<std::string, std::string> stored;
         bool ok;
     } cases[] = {
-        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
-          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+        {{{"Column Widths/Col 0", "50"},
+          {"Column Widths/Col 1", "60"},
+          {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"},
+          {"Column Widths/Col 4", "90"}},
          true},
-        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
+        {{{"Column Widths/Col 0", "50"},
+          {"Column Widths/Col 1", "60"},
+          {"Column Widths/Col 2", "70"},
           {"Column Widths/Col 3", "80"}},
          false},
-        {{{"Column Widths/Col 0", "50"}, {"Column Widths/Col 1", "0"}, {"Column Widths/Col 2", "70"},
-          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+        {{{"Column Widths/Col 0", "50"},
+          {"Column Widths/Col 1", "0"},
+          {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"},
+          {"Column Widths/Col 4", "90"}},
          false},
-        {{{"Column Widths/Col 0", "-5"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
-          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+        {{{"Column Widths/Col 0", "-5"},
+          {"Column Widths/Col 1", "60"},
+          {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"},
+          {"Column Widths/Col 4", "90"}},
          false},
-        {{{"Column Widths/Col 0", "wide"}, {"Column Widths/Col 1", "60"}, {"Column Widths/Col 2", "70"},
-          {"Column Widths/Col 3", "80"}, {"Column Widths/Col 4", "90"}},
+        {{{"Column Widths/Col 0", "wide"},
+          {"Column Widths/Col 1", "60"},
+          {"Column Widths/Col 2", "70"},
+          {"Column Widths/Col 3", "80"},
+          {"Column Widths/Col 4", "90"}},
          false},
         {{}, false},
     };
@@ -68,9 +82,9 @@ TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
 {
     MemoryStore store;
     saveColumnWidths(store, kColumnWidthsSection, {47, 0, 89, 89, 92});
-    EXPECT_EQ(store.log, (std::vector<std::string>{"w Column Widths/Col 0", "w Column Widths/Col 1",
-                                                   "w Column Widths/Col 2", "w Column Widths/Col 3",
-                                                   "w Column Widths/Col 4"}));
+    EXPECT_EQ(store.log,
+              (std::vector<std::string>{"w Column Widths/Col 0", "w Column Widths/Col 1", "w Column Widths/Col 2",
+                                        "w Column Widths/Col 3", "w Column Widths/Col 4"}));
     EXPECT_EQ(store.values["Column Widths/Col 1"], "0");
 }
 
@@ -78,8 +92,9 @@ TEST(Placement, SaveAndLoadInOrder)
 {
     MemoryStore store;
     savePlacement(store, {0, int32_t(ShowState::Minimized), 10, 20, 310, 220});
-    EXPECT_EQ(store.log, (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1",
-                                                   "w Placement/y1", "w Placement/x2", "w Placement/y2"}));
+    EXPECT_EQ(store.log,
+              (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1", "w Placement/y1",
+                                        "w Placement/x2", "w Placement/y2"}));
     const std::optional<StoredPlacement> p = loadPlacement(store);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->showState, int32_t(ShowState::Minimized));
@@ -123,4 +138,4 @@ TEST(Placement, ClampPullsBackOnlyPastTheFarEdges)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const std::vector<std::string> kOrder = {
@@ -62,9 +61,8 @@ TEST(Settings, HandEditedValuesLoadAndSaveBack)
 {
     MemoryStore store;
     store.values = {
-        {"Numbers/Decimal Places", "7"},  {"Numbers/Thousands Separator", ""},
-        {"Numbers/Size Definition", "5"}, {"Startup/Day Tip Index", "abc"},
-        {"Startup/Show Day Tip", "-1"},
+        {"Numbers/Decimal Places", "7"},  {"Numbers/Thousands Separator", ""}, {"Numbers/Size Definition", "5"},
+        {"Startup/Day Tip Index", "abc"}, {"Startup/Show Day Tip", "-1"},
     };
     StartupOptions s;
     NumberOptions n;
@@ -86,10 +84,11 @@ TEST(Settings, SeparatorIsTheFirstCharacter)
 {
     // Control characters (C0, DEL, C1) read like an empty value.
     const std::pair<std::string, char32_t> cases[] = {
-        {".;", U'.'},      {" ", U' '},       {"\u2019x", U'\u2019'}, {"", U','},
-        {"\xFF", U','},    {{'\0'}, U','},    {"\n", U','},           {"\x1F", U','},
-        {"\x7F", U','},    {"\u0085", U','},  {"\u009F", U','},       {"\u00A0", U'\u00A0'},
-        {";", U';'},       {"\"", U'"'},      {"\U0001F600", U'\U0001F600'},
+        {".;", U'.'},     {" ", U' '},      {"\u2019x", U'\u2019'},
+        {"", U','},       {"\xFF", U','},   {{'\0'}, U','},
+        {"\n", U','},     {"\x1F", U','},   {"\x7F", U','},
+        {"\u0085", U','}, {"\u009F", U','}, {"\u00A0", U'\u00A0'},
+        {";", U';'},      {"\"", U'"'},     {"\U0001F600", U'\U0001F600'},
     };
     for (const auto& [stored, expected] : cases) {
         MemoryStore store;
@@ -127,4 +126,4 @@ TEST(Settings, ParseProfileInt)
         EXPECT_EQ(parseProfileInt(text), expected) << '"' << text << '"';
 }
 
-}  // namespace
+}   // namespace

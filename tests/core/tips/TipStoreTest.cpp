@@ -30,16 +30,20 @@ TEST(TipStore, TheProgramsNineTips)
     EXPECT_EQ(count, 9);
     std::vector<std::string> titles;
     ASSERT_TRUE(fillTitleList(program, titles, count));
-    EXPECT_EQ(titles, (std::vector<std::string>{"Introduction", "Number Options", "Size Definition", "Column Widths",
-                                                "Window Position", "Refresh Button", "Measure Button",
-                                                "Folder Disk Use", "Disk Use Table"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Introduction", "Number Options", "Size Definition", "Column Widths",
+                                        "Window Position", "Refresh Button", "Measure Button", "Folder Disk Use",
+                                        "Disk Use Table"}));
     std::string text, title;
     ASSERT_TRUE(readTip(program, 0, nullptr, text, title));
-    EXPECT_TRUE(text.starts_with("Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size")) << text;
+    EXPECT_TRUE(
+        text.starts_with("Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size"))
+        << text;
     EXPECT_TRUE(text.ends_with("the values for the current user.")) << text;
     ASSERT_TRUE(readTip(program, 5, nullptr, text, title));
-    EXPECT_EQ(text, "If you click in one of the options boxes, the Drive Information list will update.  If you "
-                    "remove or replace a drive, click on the Refresh button to update this list.");
+    EXPECT_EQ(text,
+              "If you click in one of the options boxes, the Drive Information list will update.  If you "
+              "remove or replace a drive, click on the Refresh button to update this list.");
     ASSERT_TRUE(readTip(program, 7, nullptr, text, title));
     EXPECT_NE(text.find("Unless \"All Sizes\" is selected, the results will be displayed in text boxes below this "
                         "button. There will"),
@@ -56,8 +60,10 @@ TEST(TipStore, CountReadsAsAtoi)
         int32_t count;
         bool ok;
     } cases[] = {
-        {"9", 9, true},   {" 12abc", 12, true}, {"+5", 5, true},  {"0", 0, false},
-        {"-3", -3, false}, {"x9", 0, false},    {"", 0, false},   {nullptr, 0, false},
+        {"9", 9, true},     {" 12abc", 12, true},
+        {"+5", 5, true},    {"0", 0, false},
+        {"-3", -3, false},  {"x9", 0, false},
+        {"", 0, false},     {nullptr, 0, false},
         {"\t\n7", 7, true}, {"99999999999", INT32_MAX, true},
     };
     for (const auto& c : cases) {
@@ -109,11 +115,10 @@ TEST(TipStore, HeadingOfTheFirstTipIsCentred)
         size_t blanks;
     } cases[] = {
         {0, "Hello\r\nrest |T", 400, 17},   // (400 - 50) / 20
-        {0, "Hello\r\nrest |T", 70, 1},     // exactly two blank widths free
-        {0, "Hello\r\nrest |T", 69, 0},     // less than two
-        {0, "Hello\r\nrest |T", 30, 0},     // wider than the box
-        {0, "Hello, no line break |T", 400, 0},
-        {1, "Hello\r\nrest |T", 400, 0},    // only the first tip
+        {0, "Hello\r\nrest |T", 70, 1},   // exactly two blank widths free
+        {0, "Hello\r\nrest |T", 69, 0},   // less than two
+        {0, "Hello\r\nrest |T", 30, 0},   // wider than the box
+        {0, "Hello, no line break |T", 400, 0}, {1, "Hello\r\nrest |T", 400, 0},   // only the first tip
     };
     for (const auto& c : cases) {
         FakeStrings fake;
@@ -155,4 +160,4 @@ TEST(TipStore, TitleListResumesWhereAFailureStopped)
     EXPECT_EQ(fake.reads[kFirstTipString + 3], 1);
 }
 
-}  // namespace
+}   // namespace

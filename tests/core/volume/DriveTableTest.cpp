@@ -103,12 +103,13 @@ TEST(DriveTable, FiguresOfTheFilesystemBelowAreNotTaken)
     const std::map<std::string, VolumeFigures> answers = {
         {"/", {10 * GB, 100 * GB, 4096, 110 * GB, 0x801, true}},
         {"/mnt/ram", {10 * GB, 100 * GB, 4096, 110 * GB, 0x801, false}},   // gone: the root answered
-        {"/srv/sub", {1 * GB, 2 * GB, 4096, 2 * GB, 0x2c, true}},           // a subvolume's own device
-        {"/old", {1 * GB, 3 * GB, 4096, 3 * GB, 0x801, false}},             // its device not known
+        {"/srv/sub", {1 * GB, 2 * GB, 4096, 2 * GB, 0x2c, true}},   // a subvolume's own device
+        {"/old", {1 * GB, 3 * GB, 4096, 3 * GB, 0x801, false}},   // its device not known
     };
     FakeDriveSource unused;
     DriveTable table(unused);
-    table.assemble(drives, {}, [&](const std::string& rootPath) { return DriveFigures::answered(answers.at(rootPath)); });
+    table.assemble(drives, {},
+                   [&](const std::string& rootPath) { return DriveFigures::answered(answers.at(rootPath)); });
     EXPECT_EQ(column(table, DriveColumn::Drive),
               (std::vector<std::string>{"    /", "    /srv/sub", "    /old", "Totals"}));
     EXPECT_EQ(table.row(3).totalBytes, 105 * GB);
@@ -138,9 +139,9 @@ TEST(DriveTable, SelectionDecidesTotals)
     } cases[] = {
         {{}, 131 * GB, 588 * GB},
         {{0, 1}, 130 * GB, 580 * GB},
-        {{0, 1, 2}, 131 * GB, 588 * GB},     // every drive: as no selection
-        {{3}, 0, 0},                          // the totals row alone
-        {{3, 1}, 100 * GB, 500 * GB},         // totals and one drive: that drive
+        {{0, 1, 2}, 131 * GB, 588 * GB},   // every drive: as no selection
+        {{3}, 0, 0},   // the totals row alone
+        {{3, 1}, 100 * GB, 500 * GB},   // totals and one drive: that drive
         {{2, 0}, 31 * GB, 88 * GB},
     };
     for (const auto& c : cases) {
@@ -211,4 +212,4 @@ TEST(DriveTable, ManyDrives)
     EXPECT_EQ(table.row(300).totalBytes, 600 * GB);
 }
 
-}  // namespace
+}   // namespace

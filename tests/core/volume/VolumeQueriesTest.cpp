@@ -92,4 +92,4 @@ TEST(VolumeQueries, AnAbandonedQueryAnswersNobody)
     EXPECT_EQ(*wakes, 0);
 }
 
-}  // namespace
+}   // namespace

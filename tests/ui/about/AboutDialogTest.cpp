@@ -23,7 +23,7 @@ struct Recorded {
     bool openSucceeds = true;
 };
 Recorded* recorded = nullptr;
-}  // namespace
+}   // namespace
 
 class AboutDialogTest : public QObject {
     Q_OBJECT

@@ -62,12 +62,13 @@ private slots:
 
     void handEditedFileLoadsAndIsWrittenBack()
     {
-        const QString path = write("edited.conf", "[Startup]\n"
-                                                  "Day Tip Index=abc\n"
-                                                  "[Numbers]\n"
-                                                  "Decimal Places=7\n"
-                                                  "Thousands Separator=\n"
-                                                  "Size Definition=5\n");
+        const QString path = write("edited.conf",
+                                   "[Startup]\n"
+                                   "Day Tip Index=abc\n"
+                                   "[Numbers]\n"
+                                   "Decimal Places=7\n"
+                                   "Thousands Separator=\n"
+                                   "Size Definition=5\n");
         {
             QtProfileStore store(path);
             StartupOptions s;
@@ -196,8 +197,8 @@ private slots:
         const struct {
             QString name;
             bool needsRoot;
-            int readBack;         // Decimal Places as read (2: the default)
-            QString written;      // the file that holds the new value, or empty: nothing written
+            int readBack;   // Decimal Places as read (2: the default)
+            QString written;   // the file that holds the new value, or empty: nothing written
         } cases[] = {
             {"to-mine.conf", false, 3, at("dotfiles/mine.conf")},
             {"to-new.conf", false, 2, at("dotfiles/new.conf")},

@@ -35,7 +35,7 @@ QStringList tabChain(QWidget& dialog)
     return names;
 }
 
-}  // namespace
+}   // namespace
 
 class ControlsTest : public QObject {
     Q_OBJECT
@@ -44,9 +44,9 @@ private slots:
     {
         TemplateDialog dialog(templates::numberOptions());
         QCOMPARE(dialog.windowTitle(), QString("Number Options"));
-        const char* const names[] = {"decimalPlacesList", "separatorsBox",     "commaOption",
-                                     "spaceOption",       "dotOption",         "otherOption",
-                                     "otherSeparatorBox", "okButton",          "cancelButton"};
+        const char* const names[] = {"decimalPlacesList", "separatorsBox", "commaOption",
+                                     "spaceOption",       "dotOption",     "otherOption",
+                                     "otherSeparatorBox", "okButton",      "cancelButton"};
         for (const char* name : names)
             QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
         // The sorted list holds "0".."3"; the label's mnemonic reaches it.
@@ -72,23 +72,25 @@ private slots:
         MemoryStore store;
         FakeDriveSource drives;
         MainWindow main(store, drives);
-        QCOMPARE(tabChain(main), (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList",
-                                              "refreshButton", "measureButton", "closeButton"}));
+        QCOMPARE(tabChain(main),
+                 (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList", "refreshButton",
+                              "measureButton", "closeButton"}));
         MeasureDialog measure(NumberOptions{}, drives);
-        QCOMPARE(tabChain(measure), (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList",
-                                                 "measureButton", "foldersBox", "totalSizeBox", "filesBox",
-                                                 "totalDiskUseBox", "closeButton"}));
+        QCOMPARE(tabChain(measure),
+                 (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList", "measureButton",
+                              "foldersBox", "totalSizeBox", "filesBox", "totalDiskUseBox", "closeButton"}));
         TipDialog tip;
-        QCOMPARE(tabChain(tip), (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox",
-                                             "firstButton", "previousButton", "nextButton", "lastButton"}));
+        QCOMPARE(tabChain(tip),
+                 (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox", "firstButton",
+                              "previousButton", "nextButton", "lastButton"}));
         AboutDialog about;
         QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton"}));
     }
 
     void nothingIsClippedOrOutside()
     {
-        for (const DialogTemplate* t : {&templates::mainWindow(), &templates::numberOptions(),
-                                        &templates::sizeDefinition()}) {
+        for (const DialogTemplate* t :
+             {&templates::mainWindow(), &templates::numberOptions(), &templates::sizeDefinition()}) {
             TemplateDialog dialog(*t);
             for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (!child->isWindow()) {
@@ -168,7 +170,7 @@ private slots:
         dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
         dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
         dark.setColor(QPalette::Text, QColor(0x9a, 0x9a, 0x9a));   // a dim text colour
-        dark.setColor(QPalette::Link, QColor(0, 0, 255));           // unreadable on the window as it is
+        dark.setColor(QPalette::Link, QColor(0, 0, 255));   // unreadable on the window as it is
         dark.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
         QApplication::setPalette(dark);
         for (ReadOnlyEdit* box : {&plain, &grey}) {

@@ -14,7 +14,7 @@ void clickWithMouse(const TemplateDialog& dialog, const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
 }
-}  // namespace
+}   // namespace
 
 class NumberDialogsTest : public QObject {
     Q_OBJECT
@@ -28,11 +28,21 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("otherText");
         QTest::addColumn<bool>("otherEnabled");
-        QTest::newRow("defaults") << 2 << uint(',') << 1 << "2" << "commaOption" << "" << false;
-        QTest::newRow("five") << 5 << uint('.') << 1 << "2" << "dotOption" << "" << false;
-        QTest::newRow("minus one") << -1 << uint(' ') << 1 << "2" << "spaceOption" << "" << false;
-        QTest::newRow("apostrophe") << 0 << uint('\'') << 1 << "0" << "otherOption" << "'" << true;
-        QTest::newRow("apostrophe, off") << 3 << uint('\'') << 0 << "3" << "otherOption" << "'" << false;
+        QTest::newRow("defaults") << 2 << uint(',') << 1 << "2"
+                                  << "commaOption"
+                                  << "" << false;
+        QTest::newRow("five") << 5 << uint('.') << 1 << "2"
+                              << "dotOption"
+                              << "" << false;
+        QTest::newRow("minus one") << -1 << uint(' ') << 1 << "2"
+                                   << "spaceOption"
+                                   << "" << false;
+        QTest::newRow("apostrophe") << 0 << uint('\'') << 1 << "0"
+                                    << "otherOption"
+                                    << "'" << true;
+        QTest::newRow("apostrophe, off") << 3 << uint('\'') << 0 << "3"
+                                         << "otherOption"
+                                         << "'" << false;
     }
 
     void opening()

@@ -51,7 +51,7 @@ void pressCtrl(QWidget* focus, Qt::Key key)
 // placement at x1, y1.
 QMap<QString, QVariant> stored(QVariant width0, int x1, int y1, QVariant flags = 0)
 {
-    return {{"Column Widths/Col 0", width0}, {"Column Widths/Col 1", 70}, {"Column Widths/Col 2", 80},
+    return {{"Column Widths/Col 0", width0}, {"Column Widths/Col 1", 70},  {"Column Widths/Col 2", 80},
             {"Column Widths/Col 3", 90},     {"Column Widths/Col 4", 100}, {"Placement/Flags", flags},
             {"Placement/ShowCmd", 1},        {"Placement/x1", x1},         {"Placement/y1", y1},
             {"Placement/x2", x1 + 400},      {"Placement/y2", y1 + 300}};
@@ -83,7 +83,7 @@ QStringList storedKeys(const QString& path)
     QSettings settings(path, QSettings::NativeFormat);
     return settings.allKeys();
 }
-}  // namespace
+}   // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -265,19 +265,19 @@ private slots:
 
         clickRow(list, 1);
         QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));
-        clickRow(list, 2);                                 // the totals row alone
+        clickRow(list, 2);   // the totals row alone
         QCOMPARE(cell(list, 2, 4), QString("0 B"));
         QCOMPARE(cell(list, 2, 2), QString("0 B"));
         auto* model = qobject_cast<DriveTableModel*>(list->model());
         QVERIFY(model != nullptr);
         model->refreshFigures();
         QTest::qWait(300);
-        QCOMPARE(cell(list, 2, 4), QString("0 B"));         // the refresh keeps the scope
+        QCOMPARE(cell(list, 2, 4), QString("0 B"));   // the refresh keeps the scope
 
         QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(0, 1)).center());
         QCOMPARE(list->selectedRows(), RowSelection{2});
         QCOMPARE(cell(list, 2, 4), QString("0 B"));
-        clickRow(list, 0, Qt::ControlModifier);            // totals + one drive
+        clickRow(list, 0, Qt::ControlModifier);   // totals + one drive
         QCOMPARE(cell(list, 2, 4), QString("74.51 GB"));
 
         // Ctrl+A is the About command here, not the list's select-all.
@@ -355,8 +355,8 @@ private slots:
         }
         const QStringList keys = storedKeys(path);
         QCOMPARE(keys.size(), 8 + 5 + 6);
-        for (const char* key : {"Startup/Recall column widths", "Numbers/Thousands Separator",
-                                   "Column Widths/Col 4", "Placement/Flags", "Placement/y2"})
+        for (const char* key : {"Startup/Recall column widths", "Numbers/Thousands Separator", "Column Widths/Col 4",
+                                "Placement/Flags", "Placement/y2"})
             QVERIFY2(keys.contains(key), qPrintable(key));
         QSettings saved(path, QSettings::NativeFormat);
         QCOMPARE(saved.value("Startup/Recall window position").toInt(), 0);
@@ -549,8 +549,8 @@ private slots:
     void driveColumnFitsTheLongestPath()
     {
         const std::string longPath = "/media/someone/BACKUP-2026-DECEMBER";
-        FakeDriveSource longDrives{{{"/", DriveKind::Fixed, true, 4096, GB, 2 * GB},
-                                    {longPath, DriveKind::Fixed, true, 4096, GB, 2 * GB}}};
+        FakeDriveSource longDrives{
+            {{"/", DriveKind::Fixed, true, 4096, GB, 2 * GB}, {longPath, DriveKind::Fixed, true, 4096, GB, 2 * GB}}};
         QtProfileStore store(newSettings({{"Startup/Recall column widths", 0}}));
         MainWindow dialog(store, longDrives);
         dialog.ensureInitialised();
@@ -570,8 +570,8 @@ private slots:
             const std::array<int, 5> w = widths();
             QCOMPARE(std::accumulate(w.begin(), w.end(), 0), client);
             QVERIFY(w[0] > defaultColumnWidths(client)[0] && w[0] <= std::min(needed, client / 2));
-            for (DriveColumn column : {DriveColumn::ClusterSize, DriveColumn::UsedSpace, DriveColumn::FreeSpace,
-                                       DriveColumn::TotalSpace})
+            for (DriveColumn column :
+                 {DriveColumn::ClusterSize, DriveColumn::UsedSpace, DriveColumn::FreeSpace, DriveColumn::TotalSpace})
                 QVERIFY2(w[static_cast<int>(column)] >= list->columnWidthNeeded(column),
                          qPrintable(QString::number(static_cast<int>(column))));
         };

@@ -98,7 +98,7 @@ private:
     QString where;
 };
 
-}  // namespace
+}   // namespace
 
 class MountFollowTest : public QObject {
     Q_OBJECT
@@ -130,7 +130,8 @@ private slots:
         const std::string path = ram.path().toStdString();
         QVERIFY2(::mount("brimvale-test", path.c_str(), "tmpfs", 0, "size=1m") == 0, strerror(errno));
         const std::vector<Drive> listed = listSystemDrives();
-        const auto drive = std::find_if(listed.begin(), listed.end(), [&](const Drive& d) { return d.rootPath == path; });
+        const auto drive =
+            std::find_if(listed.begin(), listed.end(), [&](const Drive& d) { return d.rootPath == path; });
         QVERIFY(drive != listed.end());
         const std::optional<VolumeFigures> mounted = queryVolume(path);
         QVERIFY(mounted && answeredByListedFilesystem(*mounted, drive->deviceNumber));
@@ -243,7 +244,8 @@ private slots:
                 else
                     click(*dialog, "measureButton");
                 QTimer::singleShot(0, [&, started] {
-                    took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                    took =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                 });
             });
             click(*dialog, "measureButton");   // returns when the dialog stops waiting

@@ -46,8 +46,7 @@ void makeFile(const QString& path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
-
-}  // namespace
+}   // namespace
 
 class MeasureDialogTest : public QObject {
     Q_OBJECT
@@ -113,14 +112,23 @@ private slots:
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("boxAfter");
-        QTest::newRow("blank") << " \t " << "/" << "Please select a root (or main) folder." << "";
-        QTest::newRow("no medium") << "/x" << "/media/usb" << "Please insert a disk into /media/usb and try again."
+        QTest::newRow("blank") << " \t "
+                               << "/"
+                               << "Please select a root (or main) folder."
+                               << "";
+        QTest::newRow("no medium") << "/x"
+                                   << "/media/usb"
+                                   << "Please insert a disk into /media/usb and try again."
                                    << "/x";
         QTest::newRow("no cluster size")
-            << " /x/ " << "/home"
+            << " /x/ "
+            << "/home"
             << "The cluster size for drive /home was not determined.  Please select another drive or a size."
             << "/x/";
-        QTest::newRow("nothing selected") << "/x" << "" << "Please select a reference drive or size." << "/x";
+        QTest::newRow("nothing selected") << "/x"
+                                          << ""
+                                          << "Please select a reference drive or size."
+                                          << "/x";
     }
 
     void validationMessages()
@@ -160,7 +168,7 @@ private slots:
         QCOMPARE(text(*dialog, "foldersBox"), QString("1"));
         QCOMPARE(text(*dialog, "filesBox"), QString("3"));
         QCOMPARE(text(*dialog, "totalSizeBox"), QString("8.88 KB"));   // 9098 bytes
-        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("20.00 KB"));    // 4096 + 8192 + 8192
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("20.00 KB"));   // 4096 + 8192 + 8192
         QVERIFY(QRegularExpression("^Measure time: \\d+\\.\\d\\d seconds?$")
                     .match(text(*dialog, "measureTimeLabel"))
                     .hasMatch());
@@ -168,8 +176,8 @@ private slots:
         // Typing empties every result.
         QTest::keyClick(control(*dialog, "folderBox"), Qt::Key_End);
         QTest::keyClicks(control(*dialog, "folderBox"), "/");
-        for (const char* id : {"foldersBox", "filesBox", "totalSizeBox", "totalDiskUseBox",
-                       "measureTimeLabel", "clusterSizeLabel"})
+        for (const char* id :
+             {"foldersBox", "filesBox", "totalSizeBox", "totalDiskUseBox", "measureTimeLabel", "clusterSizeLabel"})
             QCOMPARE(text(*dialog, id), QString());
 
         // A size instead of a drive; without subfolders.
@@ -306,8 +314,8 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
-        SizeTableDialog table({"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB",
-                               "16.00 KB", "32.00 KB"});
+        SizeTableDialog table(
+            {"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB", "16.00 KB", "32.00 KB"});
         table.show();
         const QString path = tree.filePath("export.txt");
 

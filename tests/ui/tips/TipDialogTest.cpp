@@ -49,7 +49,7 @@ QString tipText(const TipDialog& dialog)
 {
     return text(dialog, "tipTextBox");
 }
-}  // namespace
+}   // namespace
 
 class TipDialogTest : public QObject {
     Q_OBJECT
@@ -103,7 +103,8 @@ private slots:
         for (const char* id : {"firstButton", "previousButton", "nextButton", "lastButton"})
             QVERIFY(!enabled(one, id));
 
-        TipDialog two(nullptr, tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
+        TipDialog two(nullptr,
+                      tips({{kTipCountString, "2"}, {kFirstTipString, "a |A"}, {kFirstTipString + 1, "b |B"}}));
         two.show();
         QVERIFY(!enabled(two, "firstButton") && !enabled(two, "previousButton"));
         QVERIFY(enabled(two, "nextButton") && enabled(two, "lastButton"));
@@ -121,11 +122,12 @@ private slots:
     void numberBoxAndTopicChooser()
     {
         std::map<uint32_t, int> reads;
-        TipDialog dialog(nullptr, tips({{kTipCountString, "3"},
-                                      {kFirstTipString, "a |One"},
-                                      {kFirstTipString + 1, "b |Two"},
-                                      {kFirstTipString + 2, "c, untitled"}},
-                                     &reads));
+        TipDialog dialog(nullptr,
+                         tips({{kTipCountString, "3"},
+                               {kFirstTipString, "a |One"},
+                               {kFirstTipString + 1, "b |Two"},
+                               {kFirstTipString + 2, "c, untitled"}},
+                              &reads));
         dialog.show();
         emit control<QComboBox>(dialog, "tipNumberList")->activated(2);
         QCOMPARE(dialog.index, 2);
@@ -243,14 +245,16 @@ private slots:
         }
         // A missing tip ends it when it is to be shown; the index stays on it.
         seen.clear();
-        TipDialog gap(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        TipDialog gap(nullptr,
+                      tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
         whenModal<TipDialog>([](TipDialog* tip) { control<QAbstractButton>(*tip, "nextButton")->click(); });
         QCOMPARE(gap.run(), int(QDialog::Rejected));
         QCOMPARE(seen, QStringList{"Could not read day-tip information."});
         QCOMPARE(gap.index, 1);
         // The title list cannot be completed: the dialog stays, with its tip.
         seen.clear();
-        TipDialog titles(nullptr, tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
+        TipDialog titles(nullptr,
+                         tips({{kTipCountString, "3"}, {kFirstTipString, "a |A"}, {kFirstTipString + 2, "c |C"}}));
         titles.show();
         control<QAbstractButton>(titles, "topicButton")->click();
         QCOMPARE(seen, QStringList{"Could not read the list of topics."});
