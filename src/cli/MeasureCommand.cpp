@@ -236,11 +236,12 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     options.progress = &progress;
     options.shouldStop = [&interrupted] { return interrupted.load(); };
 
+    const SizeFormatter formatter = formatterFor(numbers);   // outlives the progress line, which keeps it
     const auto start = std::chrono::steady_clock::now();
     {
         std::optional<ProgressLine> line;
         if (request.showProgress)
-            line.emplace(progress, formatterFor(numbers), numbers.sizeDefinition != 0, err);
+            line.emplace(progress, formatter, numbers.sizeDefinition != 0, err);
         if (request.allSizes)
             outcome.table = measureFolderAllSizes(path, options);
         else
