@@ -373,8 +373,9 @@ private:
             if (extra && !shared.reserve(1)) {
                 if (closeOne(keep))
                     continue;
-                // Only the essential three are held; the walk promised them.
-                // The reserve can only fail here if the accounting is off.
+                // Nothing left to close: counted past the promise all the
+                // same, so that closing it later gives back what was taken.
+                shared.committed.fetch_add(1, std::memory_order_relaxed);
             }
             const FolderHandle folder = openSubfolder(parentFolder, name);
             const int openError = errno;
@@ -391,12 +392,14 @@ private:
             // The system has none: something outside the walk holds them.
             if (closeOne(keep))
                 continue;
+            error = 0;
+            if (shared.stop.load(std::memory_order_relaxed))
+                return -1;   // stopped while waiting: no failure of the walk's own
             const Clock::time_point now = Clock::now();
             if (waitingSince == Clock::time_point{})
                 waitingSince = now;
-            if (now - waitingSince > kDescriptorPatience || shared.stop.load(std::memory_order_relaxed)) {
+            if (now - waitingSince > kDescriptorPatience) {
                 shared.fail(errorText(openError));
-                error = 0;
                 return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -84,8 +84,8 @@ struct MeasureReport {
 struct MeasureOptions {
     bool includeSubfolders = true;
     // Asked between folders; true stops the walk. With one thread it is asked
-    // after every folder; with several, every few milliseconds on the calling
-    // thread, never on a worker.
+    // after every folder and every 4,096 entries of a large one; with
+    // several, every few milliseconds on the calling thread, never on a worker.
     std::function<bool()> shouldStop;
     // Worker threads that list folders: 0 for one per online core, 1 for a
     // walk on the calling thread alone. Every count and sum is the same

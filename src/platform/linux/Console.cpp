@@ -44,8 +44,7 @@ const std::atomic<bool>& watchInterrupt(bool clearProgressLine)
         try {
             std::thread(takeInterrupts, set).detach();
         } catch (...) {
-            // No thread: Ctrl+C stays blocked only while this process measures,
-            // and the default action is restored.
+            // No thread to take it: Ctrl+C goes back to ending the process at once.
             pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
             return false;
         }

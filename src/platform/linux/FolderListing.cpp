@@ -119,27 +119,18 @@ size_t openFolderLimit()
 size_t freeDescriptors()
 {
     const size_t limit = openFolderLimit();
-    // Each open descriptor is a name in /proc/self/fd; listing them takes one
-    // more, which is not counted.
+    // Each open descriptor is a name in /proc/self/fd; the listing's own is
+    // one of them and not counted.
     const int fd = ::open("/proc/self/fd", kOpenFlags);
     if (fd < 0)
         return limit > 16 ? limit - 16 : 0;   // no /proc: assume a few are in use
     size_t open = 0;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kBufferSize);
-    for (;;) {
-        const long n = ::syscall(SYS_getdents64, fd, buffer.get(), kBufferSize);
-        if (n <= 0)
-            break;
-        for (long offset = 0; offset < n;) {
-            LinuxDirent d;
-            std::memcpy(&d, buffer.get() + offset, sizeof d);
-            if (buffer[offset + kNameOffset] != '.')
-                ++open;
-            offset += d.d_reclen;
-        }
-    }
+    FolderListing listing;
+    listing.start(fd);
+    for (FolderEntry entry; listing.next(entry);)
+        open += entry.isDots ? 0 : 1;
     ::close(fd);
-    open = open > 0 ? open - 1 : 0;   // the listing's own
+    open = open > 0 ? open - 1 : 0;
     return open < limit ? limit - open : 0;
 }
 
