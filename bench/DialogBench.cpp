@@ -41,8 +41,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     const std::string folder = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    NoDrives drives;
-    MeasureDialog dialog(NumberOptions{}, drives);
+    MeasureDialog dialog(NumberOptions{}, std::make_shared<NoDrives>());
     dialog.show();
     auto* list = dialog.find<QComboBox>("referenceList");
     list->setCurrentIndex(list->findText("4 KB"));

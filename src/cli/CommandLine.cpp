@@ -47,8 +47,8 @@ const char* const kHelp =
 
 }   // namespace
 
-int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile, DriveSource& drives, std::ostream& out,
-                   std::ostream& err)
+int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile,
+                   const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err)
 {
     try {
         if (argv.empty())

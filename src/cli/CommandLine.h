@@ -7,6 +7,7 @@
 #include "core/settings/Settings.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ inline constexpr int kExitInterrupted = 130;
 
 // Runs the command in `args` (without the program's name) and gives the exit
 // status. Results go to `out`, messages and progress to `err`.
-int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile, DriveSource& drives, std::ostream& out,
-                   std::ostream& err);
+int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile,
+                   const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err);
 
 // A path or name as UTF-8 text: bytes that are not UTF-8 become "\xNN".
 std::string utf8Text(const std::string& bytes);

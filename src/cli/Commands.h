@@ -6,8 +6,10 @@
 #include "core/settings/Settings.h"
 
 #include <iosfwd>
+#include <memory>
 
 class DriveSource;
 
-int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out, std::ostream& err);
+int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+              std::ostream& err);
 int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err);

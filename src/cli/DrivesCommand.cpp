@@ -44,7 +44,8 @@ std::string csvField(const std::string& text)
 
 }   // namespace
 
-int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::ostream& out, std::ostream& err)
+int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+              std::ostream& err)
 {
     DriveFilter filter;
     const bool all = args.flag("--all");
@@ -71,8 +72,8 @@ int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::
     // has not answered in time (a stopped FUSE server, a lost network
     // server) is shown late rather than holding the command. Its thread is
     // abandoned; the process ends without waiting for it.
-    const std::vector<Drive> listed = source.listDrives();
-    VolumeQueries queries([&source](const std::string& mountPoint) { return source.queryVolume(mountPoint); }, [] {});
+    const std::vector<Drive> listed = source->listDrives();
+    VolumeQueries queries([source](const std::string& mountPoint) { return source->queryVolume(mountPoint); }, [] {});
     for (const Drive& drive : listed)
         if (filter.admits(drive.kind))
             queries.ask(drive.rootPath);
@@ -80,7 +81,7 @@ int runDrives(Arguments& args, ProfileStore& profile, DriveSource& source, std::
     std::map<std::string, DriveFigures> known;
     for (const VolumeQueries::Answer& answer : queries.takeAnswers())
         known[answer.mountPoint] = DriveFigures::answered(answer.figures);
-    DriveTable table(source);
+    DriveTable table(*source);
     table.assemble(listed, filter, [&](const std::string& rootPath) {
         const auto it = known.find(rootPath);
         return it != known.end() ? it->second : DriveFigures{DriveFigures::State::Late, {}};

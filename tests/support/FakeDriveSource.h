@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 
 struct FakeDrive {
@@ -23,6 +24,11 @@ struct FakeDrive {
 class FakeDriveSource : public DriveSource {
 public:
     explicit FakeDriveSource(std::vector<FakeDrive> list = {}) : drives(std::move(list)) { }
+    // Shared, as the windows and their query threads hold a drive source.
+    static std::shared_ptr<FakeDriveSource> make(std::vector<FakeDrive> list = {})
+    {
+        return std::make_shared<FakeDriveSource>(std::move(list));
+    }
 
     std::vector<Drive> listDrives() override
     {

@@ -21,6 +21,9 @@ inline constexpr std::chrono::milliseconds kVolumeQueryLate{2000};
 
 class VolumeQueries {
 public:
+    // Kept by the query threads, which may outlive this object: it must own
+    // what it calls (values, or a shared_ptr to the drive source), never
+    // capture a reference or its owner's `this`.
     using Query = std::function<std::optional<VolumeFigures>(const std::string& mountPoint)>;
     struct Answer {
         std::string mountPoint;

@@ -74,9 +74,8 @@ void Application::closeAllDialogs()
 int Application::run()
 {
     QtProfileStore store;
-    SystemDriveSource drives;
     {
-        MainWindow dialog(store, drives);
+        MainWindow dialog(store, std::make_shared<SystemDriveSource>());
         dialog.run();
     }
     store.flush();

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
         QCoreApplication::setOrganizationName("Tarnwick Software");
         QCoreApplication::setApplicationName(strings::appTitle);
         QtProfileStore profile(QtProfileStore::Mode::ReadOnly);
-        SystemDriveSource drives;
-        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile, drives, std::cout, std::cerr);
+        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile,
+                              std::make_shared<SystemDriveSource>(), std::cout, std::cerr);
     }
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
     // saving the settings, even while the start-up is still under way.

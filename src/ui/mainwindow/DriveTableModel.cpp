@@ -19,9 +19,9 @@ bool sameRow(const DriveRow& a, const DriveRow& b)
 }
 }   // namespace
 
-DriveTableModel::DriveTableModel(DriveSource& driveSource, QObject* parent)
-    : QAbstractTableModel(parent), source(driveSource), drives(driveSource),
-      queries([&driveSource](const std::string& mountPoint) { return driveSource.queryVolume(mountPoint); },
+DriveTableModel::DriveTableModel(std::shared_ptr<DriveSource> driveSource, QObject* parent)
+    : QAbstractTableModel(parent), source(std::move(driveSource)), drives(*source),
+      queries([source = source](const std::string& mountPoint) { return source->queryVolume(mountPoint); },
               [this] {
                   // On a query's thread: one posted call collects all answers
                   // that arrive before it runs.
@@ -36,7 +36,7 @@ DriveTableModel::DriveTableModel(DriveSource& driveSource, QObject* parent)
 void DriveTableModel::rebuild(const DriveFilter& newFilter)
 {
     filter = newFilter;
-    listed = source.listDrives();
+    listed = source->listDrives();
     askAll();
     queries.waitForAnswers(kRebuildWait);
     storeAnswers();
@@ -62,10 +62,11 @@ void DriveTableModel::followMounts()
     if (listingThread.joinable())
         listingThread.join();   // finished: its result has come back
     listingRuns = true;
-    // The thread touches only the source, which outlives this model, and
-    // posts its listing back; the destructor waits for it.
-    listingThread = std::thread([this] {
-        std::vector<Drive> found = source.listDrives();
+    // The thread lists through its own share of the source and posts the
+    // listing back; the destructor joins it, so the posted call never
+    // outlives the model.
+    listingThread = std::thread([this, source = source] {
+        std::vector<Drive> found = source->listDrives();
         QMetaObject::invokeMethod(
             this, [this, found = std::move(found)]() mutable { listingArrived(std::move(found)); },
             Qt::QueuedConnection);
@@ -125,7 +126,7 @@ void DriveTableModel::assembleInto(DriveTable& table) const
 void DriveTableModel::collectAnswers()
 {
     storeAnswers();
-    DriveTable next(source);
+    DriveTable next(*source);
     assembleInto(next);
     next.updateTotalsRow(scopeRows(next));
     follow(next);

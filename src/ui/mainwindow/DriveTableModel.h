@@ -25,7 +25,7 @@
 class DriveTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    DriveTableModel(DriveSource& source, QObject* parent = nullptr);
+    DriveTableModel(std::shared_ptr<DriveSource> source, QObject* parent = nullptr);
     // Waits for a listing under way (reading the mount table never blocks).
     ~DriveTableModel() override;
 
@@ -68,7 +68,7 @@ private:
     // repaints only what differs.
     void follow(const DriveTable& next);
 
-    DriveSource& source;
+    std::shared_ptr<DriveSource> source;   // shared with the query and listing threads
     DriveTable drives;
     NumberOptions numberOptions;
     DriveFilter filter;

@@ -34,10 +34,10 @@ namespace {
 constexpr int kMaxColumnWidth = 4096;
 }   // namespace
 
-MainWindow::MainWindow(ProfileStore& profile, DriveSource& drives, QWidget* parent)
-    : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(drives),
-      driveModel(new DriveTableModel(drives, this)), driveList(new DriveListView), sizeDefinitionBox(new ReadOnlyEdit),
-      placement(std::make_unique<WindowPlacement>(profile, *this))
+MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drives, QWidget* parent)
+    : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(std::move(drives)),
+      driveModel(new DriveTableModel(driveSource, this)), driveList(new DriveListView),
+      sizeDefinitionBox(new ReadOnlyEdit), placement(std::make_unique<WindowPlacement>(profile, *this))
 {
     attachControl("driveList", driveList);
     driveList->setModel(driveModel);

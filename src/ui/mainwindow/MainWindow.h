@@ -23,7 +23,7 @@ class MountWatch;
 class MainWindow : public TemplateDialog {
     Q_OBJECT
 public:
-    MainWindow(ProfileStore& store, DriveSource& drives, QWidget* parent = nullptr);
+    MainWindow(ProfileStore& store, std::shared_ptr<DriveSource> drives, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void runWindowCommand(WindowCommand command);
@@ -74,7 +74,7 @@ private:
     void saveOnExit();
 
     ProfileStore& store;
-    DriveSource& driveSource;
+    std::shared_ptr<DriveSource> driveSource;
     StartupOptions startup;
     NumberOptions numbers;
     DriveTableModel* driveModel = nullptr;   // owns the drive table's rows

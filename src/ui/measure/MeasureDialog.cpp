@@ -46,8 +46,8 @@ namespace {
 const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 KB"};
 }   // namespace
 
-MeasureDialog::MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent)
-    : TemplateDialog(templates::measure(), parent), numberOptions(options), driveSource(drives)
+MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<DriveSource> drives, QWidget* parent)
+    : TemplateDialog(templates::measure(), parent), numberOptions(options), driveSource(std::move(drives))
 {
     const auto resultBox = [this](const char* name) {
         auto* box = new ReadOnlyEdit;
@@ -77,7 +77,7 @@ void MeasureDialog::initDialog()
 {
     QComboBox* list = referenceList;
     int selected = -1;
-    for (const Drive& drive : driveSource.listDrives()) {
+    for (const Drive& drive : driveSource->listDrives()) {
         driveRoots.push_back(drive.rootPath);
         list->addItem(QFile::decodeName(drive.rootPath.c_str()));
         if (selected < 0 && drive.kind == DriveKind::Fixed)
@@ -156,8 +156,9 @@ std::optional<VolumeFigures> MeasureDialog::askReference(const std::string& root
     // mount must not freeze the dialog. One that has not answered in time
     // counts as no disk.
     QEventLoop answered;
-    VolumeQueries query([this](const std::string& mountPoint) { return driveSource.queryVolume(mountPoint); },
-                        [&answered] { QMetaObject::invokeMethod(&answered, &QEventLoop::quit, Qt::QueuedConnection); });
+    VolumeQueries query(
+        [source = driveSource](const std::string& mountPoint) { return source->queryVolume(mountPoint); },
+        [&answered] { QMetaObject::invokeMethod(&answered, &QEventLoop::quit, Qt::QueuedConnection); });
     query.ask(root);
     if (!query.waitForAnswers(std::chrono::milliseconds(50))) {
         QTimer::singleShot(kVolumeQueryLate, &answered, &QEventLoop::quit);
@@ -218,7 +219,7 @@ void MeasureDialog::onMeasure()
         const QString item = referenceList->itemText(index);
         // A drive unmounted since the list was made would answer for the
         // filesystem below its mount point: it counts as no disk.
-        const std::vector<Drive> mounted = driveSource.listDrives();
+        const std::vector<Drive> mounted = driveSource->listDrives();
         const bool stillMounted =
             std::any_of(mounted.begin(), mounted.end(), [&root](const Drive& drive) { return drive.rootPath == root; });
         const std::optional<VolumeFigures> figures = stillMounted ? askReference(root) : std::nullopt;

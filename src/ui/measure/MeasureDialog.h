@@ -25,7 +25,7 @@ class ReadOnlyEdit;
 class MeasureDialog : public TemplateDialog {
     Q_OBJECT
 public:
-    MeasureDialog(const NumberOptions& options, DriveSource& drives, QWidget* parent = nullptr);
+    MeasureDialog(const NumberOptions& options, std::shared_ptr<DriveSource> drives, QWidget* parent = nullptr);
 
     bool isBusy() const { return busy; }
 
@@ -48,7 +48,7 @@ private:
     void stopWaiting();
 
     NumberOptions numberOptions;
-    DriveSource& driveSource;
+    std::shared_ptr<DriveSource> driveSource;   // shared with the reference query
     std::vector<std::string> driveRoots;   // the drive items of the reference list
     std::shared_ptr<WalkRun> walk;   // the walk under way, shared with its thread
     QEventLoop* waiting = nullptr;   // while the walk runs

@@ -70,7 +70,7 @@ private slots:
     void tabFollowsTheTemplateInEveryDialog()
     {
         MemoryStore store;
-        FakeDriveSource drives;
+        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make();
         MainWindow main(store, drives);
         QCOMPARE(tabChain(main),
                  (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList", "refreshButton",

@@ -90,11 +90,11 @@ class MainWindowTest : public QObject {
 private:
     QTemporaryDir dir;
     int fileNumber = 0;
-    FakeDriveSource drives{{
+    std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({
         {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
         {"/home", DriveKind::Fixed, true, 4096, 100 * GB, 500 * GB},
         {"/media/usb", DriveKind::Removable, true, 32768, 1 * GB, 8 * GB},
-    }};
+    });
 
     // A settings file of its own for each dialog, seeded with `values`; the
     // Tip of the Day stays away unless a test asks for it.
@@ -549,8 +549,8 @@ private slots:
     void driveColumnFitsTheLongestPath()
     {
         const std::string longPath = "/media/someone/BACKUP-2026-DECEMBER";
-        FakeDriveSource longDrives{
-            {{"/", DriveKind::Fixed, true, 4096, GB, 2 * GB}, {longPath, DriveKind::Fixed, true, 4096, GB, 2 * GB}}};
+        std::shared_ptr<FakeDriveSource> longDrives = FakeDriveSource::make(
+            {{"/", DriveKind::Fixed, true, 4096, GB, 2 * GB}, {longPath, DriveKind::Fixed, true, 4096, GB, 2 * GB}});
         QtProfileStore store(newSettings({{"Startup/Recall column widths", 0}}));
         MainWindow dialog(store, longDrives);
         dialog.ensureInitialised();
@@ -601,7 +601,7 @@ private slots:
         std::vector<FakeDrive> many;
         for (int i = 0; i < 30; ++i)
             many.push_back({"/mnt/disk" + std::to_string(10 + i), DriveKind::Fixed, true, 4096, GB, 2 * GB});
-        FakeDriveSource manyDrives(many);
+        std::shared_ptr<FakeDriveSource> manyDrives = FakeDriveSource::make(many);
         QtProfileStore store(newSettings({{"Startup/Recall column widths", 0}}));
         MainWindow dialog(store, manyDrives);
         dialog.show();
@@ -695,8 +695,9 @@ private slots:
     // seconds and is left out of the totals until it answers.
     void stalledDriveShowsLateAndTheWindowAnswers()
     {
-        FakeDriveSource stalling{{{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
-                                  {"/net", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}}};
+        std::shared_ptr<FakeDriveSource> stalling =
+            FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
+                                   {"/net", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}});
         QtProfileStore store(newSettings());
         MainWindow dialog(store, stalling);
         dialog.show();
@@ -719,7 +720,7 @@ private slots:
         clickRow(list, 1);
         QCOMPARE(cell(list, 2, 4), QString("0 B \u2026"));
 
-        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[1].stalls = false; });
+        stalling->change([](std::vector<FakeDrive>& fakes) { fakes[1].stalls = false; });
         QTRY_COMPARE(cell(list, 1, 4), QString("1.86 GB"));
         QCOMPARE(cell(list, 2, 4), QString("1.86 GB"));
         QCOMPARE(list->selectedRows(), RowSelection{1});
@@ -729,23 +730,24 @@ private slots:
     // late answer could reach.
     void closedWhileAQueryStalls()
     {
-        FakeDriveSource stalling{{{"/", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}}};
+        std::shared_ptr<FakeDriveSource> stalling =
+            FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB, true}});
         {
             QtProfileStore store(newSettings());
             MainWindow dialog(store, stalling);
             dialog.ensureInitialised();
             QCOMPARE(column(dialog.driveView(), 0), QStringList{"Totals"});
         }
-        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[0].stalls = false; });
+        stalling->change([](std::vector<FakeDrive>& fakes) { fakes[0].stalls = false; });
         QTest::qWait(100);   // the answer arrives and goes nowhere (ASan would see a use after free)
-        QCOMPARE(stalling.spaceQueries("/"), 1);
+        QCOMPARE(stalling->spaceQueries("/"), 1);
     }
 
     // The free space refreshes on its own every few seconds: only the cells
     // that changed repaint, and the selection stays.
     void figuresRefreshRepaintsOnlyWhatChanged()
     {
-        FakeDriveSource changing(drives.drives);
+        std::shared_ptr<FakeDriveSource> changing = FakeDriveSource::make(drives->drives);
         QtProfileStore store(newSettings());
         MainWindow dialog(store, changing);
         dialog.show();
@@ -754,7 +756,7 @@ private slots:
         clickRow(list, 0);
         QSignalSpy repainted(list->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
-        changing.change([](std::vector<FakeDrive>& fakes) { fakes[1].freeBytes = 90 * GB; });
+        changing->change([](std::vector<FakeDrive>& fakes) { fakes[1].freeBytes = 90 * GB; });
         QTRY_COMPARE_WITH_TIMEOUT(cell(list, 1, 3), QString("83.82 GB"), MainWindow::kFiguresRefresh + 2000);
         QTest::qWait(50);
         QCOMPARE(repainted.size(), 1);
@@ -769,17 +771,17 @@ private slots:
     // way (here one that waits), a click is answered at once.
     void answersWhileTheMountTableIsRead()
     {
-        FakeDriveSource slow(drives.drives);
+        std::shared_ptr<FakeDriveSource> slow = FakeDriveSource::make(drives->drives);
         QtProfileStore store(newSettings());
         MainWindow dialog(store, slow);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveListView* list = dialog.driveView();
-        slow.change([&slow](std::vector<FakeDrive>& fakes) {
-            slow.listingStalls = true;
+        slow->change([&slow](std::vector<FakeDrive>& fakes) {
+            slow->listingStalls = true;
             fakes.push_back({"/zz", DriveKind::Fixed, true, 4096, GB, 2 * GB});
         });
-        const int listings = slow.listings;
+        const int listings = slow->listings;
         dialog.mountsChanged();
         QTest::qWait(2 * MainWindow::kMountSettle);   // the listing has started, and waits
         // Timed twice at most: a busy machine may be slow once; a frozen
@@ -794,9 +796,9 @@ private slots:
         }
         QVERIFY2(fastest < 100, qPrintable(QString::number(fastest)));
         clickRow(list, 1);
-        slow.change([&slow](std::vector<FakeDrive>&) { slow.listingStalls = false; });
+        slow->change([&slow](std::vector<FakeDrive>&) { slow->listingStalls = false; });
         QTRY_COMPARE(column(list, 0), (QStringList{"    /", "    /home", "    /zz", "Totals"}));
-        QCOMPARE(slow.listings, listings + 1);
+        QCOMPARE(slow->listings, listings + 1);
         QCOMPARE(list->selectedRows(), RowSelection{1});
     }
 
@@ -804,7 +806,7 @@ private slots:
     // the drives still there and the column widths kept.
     void followsTheMountsKeepingSelectionAndWidths()
     {
-        FakeDriveSource changing(drives.drives);
+        std::shared_ptr<FakeDriveSource> changing = FakeDriveSource::make(drives->drives);
         QtProfileStore store(newSettings());
         MainWindow dialog(store, changing);
         dialog.show();
@@ -812,22 +814,22 @@ private slots:
         DriveListView* list = dialog.driveView();
         clickRow(list, 1);
         list->setColumnWidth(0, 123);
-        changing.change([](std::vector<FakeDrive>& fakes) {
+        changing->change([](std::vector<FakeDrive>& fakes) {
             fakes.erase(fakes.begin());
             fakes.insert(fakes.begin(), {"/data", DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB});
         });
-        const int listings = changing.listings;
+        const int listings = changing->listings;
         for (int i = 0; i < 5; ++i)
             dialog.mountsChanged();
         QTRY_COMPARE(column(list, 0), (QStringList{"    /data", "    /home", "Totals"}));
         QTest::qWait(2 * MainWindow::kMountSettle);
-        QCOMPARE(changing.listings, listings + 1);
+        QCOMPARE(changing->listings, listings + 1);
         QCOMPARE(list->selectedRows(), RowSelection{1});
         QCOMPARE(cell(list, 2, 4), QString("465.66 GB"));   // still the selection's total
         QCOMPARE(list->columnWidth(0), 123);
 
         // A mount that sorts first renumbers the drives; the selected one stays selected.
-        changing.change([](std::vector<FakeDrive>& fakes) {
+        changing->change([](std::vector<FakeDrive>& fakes) {
             fakes.insert(fakes.begin(), {"/a", DriveKind::Fixed, true, 4096, 1 * GB, 3 * GB});
         });
         dialog.mountsChanged();

@@ -104,7 +104,7 @@ class MountFollowTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir;
-    SystemDriveSource system;
+    std::shared_ptr<DriveSource> system = std::make_shared<SystemDriveSource>();
 
     QString newSettings()
     {

@@ -52,15 +52,15 @@ class MeasureDialogTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir tree;
-    FakeDriveSource drives{{
+    std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({
         {"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB},
         {"/home", DriveKind::Fixed, true, 0, 100 * GB, 500 * GB},
         {"/media/usb", DriveKind::Removable, false, 32768, 0, 0},
         {"/tmp", DriveKind::RamDisk, true, 4096, GB, GB},
-    }};
+    });
     NumberOptions options;
 
-    std::unique_ptr<MeasureDialog> open(DriveSource& source)
+    std::unique_ptr<MeasureDialog> open(const std::shared_ptr<DriveSource>& source)
     {
         auto dialog = std::make_unique<MeasureDialog>(options, source);
         dialog->show();
@@ -85,15 +85,16 @@ private slots:
 
     void opening()
     {
-        FakeDriveSource noFixed({{"/media/a", DriveKind::Removable}, {"/media/b", DriveKind::Remote}});
-        FakeDriveSource none;
+        std::shared_ptr<FakeDriveSource> noFixed =
+            FakeDriveSource::make({{"/media/a", DriveKind::Removable}, {"/media/b", DriveKind::Remote}});
+        std::shared_ptr<FakeDriveSource> none = FakeDriveSource::make();
         const struct {
-            DriveSource* source;
+            std::shared_ptr<DriveSource> source;
             QString selected;
             int count;
-        } cases[] = {{&drives, "/", 4 + 7}, {&noFixed, "/media/a", 2 + 7}, {&none, "", 7}};
+        } cases[] = {{drives, "/", 4 + 7}, {noFixed, "/media/a", 2 + 7}, {none, "", 7}};
         for (const auto& c : cases) {
-            auto dialog = open(*c.source);
+            auto dialog = open(c.source);
             auto* list = control<QComboBox>(*dialog, "referenceList");
             QCOMPARE(list->count(), c.count);
             QCOMPARE(list->currentText(), c.selected);
@@ -194,9 +195,9 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
-        FakeDriveSource changing(drives.drives);
+        std::shared_ptr<FakeDriveSource> changing = FakeDriveSource::make(drives->drives);
         auto dialog = open(changing);
-        changing.drives.erase(changing.drives.begin() + 3);   // /tmp goes away
+        changing->drives.erase(changing->drives.begin() + 3);   // /tmp goes away
         selectReference(*dialog, "/tmp");
         setText(*dialog, "folderBox", tree.path());
         click(*dialog, "measureButton");
@@ -210,8 +211,8 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
-        FakeDriveSource stalling(drives.drives);
-        stalling.drives[3].stalls = true;   // /tmp
+        std::shared_ptr<FakeDriveSource> stalling = FakeDriveSource::make(drives->drives);
+        stalling->drives[3].stalls = true;   // /tmp
         auto dialog = open(stalling);
         selectReference(*dialog, "/tmp");
         setText(*dialog, "folderBox", tree.path());
@@ -222,7 +223,7 @@ private slots:
         click(*dialog, "measureButton");
         QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));   // events ran while it waited
         QCOMPARE(seen.texts, QStringList{"Please insert a disk into /tmp and try again."});
-        stalling.change([](std::vector<FakeDrive>& fakes) { fakes[3].stalls = false; });
+        stalling->change([](std::vector<FakeDrive>& fakes) { fakes[3].stalls = false; });
     }
 
     void allSizesOpensTheTable()

@@ -71,7 +71,7 @@ private slots:
     void firstStartShowsTipOneBeforeTheMainWindow()
     {
         const QString path = dir.filePath("first.conf");
-        FakeDriveSource drives({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
+        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
         QtProfileStore store(path);
         MainWindow main(store, drives);
         bool tipSeen = false;
