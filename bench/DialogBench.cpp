@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
         start = Clock::now();
         lastTurn = start;
         dialog.find<QPushButton>("measureButton")->click();
+        while (!dialog.isIdle())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         inDialog.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         turns.stop();
     }

@@ -1,33 +1,42 @@
 #pragma once
 // Measures a folder's real disk use against a drive's cluster size, a chosen
-// size or all six sizes. The walk runs on worker threads while this dialog
-// keeps answering, shows the counts so far, and stops the walk on Stop,
-// Close, Escape or the close box. It stops waiting for the walk at once: a
-// walk held in the kernel by a stalled mount is left to end on its own, and
-// its result goes nowhere.
+// size or all six sizes. The dialog is a small state machine: idle; asking
+// the reference drive for its cluster size (off the UI thread: a stalled
+// mount must not freeze it); measuring, through a MeasureJob whose counts
+// show as they come. Stop, Close, Escape and the close box drop what is under
+// way at once: a query or a walk held in the kernel by a stalled mount ends
+// on its own, and its answer goes nowhere.
 
 #include "core/settings/Settings.h"
-#include "ui/dialogs/TemplateDialog.h"
 #include "core/volume/DriveTable.h"
+#include "ui/dialogs/TemplateDialog.h"
+#include "ui/measure/MeasureJob.h"
+#include "ui/widgets/BusyCursor.h"
+
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
-class QEventLoop;
-struct WalkRun;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class ReadOnlyEdit;
+class VolumeQueries;
 
 class MeasureDialog : public TemplateDialog {
     Q_OBJECT
 public:
     MeasureDialog(const NumberOptions& options, std::shared_ptr<DriveSource> drives, QWidget* parent = nullptr);
+    ~MeasureDialog() override;
 
-    bool isBusy() const { return busy; }
+    // A walk is under way (the button reads Stop).
+    bool isBusy() const { return stage == Stage::Measuring; }
+    // Neither asking the reference drive nor measuring.
+    bool isIdle() const { return stage == Stage::Idle; }
 
 public slots:
     void reject() override;   // Close, Escape, the close box
@@ -36,25 +45,41 @@ protected:
     void initDialog() override;
 
 private:
+    enum class Stage { Idle, AskingReference, Measuring };
+    // What one press of Measure asked for, kept until its result shows.
+    struct Pending {
+        std::chrono::steady_clock::time_point start;
+        std::string folder;   // as shown in the folder box
+        QString reference;   // the reference list's item, for the messages
+        bool allSizes = false;
+    };
+
     void onMeasure();
     void onBrowse();
+    // Validates the folder box and the reference; false after saying why.
+    bool readRequest(int& index);
+    void askReference(const std::string& root);
+    void referenceAnswered();
+    // The reference drive's figures, or none when it did not answer in time.
+    void takeReference(const std::optional<VolumeFigures>& figures);
+    void startWalk(uint32_t clusterSize);
+    void walkFinished(const MeasureJob::Result& result);
+    // Drops the query or walk under way; the dialog is idle again.
+    void abandon();
     void clearResults();
     void setBusy(bool on);
     void showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes);
     void clearCounts();
-    // The reference drive's figures, or none when it does not answer in time.
-    std::optional<VolumeFigures> askReference(const std::string& root);
-    // Stop or close: the walk is told to stop, and nobody waits for it.
-    void stopWaiting();
 
     NumberOptions numberOptions;
     std::shared_ptr<DriveSource> driveSource;   // shared with the reference query
     std::vector<std::string> driveRoots;   // the drive items of the reference list
-    std::shared_ptr<WalkRun> walk;   // the walk under way, shared with its thread
-    QEventLoop* waiting = nullptr;   // while the walk runs
-    bool closed = false;
-    bool busy = false;
-    bool validating = false;
+    Stage stage = Stage::Idle;
+    Pending pending;
+    std::unique_ptr<VolumeQueries> referenceQuery;
+    QTimer referenceLate;
+    std::unique_ptr<MeasureJob> job;
+    std::optional<BusyCursor> busyCursor;
 
     QLineEdit* folderBox = nullptr;
     QPushButton* browseButton = nullptr;

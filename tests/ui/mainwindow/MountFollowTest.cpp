@@ -248,7 +248,7 @@ private slots:
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                 });
             });
-            click(*dialog, "measureButton");   // returns when the dialog stops waiting
+            click(*dialog, "measureButton");
             QTRY_VERIFY(took >= 0);
             QVERIFY2(took < 100, qPrintable(QString("%1 ms").arg(took)));
             QCOMPARE(dialog->isVisible(), !close);

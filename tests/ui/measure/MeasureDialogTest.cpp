@@ -2,6 +2,7 @@
 #include "ui/measure/MeasureDialog.h"
 #include "ui/measure/SizeTableDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
+#include "core/volume/VolumeQueries.h"
 
 #include "support/FakeDriveSource.h"
 #include "support/Controls.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -65,6 +67,13 @@ private:
         auto dialog = std::make_unique<MeasureDialog>(options, source);
         dialog->show();
         return dialog;
+    }
+    // Presses Measure and waits until the dialog is idle again: the walk and
+    // the reference drive's query both answer by queued calls.
+    static void measure(MeasureDialog& dialog)
+    {
+        click(dialog, "measureButton");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isIdle(), 10000);
     }
     void selectReference(MeasureDialog& dialog, const QString& text)
     {
@@ -146,7 +155,7 @@ private slots:
         else
             selectReference(*dialog, reference);
         setText(*dialog, "folderBox", typed);
-        click(*dialog, "measureButton");
+        measure(*dialog);
         QCOMPARE(seen.texts, QStringList{message});
         QCOMPARE(seen.icons.front(), MessageIcon::Warning);
         QCOMPARE(text(*dialog, "folderBox"), boxAfter);
@@ -162,7 +171,7 @@ private slots:
         // Typed with blanks around and relative: trimmed and made whole.
         QDir::setCurrent(QFileInfo(tree.path()).path());
         setText(*dialog, "folderBox", "  " + QFileInfo(tree.path()).fileName() + "  ");
-        click(*dialog, "measureButton");
+        measure(*dialog);
         QCOMPARE(seen.texts, QStringList());
         QCOMPARE(text(*dialog, "folderBox"), tree.path());
         QCOMPARE(text(*dialog, "clusterSizeLabel"), QString("Cluster size: 4 KB"));
@@ -184,7 +193,7 @@ private slots:
         // A size instead of a drive; without subfolders.
         selectReference(*dialog, "32 KB");
         setChecked(*dialog, "subfoldersBox", false);
-        click(*dialog, "measureButton");
+        measure(*dialog);
         QCOMPARE(text(*dialog, "clusterSizeLabel"), QString());
         QCOMPARE(text(*dialog, "foldersBox"), QString("0"));
         QCOMPARE(text(*dialog, "filesBox"), QString("2"));
@@ -200,13 +209,17 @@ private slots:
         changing->drives.erase(changing->drives.begin() + 3);   // /tmp goes away
         selectReference(*dialog, "/tmp");
         setText(*dialog, "folderBox", tree.path());
-        click(*dialog, "measureButton");
+        measure(*dialog);
         QCOMPARE(seen.texts, QStringList{"Please insert a disk into /tmp and try again."});
         QCOMPARE(text(*dialog, "clusterSizeLabel"), QString());
     }
 
     // A reference drive whose filesystem does not answer (a stalled network
-    // mount) keeps the dialog answering and counts as no disk.
+    // mount) keeps the dialog answering and counts as no disk once it is
+    // late; a second press meanwhile is ignored. A dialog closed while the
+    // query is held leaves the query's thread nothing freed to touch (ASan
+    // sees it): the thread owns its share of the drive source and ends once
+    // the drive answers.
     void stalledReferenceDrive()
     {
         Messages seen;
@@ -216,14 +229,30 @@ private slots:
         auto dialog = open(stalling);
         selectReference(*dialog, "/tmp");
         setText(*dialog, "folderBox", tree.path());
-        int ticks = 0;
-        QTimer tick;
-        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-        tick.start(100);
+        QElapsedTimer took;
+        took.start();
         click(*dialog, "measureButton");
-        QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));   // events ran while it waited
+        QVERIFY(!dialog->isIdle());
+        QCOMPARE(dialog->cursor().shape(), Qt::BusyCursor);
+        click(*dialog, "measureButton");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isIdle(), 10000);
+        // Late, not answered: Qt's coarse timers may fire up to 5% early.
+        QVERIFY2(took.elapsed() >= kVolumeQueryLate.count() * 9 / 10, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(seen.texts, QStringList{"Please insert a disk into /tmp and try again."});
-        stalling->change([](std::vector<FakeDrive>& fakes) { fakes[3].stalls = false; });
+        QCOMPARE(dialog->cursor().shape(), Qt::ArrowCursor);
+
+        seen.texts.clear();
+        click(*dialog, "measureButton");
+        QTRY_COMPARE(stalling->spaceQueries("/tmp"), 2);   // asked again; the first is still held
+        dialog.reset();
+        const std::weak_ptr<FakeDriveSource> source = stalling;
+        FakeDriveSource& held = *stalling;
+        stalling.reset();
+        QVERIFY(!source.expired());   // the held queries keep their share of the source
+        held.change([](std::vector<FakeDrive>& fakes) { fakes[3].stalls = false; });
+        QTRY_VERIFY(source.expired());   // and give it up as they end
+        QCoreApplication::processEvents();   // and posted nothing that runs
+        QCOMPARE(seen.texts, QStringList());
     }
 
     void allSizesOpensTheTable()
@@ -248,9 +277,7 @@ private slots:
             QCOMPARE(text(*table, "diskUse32KBox"), QString("96.00 KB"));
             table->reject();
         });
-        // A second press while the first is still validating is ignored.
-        QTimer::singleShot(0, [&dialog] { click(*dialog, "measureButton"); });
-        click(*dialog, "measureButton");
+        measure(*dialog);
         QCOMPARE(tables, 1);
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString());
         QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
@@ -298,7 +325,8 @@ private slots:
         });
         poll.start();
         click(*dialog, "measureButton");
-        QVERIFY(sawBusy);
+        QTRY_VERIFY(sawBusy);
+        QTRY_VERIFY(dialog->isIdle());
         QCOMPARE(text(*dialog, "foldersBox"), QString());
         QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
         if (close) {

@@ -1,0 +1,82 @@
+#include "ui/measure/MeasureJob.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+// What the walk's thread and the job share; the thread holds its own share,
+// so it may outlive the job.
+struct MeasureJob::Run {
+    std::atomic<bool> stop{false};
+    MeasureProgress progress;
+    std::mutex mutex;   // guards what follows
+    Result result;
+    // Posts the result to the job; cleared, under the mutex, by the job's
+    // destructor, so it never runs once the job is gone.
+    std::function<void()> arrived;
+};
+
+namespace {
+void walk(const MeasureJob::Request& request, MeasureJob::Result& into, MeasureProgress& progress,
+          const std::atomic<bool>& stop)
+{
+    MeasureOptions options;
+    options.includeSubfolders = request.includeSubfolders;
+    options.threads = 0;
+    options.progress = &progress;
+    options.shouldStop = [&stop] { return stop.load(); };
+    if (request.allSizes)
+        into.table = measureFolderAllSizes(request.path, options);
+    else
+        into.use = measureFolder(request.path, request.clusterSize, options);
+}
+}   // namespace
+
+MeasureJob::MeasureJob(Request what, QObject* parent)
+    : QObject(parent), request(std::move(what)), run(std::make_shared<Run>())
+{
+    progressTimer.setInterval(100);
+    connect(&progressTimer, &QTimer::timeout, this,
+            [this] { emit progressed(run->progress.folders, run->progress.files, run->progress.totalBytes); });
+}
+
+MeasureJob::~MeasureJob()
+{
+    run->stop = true;
+    const std::lock_guard lock(run->mutex);
+    run->arrived = nullptr;
+}
+
+void MeasureJob::start()
+{
+    run->arrived = [this] { QMetaObject::invokeMethod(this, &MeasureJob::deliver, Qt::QueuedConnection); };
+    progressTimer.start();
+    // The thread gets the request by value and the shared run; nothing of
+    // the job itself.
+    const auto body = [what = request](const std::shared_ptr<Run>& shared) {
+        Result result;
+        walk(what, result, shared->progress, shared->stop);
+        const std::lock_guard lock(shared->mutex);
+        shared->result = std::move(result);
+        if (shared->arrived)
+            shared->arrived();
+    };
+    try {
+        std::thread(body, run).detach();
+    } catch (const std::system_error&) {
+        body(run);   // no thread to be had: walk here; the result still comes queued
+    }
+}
+
+void MeasureJob::deliver()
+{
+    progressTimer.stop();
+    Result result;
+    {
+        const std::lock_guard lock(run->mutex);
+        result = std::move(run->result);
+    }
+    emit finished(result);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// One measurement of a folder, off the UI thread. The job hands the walk to a
+// thread of its own and reports on the thread that made it, by queued
+// signals: the counts so far ten times a second, then the result once.
+//
+// Destroying the job abandons the walk: it is told to stop and nobody waits
+// for it. A walk held in the kernel by a stalled mount ends when the kernel
+// lets it; its thread owns everything it touches jointly with the job
+// (`Run`), and once the job is gone its result goes nowhere.
+
+#include "core/measure/Measurement.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MeasureJob : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        std::string path;   // as the OS takes it, raw bytes
+        bool includeSubfolders = true;
+        bool allSizes = false;   // all six table sizes; else clusterSize
+        uint32_t clusterSize = 0;
+    };
+    // One of the two, as the request asked; neither when the walk gave no
+    // figure (the folder could not be opened, or memory ran out).
+    struct Result {
+        std::optional<FolderUse> use;
+        std::optional<FolderUseTable> table;
+    };
+
+    explicit MeasureJob(Request request, QObject* parent = nullptr);
+    ~MeasureJob() override;
+
+    // Starts the walk; call once.
+    void start();
+
+signals:
+    void progressed(uint64_t folders, uint64_t files, uint64_t totalBytes);
+    void finished(const MeasureJob::Result& result);
+
+private:
+    struct Run;
+    void deliver();
+
+    Request request;
+    std::shared_ptr<Run> run;
+    QTimer progressTimer;
+};
