@@ -23,21 +23,30 @@ struct FolderEntry {
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
 };
 
-// A descriptor of an open folder; -1 for none.
-using FolderHandle = int;
+// An open folder, as the platform keeps it; each one takes one of the
+// process's descriptors (see freeDescriptors()).
+enum class FolderHandle : int { None = -1 };
+
+// Why an open failed: the system's error number, 0 for none.
+using FolderError = int;
+
+struct OpenedFolder {
+    FolderHandle folder = FolderHandle::None;
+    FolderError error = 0;   // set when folder is None
+};
 
 // The walk's root, a path of any length as the OS takes it (links in it are
-// followed: the user named it). -1 when it cannot be opened as a folder.
+// followed: the user named it). None when it cannot be opened as a folder.
 FolderHandle openRootFolder(const std::string& path);
-// Subfolder `name` of the open folder `parent`; -1 when it cannot be opened,
-// is no longer a folder, or has become a link since it was listed. errno
-// tells why; see isOutOfDescriptors().
-FolderHandle openSubfolder(FolderHandle parent, const char* name);
-// Whether the last open failed for lack of descriptors (of the process or of
-// the system) rather than for anything about the folder itself.
-bool isOutOfDescriptors(int error);
-// What an errno means, as one short phrase ("Permission denied").
-std::string errorText(int error);
+// Subfolder `name` of the open folder `parent`; None when it cannot be
+// opened, is no longer a folder, or has become a link since it was listed,
+// with the reason (see isOutOfDescriptors()).
+OpenedFolder openSubfolder(FolderHandle parent, const char* name);
+// Whether an open failed for lack of descriptors (of the process or of the
+// system) rather than for anything about the folder itself.
+bool isOutOfDescriptors(FolderError error);
+// What an error means, as one short phrase ("Permission denied").
+std::string errorText(FolderError error);
 void closeFolder(FolderHandle folder);
 // The filesystem an open folder is on (its device number); 0 when unknown.
 uint64_t folderDevice(FolderHandle folder);
@@ -51,7 +60,8 @@ size_t freeDescriptors();
 
 class FolderListing {
 public:
-    FolderListing() = default;
+    FolderListing();
+    ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
@@ -65,11 +75,6 @@ public:
     bool next(FolderEntry& entry);
 
 private:
-    bool fill();
-
-    int fd = -1;
-    // Raw directory entries as the kernel hands them out, many per call.
-    std::unique_ptr<char[]> buffer;
-    size_t filled = 0;
-    size_t offset = 0;
+    struct State;   // the platform's: entries as the OS hands them out, many per call
+    std::unique_ptr<State> state;
 };

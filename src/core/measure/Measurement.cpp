@@ -108,7 +108,7 @@ std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
 
 // A subtree for a worker: its folder, open, and its path for the progress.
 struct Task {
-    FolderHandle folder = -1;
+    FolderHandle folder = FolderHandle::None;
     uint64_t device = 0;
     std::string path;   // ends with '/'
 };
@@ -118,7 +118,7 @@ struct UnreadableList {
     uint64_t count = 0;
     std::vector<MeasureReport::Unreadable> kept;
 
-    void add(std::string path, int error)
+    void add(std::string path, FolderError error)
     {
         ++count;
         if (kept.size() < MeasureReport::kMaxUnreadableKept)
@@ -189,10 +189,10 @@ struct Shared {
 };
 
 // One folder on a worker's path from its subtree's top to the folder it is
-// in: its open descriptor (or -1 while closed to save descriptors) and the
+// in: its open descriptor (or None while closed to save descriptors) and the
 // names of its subfolders not yet visited.
 struct Frame {
-    FolderHandle folder = -1;
+    FolderHandle folder = FolderHandle::None;
     uint64_t device = 0;
     std::string name;   // in its parent; empty for the subtree's top
     std::string pending;   // names, each ending in '\0'
@@ -241,7 +241,7 @@ public:
             shared.stop = true;
         }
         for (Frame& frame : chain)
-            if (frame.folder >= 0)
+            if (frame.folder != FolderHandle::None)
                 closeHeld(frame.folder);
         chain.clear();
         shared.release(kEssentialDescriptors);   // the task's promise
@@ -263,7 +263,7 @@ private:
         betweenFolders();
         while (!chain.empty() && !shared.stop.load(std::memory_order_relaxed)) {
             if (!chain.back().hasPending()) {
-                if (chain.back().folder >= 0)
+                if (chain.back().folder != FolderHandle::None)
                     closeHeld(chain.back().folder);
                 chain.pop_back();
                 firstHeld = std::min(firstHeld, std::max<size_t>(chain.size(), 1));
@@ -275,7 +275,7 @@ private:
             if (!chain[parent].hasPending())
                 continue;
             const FolderHandle parentFolder = reopen(parent);
-            if (parentFolder < 0) {
+            if (parentFolder == FolderHandle::None) {
                 if (shared.stop.load(std::memory_order_relaxed))
                     break;
                 // Gone since it was listed: its subfolders were counted and
@@ -285,15 +285,14 @@ private:
             }
             std::string name = chain[parent].takeName();
             uint64_t device = 0;
-            int error = 0;
-            const FolderHandle child = enter(parentFolder, chain[parent].device, name, device, parent, error);
-            if (child < 0) {
-                if (error != 0)
-                    unreadable.add(pathOf(parent) + name, error);
+            const OpenedFolder child = enter(parentFolder, chain[parent].device, name, device, parent);
+            if (child.folder == FolderHandle::None) {
+                if (child.error != 0)
+                    unreadable.add(pathOf(parent) + name, child.error);
                 betweenFolders();
                 continue;
             }
-            chain.push_back({child, device, std::move(name), {}, 0});
+            chain.push_back({child.folder, device, std::move(name), {}, 0});
             keepWithinBudget();
             list(chain.back());
             betweenFolders();
@@ -341,20 +340,19 @@ private:
     }
 
     // Subfolder `name` of chain[parent], opened to be listed, with its
-    // device; -1 when it cannot be opened (`error` says why) or is a kernel
-    // filesystem's mount point (counted by its parent, not entered; `error`
-    // 0), or when the walk stops for lack of descriptors.
-    FolderHandle enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
-                       size_t parent, int& error)
+    // device; None when it cannot be opened (with the reason) or is a kernel
+    // filesystem's mount point (counted by its parent, not entered; no
+    // reason), or when the walk stops for lack of descriptors.
+    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
+                       size_t parent)
     {
-        error = 0;
-        const FolderHandle child = openHeld(parentFolder, name.c_str(), parent, error);
-        if (child < 0)
-            return -1;
-        device = folderDevice(child);
+        const OpenedFolder child = openHeld(parentFolder, name.c_str(), parent);
+        if (child.folder == FolderHandle::None)
+            return child;
+        device = folderDevice(child.folder);
         if (shared.isKernelMount(device, parentDevice)) {
-            closeHeld(child);
-            return -1;
+            closeHeld(child.folder);
+            return {};
         }
         return child;
     }
@@ -363,9 +361,9 @@ private:
     // When the walk or the system has none to spare, closes the open folders
     // of the chain below `keep` (they can be opened again) and, when none is
     // left to close, waits for the rest of the walk or the program to give
-    // some back. -1 with `error` set when the folder itself cannot be opened;
-    // -1 with `error` 0 when the walk stops.
-    FolderHandle openHeld(FolderHandle parentFolder, const char* name, size_t keep, int& error)
+    // some back. None with the reason when the folder itself cannot be opened;
+    // None without one when the walk stops.
+    OpenedFolder openHeld(FolderHandle parentFolder, const char* name, size_t keep)
     {
         Clock::time_point waitingSince{};
         for (;;) {
@@ -377,30 +375,26 @@ private:
                 // same, so that closing it later gives back what was taken.
                 shared.committed.fetch_add(1, std::memory_order_relaxed);
             }
-            const FolderHandle folder = openSubfolder(parentFolder, name);
-            const int openError = errno;
-            if (folder >= 0) {
+            const OpenedFolder opened = openSubfolder(parentFolder, name);
+            if (opened.folder != FolderHandle::None) {
                 ++held;
-                return folder;
+                return opened;
             }
             if (extra)
                 shared.release(1);
-            if (!isOutOfDescriptors(openError)) {
-                error = openError;
-                return -1;
-            }
+            if (!isOutOfDescriptors(opened.error))
+                return opened;
             // The system has none: something outside the walk holds them.
             if (closeOne(keep))
                 continue;
-            error = 0;
             if (shared.stop.load(std::memory_order_relaxed))
-                return -1;   // stopped while waiting: no failure of the walk's own
+                return {};   // stopped while waiting: no failure of the walk's own
             const Clock::time_point now = Clock::now();
             if (waitingSince == Clock::time_point{})
                 waitingSince = now;
             if (now - waitingSince > kDescriptorPatience) {
-                shared.fail(errorText(openError));
-                return -1;
+                shared.fail(errorText(opened.error));
+                return {};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -418,12 +412,12 @@ private:
     // there is none.
     bool closeOne(size_t keep)
     {
-        while (firstHeld < chain.size() && chain[firstHeld].folder < 0)
+        while (firstHeld < chain.size() && chain[firstHeld].folder == FolderHandle::None)
             ++firstHeld;
         if (firstHeld >= keep || firstHeld >= chain.size())
             return false;
         closeHeld(chain[firstHeld].folder);
-        chain[firstHeld].folder = -1;
+        chain[firstHeld].folder = FolderHandle::None;
         return true;
     }
 
@@ -436,29 +430,28 @@ private:
     }
 
     // The open descriptor of chain[index], opening it and the closed ones
-    // above it again from the nearest open one; -1 when that fails (the
+    // above it again from the nearest open one; None when that fails (the
     // folder that failed is reported and its pending subfolders dropped) or
     // the walk stops.
     FolderHandle reopen(size_t index)
     {
-        if (chain[index].folder >= 0)
+        if (chain[index].folder != FolderHandle::None)
             return chain[index].folder;
         size_t from = index;
-        while (from > 0 && chain[from].folder < 0)
+        while (from > 0 && chain[from].folder == FolderHandle::None)
             --from;
-        if (chain[from].folder < 0)
-            return -1;
+        if (chain[from].folder == FolderHandle::None)
+            return FolderHandle::None;
         for (size_t k = from + 1; k <= index; ++k) {
-            int error = 0;
-            const FolderHandle folder = openHeld(chain[k - 1].folder, chain[k].name.c_str(), k - 1, error);
-            if (folder < 0) {
-                if (error != 0)
-                    unreadable.add(pathOf(k), error);
+            const OpenedFolder opened = openHeld(chain[k - 1].folder, chain[k].name.c_str(), k - 1);
+            if (opened.folder == FolderHandle::None) {
+                if (opened.error != 0)
+                    unreadable.add(pathOf(k), opened.error);
                 for (size_t gone = k; gone <= index; ++gone)
                     chain[gone].dropPending();
-                return -1;
+                return FolderHandle::None;
             }
-            chain[k].folder = folder;
+            chain[k].folder = opened.folder;
             firstHeld = std::min(firstHeld, k);
             keepWithinBudget();
         }
@@ -484,7 +477,7 @@ private:
         }
         for (size_t i = 0; i < chain.size(); ++i) {
             Frame& frame = chain[i];
-            if (!frame.hasPending() || frame.folder < 0)
+            if (!frame.hasPending() || frame.folder == FolderHandle::None)
                 continue;
             // The last subfolder of the folder being listed stays: the
             // worker would only go idle itself.
@@ -492,15 +485,15 @@ private:
                 return;
             if (!shared.reserve(kEssentialDescriptors))
                 return;
-            const FolderHandle child = openSubfolder(frame.folder, frame.peekName());
-            const int error = errno;
-            if (child < 0) {
+            const OpenedFolder opened = openSubfolder(frame.folder, frame.peekName());
+            if (opened.folder == FolderHandle::None) {
                 shared.release(kEssentialDescriptors);
                 // Without descriptors the name stays for this worker to enter.
-                if (!isOutOfDescriptors(error))
-                    unreadable.add(pathOf(i) + frame.takeName(), error);
+                if (!isOutOfDescriptors(opened.error))
+                    unreadable.add(pathOf(i) + frame.takeName(), opened.error);
                 return;
             }
+            const FolderHandle child = opened.folder;
             const std::string name = frame.takeName();
             const uint64_t device = folderDevice(child);
             if (shared.isKernelMount(device, frame.device)) {
@@ -607,7 +600,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         return std::nullopt;
     }
     const FolderHandle rootFolder = openRootFolder(root);
-    if (rootFolder < 0) {
+    if (rootFolder == FolderHandle::None) {
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
         fillReport(options.report, unreadable, {});

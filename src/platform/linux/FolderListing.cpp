@@ -26,9 +26,18 @@ constexpr size_t kNameOffset = offsetof(LinuxDirent, d_type) + 1;
 
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
-}   // namespace
 
-FolderHandle openRootFolder(const std::string& path)
+// A folder handle is the descriptor itself.
+int descriptor(FolderHandle folder)
+{
+    return static_cast<int>(folder);
+}
+FolderHandle handle(int fd)
+{
+    return fd < 0 ? FolderHandle::None : FolderHandle{fd};
+}
+
+int openRootDescriptor(const std::string& path)
 {
     if (path.empty())
         return -1;
@@ -64,41 +73,70 @@ FolderHandle openRootFolder(const std::string& path)
     }
     return at == AT_FDCWD ? -1 : at;
 }
+}   // namespace
 
-FolderHandle openSubfolder(FolderHandle parent, const char* name)
+struct FolderListing::State {
+    int fd = -1;
+    // Raw directory entries as the kernel hands them out, many per call.
+    std::unique_ptr<char[]> buffer;
+    size_t filled = 0;
+    size_t offset = 0;
+
+    bool fill()
+    {
+        if (!buffer)
+            buffer = std::make_unique<char[]>(kBufferSize);
+        const long n = ::syscall(SYS_getdents64, fd, buffer.get(), kBufferSize);
+        if (n <= 0)
+            return false;   // the end, or an error part-way: the folder ends here
+        filled = static_cast<size_t>(n);
+        offset = 0;
+        return true;
+    }
+};
+
+FolderHandle openRootFolder(const std::string& path)
+{
+    return handle(openRootDescriptor(path));
+}
+
+OpenedFolder openSubfolder(FolderHandle parent, const char* name)
 {
     // O_NOFOLLOW: a folder swapped for a link since its parent was listed
     // fails here instead of leading the walk out of the tree.
-    return ::openat(parent, name, kOpenFlags | O_NOFOLLOW);
+    const int fd = ::openat(descriptor(parent), name, kOpenFlags | O_NOFOLLOW);
+    if (fd < 0)
+        return {FolderHandle::None, errno};
+    return {handle(fd), 0};
 }
 
-bool isOutOfDescriptors(int error)
+bool isOutOfDescriptors(FolderError error)
 {
     return error == EMFILE || error == ENFILE;
 }
 
-std::string errorText(int error)
+std::string errorText(FolderError error)
 {
     return std::strerror(error);
 }
 
 void closeFolder(FolderHandle folder)
 {
-    if (folder >= 0)
-        ::close(folder);
+    if (folder != FolderHandle::None)
+        ::close(descriptor(folder));
 }
 
 uint64_t folderDevice(FolderHandle folder)
 {
     struct stat st { };
-    if (::fstat(folder, &st) != 0)
+    if (::fstat(descriptor(folder), &st) != 0)
         return 0;
     return st.st_dev;
 }
 
 std::string folderProblem(const std::string& path)
 {
-    const int folder = openRootFolder(path);
+    const int folder = openRootDescriptor(path);
     if (folder >= 0) {
         ::close(folder);
         return {};
@@ -126,7 +164,7 @@ size_t freeDescriptors()
         return limit > 16 ? limit - 16 : 0;   // no /proc: assume a few are in use
     size_t open = 0;
     FolderListing listing;
-    listing.start(fd);
+    listing.start(handle(fd));
     for (FolderEntry entry; listing.next(entry);)
         open += entry.isDots ? 0 : 1;
     ::close(fd);
@@ -134,37 +172,32 @@ size_t freeDescriptors()
     return open < limit ? limit - open : 0;
 }
 
-void FolderListing::start(FolderHandle folder)
+FolderListing::FolderListing() : state(std::make_unique<State>())
 {
-    fd = folder;
-    filled = offset = 0;
 }
 
-bool FolderListing::fill()
+FolderListing::~FolderListing() = default;
+
+void FolderListing::start(FolderHandle folder)
 {
-    if (!buffer)
-        buffer = std::make_unique<char[]>(kBufferSize);
-    const long n = ::syscall(SYS_getdents64, fd, buffer.get(), kBufferSize);
-    if (n <= 0)
-        return false;   // the end, or an error part-way: the folder ends here
-    filled = static_cast<size_t>(n);
-    offset = 0;
-    return true;
+    state->fd = descriptor(folder);
+    state->filled = state->offset = 0;
 }
 
 bool FolderListing::next(FolderEntry& entry)
 {
-    if (fd < 0)
+    State& s = *state;
+    if (s.fd < 0)
         return false;
     for (;;) {
-        if (offset >= filled && !fill()) {
-            fd = -1;
+        if (s.offset >= s.filled && !s.fill()) {
+            s.fd = -1;
             return false;
         }
-        const char* record = buffer.get() + offset;
+        const char* record = s.buffer.get() + s.offset;
         LinuxDirent d;
         std::memcpy(&d, record, sizeof d);
-        offset += d.d_reclen;
+        s.offset += d.d_reclen;
         const char* name = record + kNameOffset;
         entry.name = name;
         entry.isDots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -180,7 +213,7 @@ bool FolderListing::next(FolderEntry& entry)
         // Only type and size; a link is never followed. statx asked for
         // just these copies less than fstatat and measures faster.
         struct statx st;
-        if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
+        if (::statx(s.fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
                     STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0) {
             if (errno == ENOENT)
                 continue;   // gone since the folder was read
