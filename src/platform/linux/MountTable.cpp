@@ -1,4 +1,4 @@
-#include "core/volume/MountTable.h"
+#include "platform/linux/MountTable.h"
 
 #include <algorithm>
 #include <fstream>

@@ -78,8 +78,8 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     mountSettle->setSingleShot(true);
     mountSettle->setInterval(kMountSettle);
     connect(mountSettle, &QTimer::timeout, this, [this] { driveModel->followMounts(); });
-    mountWatch = std::make_unique<MountWatch>(
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::mountsChanged, Qt::QueuedConnection); });
+    mountWatch =
+        watchMounts([this] { QMetaObject::invokeMethod(this, &MainWindow::mountsChanged, Qt::QueuedConnection); });
     figuresRefresh = new QTimer(this);
     figuresRefresh->setInterval(kFiguresRefresh);
     connect(figuresRefresh, &QTimer::timeout, this, [this] {
