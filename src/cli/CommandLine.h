@@ -28,8 +28,6 @@ int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile,
 std::string utf8Text(const std::string& bytes);
 // The same for a terminal: control characters become "\xNN" too.
 std::string printable(const std::string& bytes);
-// A JSON string with its quotes: utf8Text, with JSON's escapes.
-std::string jsonString(const std::string& bytes);
 // A cluster size as given on the command line ("4096", "64K", "1M"): a power
 // of two from 512 bytes to 64 MiB, or 0.
 uint32_t parseClusterSize(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 
 #include "core/volume/DriveTable.h"
 #include "core/volume/VolumeQueries.h"
@@ -92,26 +93,32 @@ int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<Driv
         if (table.row(i).late)
             err << "brimvale: '" << printable(table.row(i).rootPath) << "' has not answered in "
                 << kVolumeQueryLate.count() / 1000 << " seconds; its figures are left out\n";
-    const auto figure = [](const DriveRow& row, uint64_t value) {
-        return row.late ? std::string("null") : std::to_string(value);
-    };
     const auto csvFigure = [](const DriveRow& row, uint64_t value) {
         return row.late ? std::string() : std::to_string(value);
     };
 
     if (json) {
-        out << "{\n  \"drives\": [";
+        const auto figure = [](const DriveRow& row, uint64_t value) { return row.late ? Json() : Json(value); };
+        Json list = Json::array();
         for (int i = 0; i < drives; ++i) {
             const DriveRow& row = table.row(i);
-            out << (i == 0 ? "\n" : ",\n") << "    {\"mountPoint\": " << jsonString(row.rootPath)
-                << ", \"device\": " << jsonString(row.device) << ", \"fsType\": " << jsonString(row.fsType)
-                << ", \"kind\": \"" << kindName(row.kind) << "\", \"clusterSize\": " << figure(row, row.clusterSize)
-                << ", \"used\": " << figure(row, row.usedBytes) << ", \"free\": " << figure(row, row.freeBytes)
-                << ", \"total\": " << figure(row, row.totalBytes) << ", \"fsSize\": " << figure(row, row.sizeBytes)
-                << ", \"late\": " << (row.late ? "true" : "false") << "}";
+            list.push_back({
+                {"mountPoint", utf8Text(row.rootPath)},
+                {"device", utf8Text(row.device)},
+                {"fsType", utf8Text(row.fsType)},
+                {"kind", kindName(row.kind)},
+                {"clusterSize", figure(row, row.clusterSize)},
+                {"used", figure(row, row.usedBytes)},
+                {"free", figure(row, row.freeBytes)},
+                {"total", figure(row, row.totalBytes)},
+                {"fsSize", figure(row, row.sizeBytes)},
+                {"late", row.late},
+            });
         }
-        out << (drives > 0 ? "\n  ],\n" : "],\n") << "  \"totals\": {\"used\": " << totals.usedBytes
-            << ", \"free\": " << totals.freeBytes << ", \"total\": " << totals.totalBytes << "}\n}\n";
+        Json document;
+        document["drives"] = std::move(list);
+        document["totals"] = {{"used", totals.usedBytes}, {"free", totals.freeBytes}, {"total", totals.totalBytes}};
+        out << jsonDocument(document);
         return kExitOk;
     }
     if (csv) {

@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Json.h"
 
 #include "core/format/SizeFormatter.h"
 #include "core/measure/FolderListing.h"
@@ -13,6 +14,7 @@
 #include "platform/Console.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -65,14 +67,13 @@ private:
 // Folders named on standard error when some could not be read; the rest are counted.
 constexpr size_t kUnreadableShown = 20;
 
-std::string sizeKeyedJson(const uint64_t* values, const uint32_t* sizes, int count)
+// Figures by cluster size: {"4096": 12288, ...}.
+Json sizeKeyed(const uint64_t* values, const uint32_t* sizes, int count)
 {
-    std::ostringstream json;
-    json << '{';
+    Json figures = Json::object();
     for (int i = 0; i < count; ++i)
-        json << (i ? ", " : "") << '"' << sizes[i] << "\": " << values[i];
-    json << '}';
-    return json.str();
+        figures[std::to_string(sizes[i])] = values[i];
+    return figures;
 }
 
 // What `measure` was asked.
@@ -149,18 +150,22 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
     const uint32_t* sizes = use ? one : kTableClusterSizes;
     const int count = use ? 1 : 6;
     const FolderExtras extras = use ? use->extras : table->extras;
-    out << "{\n  \"path\": " << jsonString(path)
-        << ",\n  \"includeSubfolders\": " << (request.includeSubfolders ? "true" : "false")
-        << ",\n  \"folders\": " << (use ? use->folders : table->folders)
-        << ",\n  \"files\": " << (use ? use->files : table->files)
-        << ",\n  \"totalBytes\": " << (use ? use->totalBytes : table->totalBytes)
-        << ",\n  \"diskUse\": " << sizeKeyedJson(use ? &use->diskUse : table->diskUse, sizes, count)
-        << ",\n  \"allocatedBytes\": " << extras.allocatedBytes
-        << ",\n  \"hardLinksCountedOnce\": {\"files\": " << extras.linkedOnceFiles
-        << ", \"totalBytes\": " << extras.linkedOnceBytes
-        << ", \"diskUse\": " << sizeKeyedJson(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)
-        << "},\n  \"unreadableFolders\": " << outcome.report.unreadableFolders << ",\n  \"seconds\": " << std::fixed
-        << std::setprecision(3) << outcome.seconds << "\n}\n";
+    Json document;
+    document["path"] = utf8Text(path);
+    document["includeSubfolders"] = request.includeSubfolders;
+    document["folders"] = use ? use->folders : table->folders;
+    document["files"] = use ? use->files : table->files;
+    document["totalBytes"] = use ? use->totalBytes : table->totalBytes;
+    document["diskUse"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes, count);
+    document["allocatedBytes"] = extras.allocatedBytes;
+    document["hardLinksCountedOnce"] = {
+        {"files", extras.linkedOnceFiles},
+        {"totalBytes", extras.linkedOnceBytes},
+        {"diskUse", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)},
+    };
+    document["unreadableFolders"] = outcome.report.unreadableFolders;
+    document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
+    out << jsonDocument(document);
 }
 
 void printText(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,

@@ -47,29 +47,6 @@ std::string printable(const std::string& bytes)
     return text;
 }
 
-std::string jsonString(const std::string& bytes)
-{
-    const std::string text = utf8Text(bytes);
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (c == '\n') {
-            json += "\\n";
-        } else if (c == '\t') {
-            json += "\\t";
-        } else if (u < 0x20 || u == 0x7F) {
-            const char* digits = "0123456789abcdef";
-            json += std::string("\\u00") + digits[u >> 4] + digits[u & 15];
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
-
 uint32_t parseClusterSize(const std::string& text)
 {
     if (text.empty())

@@ -3,6 +3,7 @@
 
 #include "Version.h"
 #include "cli/CommandLine.h"
+#include "cli/Json.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
 
@@ -156,7 +157,6 @@ TEST(CommandLine, ClusterSizesAndEscapes)
     EXPECT_EQ(printable("caf\xc3\xa9"), "caf\xc3\xa9");
     EXPECT_EQ(printable("bad\xff\xfe!"), "bad\\xff\\xfe!");
     EXPECT_EQ(printable("\xed\xa0\x80"), "\\xed\\xa0\\x80");   // a surrogate is no UTF-8
-    EXPECT_EQ(jsonString("a\"b\\c\nd\x01\xff"), "\"a\\\"b\\\\c\\nd\\u0001\\\\xff\"");
     // A terminal is never sent control characters from a name.
     EXPECT_EQ(printable("mnt\x1b[31mred\n\x7f"), "mnt\\x1b[31mred\\x0a\\x7f");
 }
@@ -219,7 +219,9 @@ TEST_F(TempTree, MeasureOptions)
          {std::vector<std::string>{"measure", root, "--json"}, {"measure", root, "--drive", "--json"}}) {
         const Outcome r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("\"diskUse\": {\"" + cluster + "\": "), std::string::npos) << r.out;
+        const Json diskUse = Json::parse(r.out).at("diskUse");
+        EXPECT_EQ(diskUse.size(), 1u) << r.out;
+        EXPECT_TRUE(diskUse.contains(cluster)) << r.out;
     }
     const Outcome flat = run({"measure", root, "--no-subfolders", "--json", "--cluster-size", "512"});
     EXPECT_EQ(jsonNumber(flat.out, "folders"), 0u);
