@@ -63,9 +63,7 @@ int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<Driv
     if (json && csv)
         throw UsageError{"--json and --csv cannot be used together"};
 
-    StartupOptions startup;
-    NumberOptions numbers;
-    loadSettings(profile, startup, numbers);
+    NumberOptions numbers = loadSettings(profile).numbers;
     if (si)
         numbers.sizeDefinition = 0;
 

@@ -172,7 +172,7 @@ void printText(const std::string& path, const MeasureRequest& request, const Mea
                const NumberOptions& numbers, std::ostream& out)
 {
     const SizeFormatter formatter = formatterFor(numbers);
-    const bool base1024 = numbers.sizeDefinition != 0;
+    const bool base1024 = numbers.kilo1024();
     const std::optional<FolderUse>& use = outcome.use;
     if (outcome.table) {
         // The size table's lines, as the export file has them.
@@ -204,9 +204,7 @@ void printText(const std::string& path, const MeasureRequest& request, const Mea
 int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
 {
     MeasureRequest request = parseRequest(args);
-    StartupOptions startup;
-    NumberOptions numbers;
-    loadSettings(profile, startup, numbers);
+    NumberOptions numbers = loadSettings(profile).numbers;
 
     const char* home = std::getenv("HOME");
     std::error_code noFolder;
@@ -246,7 +244,7 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     {
         std::optional<ProgressLine> line;
         if (request.showProgress)
-            line.emplace(progress, formatter, numbers.sizeDefinition != 0, err);
+            line.emplace(progress, formatter, numbers.kilo1024(), err);
         if (request.allSizes)
             outcome.table = measureFolderAllSizes(path, options);
         else

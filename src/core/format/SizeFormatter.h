@@ -40,7 +40,7 @@ private:
 // call, as `base1024`).
 inline SizeFormatter formatterFor(const NumberOptions& options)
 {
-    return SizeFormatter(options.decimalPlaces, options.useThousandsSep != 0, options.thousandsSeparator);
+    return SizeFormatter(options.decimalPlaces, options.groupsThousands(), options.thousandsSeparator);
 }
 
 // value printed with `decimals` decimals, rounding half up on its 17-digit

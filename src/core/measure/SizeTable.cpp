@@ -21,7 +21,7 @@ const ExportRow kExportRows[kSizeTableRows] = {
 SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options)
 {
     const SizeFormatter formatter = formatterFor(options);
-    const bool base1024 = options.sizeDefinition != 0;
+    const bool base1024 = options.kilo1024();
     SizeTableTexts texts;
     texts[0] = folder;
     texts[1] = formatter.formatCount64(table.folders);

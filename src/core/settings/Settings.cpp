@@ -19,10 +19,13 @@ char32_t readSeparator(std::string_view stored)
     return c;
 }
 
-void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers)
+Settings loadSettings(ProfileStore& store)
 {
     const StartupOptions s;
     const NumberOptions n;
+    Settings loaded;
+    StartupOptions& startup = loaded.startup;
+    NumberOptions& numbers = loaded.numbers;
     startup.recallColumnWidths = store.readInt(kStartup, "Recall column widths", s.recallColumnWidths);
     startup.recallWindowPosition = store.readInt(kStartup, "Recall window position", s.recallWindowPosition);
     startup.showDayTip = store.readInt(kStartup, "Show Day Tip", s.showDayTip);
@@ -32,6 +35,7 @@ void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& n
     const std::string separator = store.readString(kNumbers, "Thousands Separator", ",");
     numbers.thousandsSeparator = readSeparator(separator);
     numbers.sizeDefinition = store.readInt(kNumbers, "Size Definition", n.sizeDefinition);
+    return loaded;
 }
 
 void saveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers)

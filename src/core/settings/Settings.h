@@ -9,11 +9,16 @@
 
 // How numbers are shown. Values are kept exactly as read: out-of-range ones
 // are brought into range where they are used, never here.
+// The flags keep the numbers the profile holds, so that a hand-edited value
+// (5, -1) goes back as it was read; the program reads them as the bools below.
 struct NumberOptions {
     int32_t decimalPlaces = 2;
     int32_t sizeDefinition = 1;   // 0: KB = 1000 bytes; otherwise 1024
     int32_t useThousandsSep = 1;
     char32_t thousandsSeparator = U',';
+
+    bool kilo1024() const { return sizeDefinition != 0; }
+    bool groupsThousands() const { return useThousandsSep != 0; }
 };
 
 struct StartupOptions {
@@ -21,6 +26,15 @@ struct StartupOptions {
     int32_t recallWindowPosition = 1;
     int32_t showDayTip = 1;
     int32_t dayTipIndex = 0;
+
+    bool recallsColumnWidths() const { return recallColumnWidths != 0; }
+    bool recallsWindowPosition() const { return recallWindowPosition != 0; }
+    bool showsDayTip() const { return showDayTip != 0; }
+};
+
+struct Settings {
+    StartupOptions startup;
+    NumberOptions numbers;
 };
 
 // The per-user profile: integers and strings by section and value name. A
@@ -38,7 +52,7 @@ public:
     virtual void flush() { }
 };
 
-void loadSettings(ProfileStore& store, StartupOptions& startup, NumberOptions& numbers);
+Settings loadSettings(ProfileStore& store);
 void saveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
 
 // The thousands separator from its stored text: its first character; ','

@@ -160,7 +160,7 @@ const char* driveColumnHeading(DriveColumn column)
 std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options)
 {
     const SizeFormatter formatter = formatterFor(options);
-    const bool base1024 = options.sizeDefinition != 0;
+    const bool base1024 = options.kilo1024();
     const bool totals = row.driveNumber == 0;
     if (column == DriveColumn::Drive)
         return totals ? "Totals" : "    " + row.rootPath;

@@ -41,7 +41,7 @@ NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templ
 void NumberOptionsDialog::initDialog()
 {
     const NumberOptionsView view = openNumberOptions(decimalPlaces, thousandsSeparator);
-    separatorsBox->setChecked(useThousandsSep != 0);
+    separatorsBox->setChecked(groupThousands);
     setListIndex(decimalPlacesList, view.listIndex);
     for (size_t i = 0; i < std::size(kOptionButtons); ++i)
         optionButtons[i]->setChecked(kOptionButtons[i].first == view.choice);
@@ -70,7 +70,7 @@ void NumberOptionsDialog::done(int result)
     if (result == QDialog::Accepted) {
         decimalPlaces = listIndex(decimalPlacesList);
         thousandsSeparator = separatorFromChoice(choice(), otherSeparatorBox->text().toStdString());
-        useThousandsSep = separatorsBox->isChecked() ? 1 : 0;
+        groupThousands = separatorsBox->isChecked();
     }
     TemplateDialog::done(result);
 }

@@ -18,7 +18,7 @@ public:
 
     // Set before the run; read after OK.
     int decimalPlaces = 2;
-    int useThousandsSep = 0;
+    bool groupThousands = false;
     char32_t thousandsSeparator = U',';
 
 public slots:

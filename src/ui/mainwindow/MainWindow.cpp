@@ -101,7 +101,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::initDialog()
 {
-    loadSettings(store, startup, numbers);
+    const Settings loaded = loadSettings(store);
+    startup = loaded.startup;
+    numbers = loaded.numbers;
     buildWindowMenu();
 
     driveModel->setNumberOptions(numbers);
@@ -111,11 +113,11 @@ void MainWindow::initDialog()
     // A window that is placed (by the stored placement, or centred because
     // recalling is off) shows before the start-up tip, which centres on it;
     // with nothing to place it by, it stays hidden until the tip is done.
-    const bool inPlace = startup.recallWindowPosition == 0 || placement->restore(false);
+    const bool inPlace = !startup.recallsWindowPosition() || placement->restore(false);
     placeAnchoredControls();   // the restored size, before the widths below
 
     int widths[5] = {};
-    automaticWidths = !(startup.recallColumnWidths != 0 && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
+    automaticWidths = !(startup.recallsColumnWidths() && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
     if (automaticWidths) {
         fitColumns();
     } else {
@@ -137,12 +139,12 @@ void MainWindow::initDialog()
     connect(driveModel, &QAbstractItemModel::rowsInserted, this, refit);
     connect(driveModel, &QAbstractItemModel::rowsRemoved, this, refit);
 
-    if (inPlace && startup.showDayTip != 0) {
+    if (inPlace && startup.showsDayTip()) {
         setModal(true);   // as the modal run that follows would show it
         show();
     }
 
-    if (startup.showDayTip != 0)
+    if (startup.showsDayTip())
         showTipOfTheDay();
 
     removableBox->setFocus();
@@ -220,10 +222,10 @@ void MainWindow::buildWindowMenu()
     menu->addSeparator();
     QAction* widths = add(WindowCommand::RecallWidths, "Recall Column &Widths\tCtrl+W");
     widths->setCheckable(true);
-    widths->setChecked(startup.recallColumnWidths != 0);
+    widths->setChecked(startup.recallsColumnWidths());
     QAction* position = add(WindowCommand::RecallPosition, "Recall Window &Position\tCtrl+P");
     position->setCheckable(true);
-    position->setChecked(startup.recallWindowPosition != 0);
+    position->setChecked(startup.recallsWindowPosition());
     menu->addSeparator();
     add(WindowCommand::TipOfTheDay, "Show &Tip of the Day...\tCtrl+T");
     add(WindowCommand::About, strings::aboutMenuItem);
@@ -311,12 +313,12 @@ void MainWindow::runWindowCommand(WindowCommand command)
         onSizeDefinition();
         break;
     case WindowCommand::RecallWidths:
-        startup.recallColumnWidths = startup.recallColumnWidths == 0 ? 1 : 0;
-        menuCommand(WindowCommand::RecallWidths)->setChecked(startup.recallColumnWidths != 0);
+        startup.recallColumnWidths = startup.recallsColumnWidths() ? 0 : 1;
+        menuCommand(WindowCommand::RecallWidths)->setChecked(startup.recallsColumnWidths());
         break;
     case WindowCommand::RecallPosition:
-        startup.recallWindowPosition = startup.recallWindowPosition == 0 ? 1 : 0;
-        menuCommand(WindowCommand::RecallPosition)->setChecked(startup.recallWindowPosition != 0);
+        startup.recallWindowPosition = startup.recallsWindowPosition() ? 0 : 1;
+        menuCommand(WindowCommand::RecallPosition)->setChecked(startup.recallsWindowPosition());
         break;
     case WindowCommand::TipOfTheDay:
         showTipOfTheDay();
@@ -351,12 +353,12 @@ void MainWindow::onNumberOptions()
 {
     NumberOptionsDialog dialog(this);
     dialog.decimalPlaces = numbers.decimalPlaces;
-    dialog.useThousandsSep = numbers.useThousandsSep;
+    dialog.groupThousands = numbers.groupsThousands();
     dialog.thousandsSeparator = numbers.thousandsSeparator;
     if (dialog.run() != QDialog::Accepted)
         return;
     numbers.decimalPlaces = dialog.decimalPlaces;
-    numbers.useThousandsSep = dialog.useThousandsSep;
+    numbers.useThousandsSep = dialog.groupThousands ? 1 : 0;
     numbers.thousandsSeparator = dialog.thousandsSeparator;
     driveModel->setNumberOptions(numbers);
     rebuildDriveTable();
@@ -375,17 +377,17 @@ void MainWindow::onSizeDefinition()
 
 void MainWindow::showSizeDefinition()
 {
-    sizeDefinitionBox->setText(numbers.sizeDefinition != 0 ? "1024" : "1000");
+    sizeDefinitionBox->setText(numbers.kilo1024() ? "1024" : "1000");
 }
 
 void MainWindow::showTipOfTheDay()
 {
     TipDialog dialog(this);
-    dialog.showAtStartup = startup.showDayTip;
+    dialog.showAtStartup = startup.showsDayTip();
     dialog.index = startup.dayTipIndex;
     dialog.run();
     // However it ended, the next showing starts after the tip seen last.
-    startup.showDayTip = dialog.showAtStartup;
+    startup.showDayTip = dialog.showAtStartup ? 1 : 0;
     startup.dayTipIndex = dialog.index + 1;
     saveSettings(store, startup, numbers);
     store.flush();

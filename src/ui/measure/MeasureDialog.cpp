@@ -81,8 +81,7 @@ void MeasureDialog::showCounts(uint64_t folders, uint64_t files, uint64_t totalB
     const SizeFormatter formatter = formatterFor(numberOptions);
     foldersBox->setText(QString::fromStdString(formatter.formatCount64(folders)));
     filesBox->setText(QString::fromStdString(formatter.formatCount64(files)));
-    totalSizeBox->setText(
-        QString::fromStdString(formatter.formatSize(totalBytes, numberOptions.sizeDefinition != 0, true)));
+    totalSizeBox->setText(QString::fromStdString(formatter.formatSize(totalBytes, numberOptions.kilo1024(), true)));
 }
 
 void MeasureDialog::clearCounts()
@@ -264,7 +263,7 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
         }
     } else if (result.use) {
         const SizeFormatter formatter = formatterFor(numberOptions);
-        const bool base1024 = numberOptions.sizeDefinition != 0;
+        const bool base1024 = numberOptions.kilo1024();
         showCounts(result.use->folders, result.use->files, result.use->totalBytes);
         totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(result.use->diskUse, base1024, true)));
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - pending.start;

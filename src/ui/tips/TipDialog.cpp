@@ -42,7 +42,7 @@ TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
 
 void TipDialog::initDialog()
 {
-    showTipsBox->setChecked(showAtStartup != 0);
+    showTipsBox->setChecked(showAtStartup);
     const bool counted = readTipCount(strings, count);
     // An index from an edited profile may be anything: start over then.
     if (index < 0 || index >= count)
@@ -120,7 +120,7 @@ void TipDialog::fail()
 
 void TipDialog::closeEvent(QCloseEvent* event)
 {
-    showAtStartup = showTipsBox->isChecked() ? 1 : 0;
+    showAtStartup = showTipsBox->isChecked();
     done(QDialog::Accepted);
     event->accept();
 }

@@ -17,7 +17,7 @@ public:
     explicit TipDialog(QWidget* parent = nullptr, TipStrings strings = programTipStrings());
 
     // Set before the run, read after it however it ended.
-    int32_t showAtStartup = 0;
+    bool showAtStartup = false;
     int32_t index = 0;
 
 protected:

@@ -15,9 +15,7 @@ const std::vector<std::string> kOrder = {
 TEST(Settings, EmptyStoreGivesDefaultsInOrder)
 {
     MemoryStore store;
-    StartupOptions s{9, 9, 9, 9};
-    NumberOptions n{9, 9, 9, U'x'};
-    loadSettings(store, s, n);
+    auto [s, n] = loadSettings(store);
     EXPECT_EQ(s.recallColumnWidths, 1);
     EXPECT_EQ(s.recallWindowPosition, 1);
     EXPECT_EQ(s.showDayTip, 1);
@@ -44,9 +42,7 @@ TEST(Settings, SaveWritesAllEightInOrderAndRoundTrips)
     EXPECT_EQ(store.log, writes);
     EXPECT_EQ(store.values["Numbers/Thousands Separator"], "\u00A0");
 
-    StartupOptions s2;
-    NumberOptions n2;
-    loadSettings(store, s2, n2);
+    auto [s2, n2] = loadSettings(store);
     EXPECT_EQ(s2.recallColumnWidths, 0);
     EXPECT_EQ(s2.dayTipIndex, 5);
     EXPECT_EQ(n2.decimalPlaces, 3);
@@ -64,9 +60,7 @@ TEST(Settings, HandEditedValuesLoadAndSaveBack)
         {"Numbers/Decimal Places", "7"},  {"Numbers/Thousands Separator", ""}, {"Numbers/Size Definition", "5"},
         {"Startup/Day Tip Index", "abc"}, {"Startup/Show Day Tip", "-1"},
     };
-    StartupOptions s;
-    NumberOptions n;
-    loadSettings(store, s, n);
+    auto [s, n] = loadSettings(store);
     EXPECT_EQ(n.decimalPlaces, 7);
     EXPECT_EQ(n.thousandsSeparator, U',');
     EXPECT_EQ(n.sizeDefinition, 5);
@@ -93,9 +87,7 @@ TEST(Settings, SeparatorIsTheFirstCharacter)
     for (const auto& [stored, expected] : cases) {
         MemoryStore store;
         store.values["Numbers/Thousands Separator"] = stored;
-        StartupOptions s;
-        NumberOptions n;
-        loadSettings(store, s, n);
+        auto [s, n] = loadSettings(store);
         EXPECT_EQ(n.thousandsSeparator, expected) << stored;
     }
 }

@@ -47,11 +47,9 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("[Startup]\nShow%20Day%20Tip=0\n[Numbers]\nDecimal%20Places=3\n");
         }
-        StartupOptions s;
-        NumberOptions n;
         {
             QtProfileStore store;
-            loadSettings(store, s, n);
+            const auto [s, n] = loadSettings(store);
             QCOMPARE(s.showDayTip, 1);
             QCOMPARE(n.decimalPlaces, 2);
             saveSettings(store, s, n);
@@ -71,9 +69,7 @@ private slots:
                                    "Size Definition=5\n");
         {
             QtProfileStore store(path);
-            StartupOptions s;
-            NumberOptions n;
-            loadSettings(store, s, n);
+            auto [s, n] = loadSettings(store);
             QCOMPARE(n.decimalPlaces, 7);
             QCOMPARE(n.thousandsSeparator, U',');
             QCOMPARE(n.sizeDefinition, 5);
@@ -129,9 +125,7 @@ private slots:
         // One file per row: QSettings caches a file it has read until its size
         // or time changes, and two rows may write the same size in one second.
         QtProfileStore store(write(QString("odd-%1.conf").arg(QTest::currentDataTag()), text));
-        StartupOptions s;
-        NumberOptions n;
-        loadSettings(store, s, n);
+        auto [s, n] = loadSettings(store);
         QCOMPARE(n.decimalPlaces, decimalPlaces);
         QCOMPARE(uint(n.thousandsSeparator), separator);
     }
@@ -155,9 +149,7 @@ private slots:
             saveSettings(store, StartupOptions{}, n);
         }
         QtProfileStore store(path);
-        StartupOptions s;
-        NumberOptions n;
-        loadSettings(store, s, n);
+        auto [s, n] = loadSettings(store);
         QCOMPARE(uint(n.thousandsSeparator), separator);
     }
 

@@ -23,24 +23,24 @@ private slots:
     {
         QTest::addColumn<int>("decimalPlaces");
         QTest::addColumn<uint>("separator");
-        QTest::addColumn<int>("useSeparators");
+        QTest::addColumn<bool>("useSeparators");
         QTest::addColumn<QString>("listText");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("otherText");
         QTest::addColumn<bool>("otherEnabled");
-        QTest::newRow("defaults") << 2 << uint(',') << 1 << "2"
+        QTest::newRow("defaults") << 2 << uint(',') << true << "2"
                                   << "commaOption"
                                   << "" << false;
-        QTest::newRow("five") << 5 << uint('.') << 1 << "2"
+        QTest::newRow("five") << 5 << uint('.') << true << "2"
                               << "dotOption"
                               << "" << false;
-        QTest::newRow("minus one") << -1 << uint(' ') << 1 << "2"
+        QTest::newRow("minus one") << -1 << uint(' ') << true << "2"
                                    << "spaceOption"
                                    << "" << false;
-        QTest::newRow("apostrophe") << 0 << uint('\'') << 1 << "0"
+        QTest::newRow("apostrophe") << 0 << uint('\'') << true << "0"
                                     << "otherOption"
                                     << "'" << true;
-        QTest::newRow("apostrophe, off") << 3 << uint('\'') << 0 << "3"
+        QTest::newRow("apostrophe, off") << 3 << uint('\'') << false << "3"
                                          << "otherOption"
                                          << "'" << false;
     }
@@ -49,7 +49,7 @@ private slots:
     {
         QFETCH(int, decimalPlaces);
         QFETCH(uint, separator);
-        QFETCH(int, useSeparators);
+        QFETCH(bool, useSeparators);
         QFETCH(QString, listText);
         QFETCH(QString, option);
         QFETCH(QString, otherText);
@@ -57,25 +57,25 @@ private slots:
         NumberOptionsDialog dialog;
         dialog.decimalPlaces = decimalPlaces;
         dialog.thousandsSeparator = char32_t(separator);
-        dialog.useThousandsSep = useSeparators;
+        dialog.groupThousands = useSeparators;
         dialog.ensureInitialised();
         QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->currentText(), listText);
         QVERIFY(isChecked(dialog, qPrintable(option)));
         QCOMPARE(text(dialog, "otherSeparatorBox"), otherText);
         QCOMPARE(control(dialog, "otherSeparatorBox")->isEnabled(), otherEnabled);
-        QCOMPARE(control(dialog, "commaOption")->isEnabled(), useSeparators != 0);
+        QCOMPARE(control(dialog, "commaOption")->isEnabled(), useSeparators);
         // OK untouched gives back what was shown; out-of-range places become 2.
         whenModal([](QWidget* modal) { static_cast<QDialog*>(modal)->done(QDialog::Accepted); });
         QCOMPARE(dialog.run(), int(QDialog::Accepted));
         QCOMPARE(dialog.decimalPlaces, listText.toInt());
         QCOMPARE(uint(dialog.thousandsSeparator), separator);
-        QCOMPARE(dialog.useThousandsSep, useSeparators);
+        QCOMPARE(dialog.groupThousands, useSeparators);
     }
 
     void otherLeftEmptyGivesComma()
     {
         NumberOptionsDialog dialog;
-        dialog.useThousandsSep = 1;
+        dialog.groupThousands = true;
         dialog.thousandsSeparator = U'.';
         dialog.show();
         clickWithMouse(dialog, "otherOption");
@@ -87,7 +87,7 @@ private slots:
     void typedCharactersAndDecimals()
     {
         NumberOptionsDialog dialog;
-        dialog.useThousandsSep = 1;
+        dialog.groupThousands = true;
         dialog.show();
         clickWithMouse(dialog, "otherOption");
         QTest::keyClicks(control(dialog, "otherSeparatorBox"), "xy");
@@ -111,7 +111,7 @@ private slots:
     void separatorOutsideTheBasicPlane()
     {
         NumberOptionsDialog dialog;
-        dialog.useThousandsSep = 1;
+        dialog.groupThousands = true;
         dialog.thousandsSeparator = U'\U0001F600';
         dialog.show();
         QCOMPARE(text(dialog, "otherSeparatorBox"), QString::fromUtf8("\U0001F600"));
@@ -147,14 +147,14 @@ private slots:
     void uncheckingKeepsTheChosenSeparator()
     {
         NumberOptionsDialog dialog;
-        dialog.useThousandsSep = 1;
+        dialog.groupThousands = true;
         dialog.show();
         clickWithMouse(dialog, "dotOption");
         clickWithMouse(dialog, "separatorsBox");
         for (const char* name : {"commaOption", "spaceOption", "dotOption", "otherOption", "otherSeparatorBox"})
             QVERIFY(!control(dialog, name)->isEnabled());
         dialog.done(QDialog::Accepted);
-        QCOMPARE(dialog.useThousandsSep, 0);
+        QCOMPARE(dialog.groupThousands, false);
         QCOMPARE(dialog.thousandsSeparator, U'.');
     }
 

@@ -161,19 +161,19 @@ private slots:
     void startupFlagOnlyFromACloseRequest_data()
     {
         QTest::addColumn<bool>("closeBox");
-        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("flag");
         QTest::addColumn<int>("result");
-        QTest::newRow("close box") << true << 0 << int(QDialog::Accepted);
-        QTest::newRow("Escape") << false << 1 << int(QDialog::Rejected);
+        QTest::newRow("close box") << true << false << int(QDialog::Accepted);
+        QTest::newRow("Escape") << false << true << int(QDialog::Rejected);
     }
 
     void startupFlagOnlyFromACloseRequest()
     {
         QFETCH(bool, closeBox);
-        QFETCH(int, flag);
+        QFETCH(bool, flag);
         QFETCH(int, result);
         TipDialog dialog(nullptr, threeTips());
-        dialog.showAtStartup = 1;
+        dialog.showAtStartup = true;
         whenModal<TipDialog>([closeBox](TipDialog* tip) {
             control<QAbstractButton>(*tip, "showTipsBox")->click();   // unchecked
             if (closeBox)
