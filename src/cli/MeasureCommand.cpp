@@ -209,12 +209,13 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     const char* home = std::getenv("HOME");
     std::error_code noFolder;
     const std::string current = std::filesystem::current_path(noFolder).string();
-    std::string path;
     const std::string given = printable(request.given);
-    if (!makeFullPath(request.given, current, home ? home : "", path)) {
+    const std::optional<std::string> fullPath = makeFullPath(request.given, current, home ? home : "");
+    if (!fullPath) {
         err << "brimvale: cannot measure '" << given << "': could not understand the folder name\n";
         return kExitCannotMeasure;
     }
+    const std::string& path = *fullPath;
     if (const std::string problem = folderProblem(path); !problem.empty()) {
         err << "brimvale: cannot measure '" << given << "': " << problem << '\n';
         return kExitCannotMeasure;

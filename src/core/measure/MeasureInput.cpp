@@ -12,19 +12,19 @@ std::string trimFolderText(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool makeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
-                  std::string& fullPath)
+std::optional<std::string> makeFullPath(const std::string& text, const std::string& currentFolder,
+                                        const std::string& home)
 {
     std::string joined;
     if (text == "~" || text.starts_with("~/")) {
         if (home.empty() || home[0] != '/')
-            return false;
+            return std::nullopt;
         joined = home + "/" + text.substr(1);
     } else if (!text.empty() && text[0] == '/') {
         joined = text;
     } else {
         if (currentFolder.empty() || currentFolder[0] != '/')
-            return false;
+            return std::nullopt;
         joined = currentFolder + "/" + text;
     }
 
@@ -51,9 +51,8 @@ bool makeFullPath(const std::string& text, const std::string& currentFolder, con
     else if (text.size() > 1 && text.back() == '/')
         result += '/';
     if (result.size() > kMaxFolderText)
-        return false;
-    fullPath = result;
-    return true;
+        return std::nullopt;
+    return result;
 }
 
 std::string measureTimeText(const SizeFormatter& formatter, double seconds)

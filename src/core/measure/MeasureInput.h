@@ -4,6 +4,7 @@
 
 #include "core/format/SizeFormatter.h"
 
+#include <optional>
 #include <string>
 
 // The longest folder text the box takes and a path may be.
@@ -16,9 +17,9 @@ std::string trimFolderText(const std::string& text);
 // The absolute path of `text`: against `currentFolder` when relative, "~" at
 // the start standing for `home`; "." and ".." and repeated '/' resolved
 // lexically, links left alone; a trailing '/' kept. False when it cannot be
-// made (no current folder or home to resolve against, or too long).
-bool makeFullPath(const std::string& text, const std::string& currentFolder, const std::string& home,
-                  std::string& fullPath);
+// made (no current folder or home to resolve against, or too long): none.
+std::optional<std::string> makeFullPath(const std::string& text, const std::string& currentFolder,
+                                        const std::string& home);
 
 // "Measure time: 2.35 seconds", "Measure time: 1.00 second".
 std::string measureTimeText(const SizeFormatter& formatter, double seconds);

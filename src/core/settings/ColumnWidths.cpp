@@ -28,14 +28,15 @@ std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth, const st
     return widths;
 }
 
-bool loadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count)
+std::optional<std::vector<int>> loadColumnWidths(ProfileStore& store, const std::string& section, int count)
 {
+    std::vector<int> widths;
     for (int i = 0; i < count; ++i) {
-        widths[i] = store.readInt(section, columnKey(i), 0);
-        if (widths[i] <= 0)
-            return false;
+        widths.push_back(store.readInt(section, columnKey(i), 0));
+        if (widths.back() <= 0)
+            return std::nullopt;
     }
-    return true;
+    return widths;
 }
 
 void saveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths)

@@ -5,6 +5,7 @@
 #include "core/settings/Settings.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 inline constexpr const char* kColumnWidthsSection = "Column Widths";
@@ -16,7 +17,7 @@ inline constexpr const char* kColumnWidthsSection = "Column Widths";
 // share what is left beyond their needs in their usual proportions.
 std::array<int, 5> defaultColumnWidths(int clientWidth, int firstWidth = 0, const std::array<int, 4>& otherNeeds = {});
 
-// Reads "Col 0" .. "Col count-1"; false at the first width that is missing,
-// zero or negative.
-bool loadColumnWidths(ProfileStore& store, const std::string& section, int* widths, int count);
+// Reads "Col 0" .. "Col count-1"; none at the first width that is missing,
+// zero or negative (reading stops there).
+std::optional<std::vector<int>> loadColumnWidths(ProfileStore& store, const std::string& section, int count);
 void saveColumnWidths(ProfileStore& store, const std::string& section, const std::vector<int>& widths);

@@ -6,10 +6,10 @@ namespace {
 const std::string kSection = "Placement";
 const char* const kKeys[] = {"Flags", "ShowCmd", "x1", "y1", "x2", "y2"};
 
-// The six values in the order of kKeys.
-std::array<int32_t*, 6> storedFields(StoredPlacement& p)
+// The six values as the profile holds them, in the order of kKeys.
+std::array<int32_t, 6> storedValues(const StoredPlacement& p)
 {
-    return {&p.flags, &p.showState, &p.x1, &p.y1, &p.x2, &p.y2};
+    return {p.flags, static_cast<int32_t>(p.showState), p.x1, p.y1, p.x2, p.y2};
 }
 
 void clamp(int32_t& low, int32_t& high, int screen, int icon)
@@ -24,22 +24,20 @@ void clamp(int32_t& low, int32_t& high, int screen, int icon)
 
 void savePlacement(ProfileStore& store, const StoredPlacement& placement)
 {
-    StoredPlacement p = placement;
-    const std::array<int32_t*, 6> fields = storedFields(p);
+    const std::array<int32_t, 6> values = storedValues(placement);
     for (int i = 0; i < 6; ++i)
-        store.writeInt(kSection, kKeys[i], *fields[i]);
+        store.writeInt(kSection, kKeys[i], values[i]);
 }
 
 std::optional<StoredPlacement> loadPlacement(ProfileStore& store)
 {
-    StoredPlacement p;
-    const std::array<int32_t*, 6> fields = storedFields(p);
+    std::array<int32_t, 6> values{};
     for (int i = 0; i < 6; ++i) {
-        *fields[i] = store.readInt(kSection, kKeys[i], -1);
-        if (*fields[i] == -1)
+        values[i] = store.readInt(kSection, kKeys[i], -1);
+        if (values[i] == -1)
             return std::nullopt;
     }
-    return p;
+    return StoredPlacement{values[0], static_cast<ShowState>(values[1]), values[2], values[3], values[4], values[5]};
 }
 
 StoredPlacement clampPlacement(StoredPlacement p, int screenWidth, int screenHeight, int iconWidth, int iconHeight)

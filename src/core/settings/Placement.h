@@ -7,23 +7,23 @@
 #include <optional>
 
 // How the window was shown, numbered as the profile stores it ("ShowCmd").
+// A hand-edited profile may hold any number; it is kept as read.
 enum class ShowState : int32_t {
     Normal = 1,
     Minimized = 2,
     Maximized = 3,
+    MinimizeCommand = 6,   // "minimise", which a profile may also hold for Minimized
 };
 
 struct StoredPlacement {
     int32_t flags = 0;
-    int32_t showState = static_cast<int32_t>(ShowState::Normal);   // as read; any number may be stored
+    ShowState showState = ShowState::Normal;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // the normal rectangle, screen coordinates
 };
 
-// Whether a stored show state means minimised: Minimized, or 6, the
-// "minimise" command a profile may also hold for it.
-inline bool showsMinimized(int32_t showState)
+inline bool showsMinimized(ShowState state)
 {
-    return showState == static_cast<int32_t>(ShowState::Minimized) || showState == 6;
+    return state == ShowState::Minimized || state == ShowState::MinimizeCommand;
 }
 
 void savePlacement(ProfileStore& store, const StoredPlacement& placement);

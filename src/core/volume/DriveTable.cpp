@@ -114,17 +114,17 @@ void DriveTable::replaceRow(int index, const DriveRow& row)
     *rows.at(index) = row;
 }
 
-void DriveTable::sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const
+DriveTable::SpaceSums DriveTable::sumDriveRows(int count, const RowSelection& selection) const
 {
-    freeSum = 0;
-    totalSum = 0;
+    SpaceSums sums;
     const int n = std::min(count, rowCount());
     for (int i = 0; i < n; ++i) {
         if (!inSelection(selection, i) || rows[i]->late)
             continue;
-        freeSum += rows[i]->freeBytes;
-        totalSum += rows[i]->totalBytes;
+        sums.freeBytes += rows[i]->freeBytes;
+        sums.totalBytes += rows[i]->totalBytes;
     }
+    return sums;
 }
 
 void DriveTable::updateTotalsRow(const RowSelection& selection)
@@ -132,9 +132,8 @@ void DriveTable::updateTotalsRow(const RowSelection& selection)
     if (rows.empty())
         return;
     const int n = rowCount() - 1;
-    uint64_t freeSum = 0, totalSum = 0;
-    sumDriveRows(n, selection, freeSum, totalSum);
-    setSums(*rows[n], freeSum, totalSum);
+    const SpaceSums sums = sumDriveRows(n, selection);
+    setSums(*rows[n], sums.freeBytes, sums.totalBytes);
     rows[n]->late = false;
     for (int i = 0; i < n; ++i)
         rows[n]->late = rows[n]->late || (rows[i]->late && inSelection(selection, i));

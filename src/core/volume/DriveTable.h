@@ -90,7 +90,11 @@ public:
                   const std::function<DriveFigures(const std::string& rootPath)>& figures);
     // Sums free and total bytes over the first `count` rows: all of them when
     // nothing is selected, else only the selected ones. Late rows add nothing.
-    void sumDriveRows(int count, const RowSelection& selection, uint64_t& freeSum, uint64_t& totalSum) const;
+    struct SpaceSums {
+        uint64_t freeBytes = 0;
+        uint64_t totalBytes = 0;
+    };
+    SpaceSums sumDriveRows(int count, const RowSelection& selection) const;
     // Rewrites the totals row (the last row) from the current selection.
     void updateTotalsRow(const RowSelection& selection);
 

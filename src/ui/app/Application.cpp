@@ -82,7 +82,7 @@ int Application::run()
     return 0;
 }
 
-bool haveDisplay(std::string& reason)
+std::optional<std::string> missingDisplay()
 {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
@@ -90,8 +90,7 @@ bool haveDisplay(std::string& reason)
     };
     // A platform chosen by hand (offscreen, vnc, ...) needs no display server.
     if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY"))
-        return true;
-    reason = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, "
-             "or under xvfb-run)";
-    return false;
+        return std::nullopt;
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, "
+           "or under xvfb-run)";
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <optional>
 #include <string>
 
 class Application : public QApplication {
@@ -27,5 +28,5 @@ private:
     void watchSignals();
 };
 
-// Whether Qt can reach a display; a one-line reason when it cannot.
-bool haveDisplay(std::string& reason);
+// Why Qt cannot reach a display, in one line; none when it can.
+std::optional<std::string> missingDisplay();

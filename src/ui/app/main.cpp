@@ -23,9 +23,8 @@ int main(int argc, char** argv)
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
     // saving the settings, even while the start-up is still under way.
     watchTerminationSignals();
-    std::string reason;
-    if (!haveDisplay(reason)) {
-        std::fprintf(stderr, "brimvale: %s\n", reason.c_str());
+    if (const std::optional<std::string> reason = missingDisplay()) {
+        std::fprintf(stderr, "brimvale: %s\n", reason->c_str());
         return 1;
     }
     // Qt reads options of its own from the command line; the window takes

@@ -116,14 +116,15 @@ void MainWindow::initDialog()
     const bool inPlace = !startup.recallsWindowPosition() || placement->restore(false);
     placeAnchoredControls();   // the restored size, before the widths below
 
-    int widths[5] = {};
-    automaticWidths = !(startup.recallsColumnWidths() && loadColumnWidths(store, kColumnWidthsSection, widths, 5));
+    const std::optional<std::vector<int>> widths =
+        startup.recallsColumnWidths() ? loadColumnWidths(store, kColumnWidthsSection, kDriveColumnCount) : std::nullopt;
+    automaticWidths = !widths;
     if (automaticWidths) {
         fitColumns();
     } else {
         fittingColumns = true;
         for (int column = 0; column < kDriveColumnCount; ++column)
-            driveList->setColumnWidth(column, std::min(widths[column], kMaxColumnWidth));
+            driveList->setColumnWidth(column, std::min((*widths)[column], kMaxColumnWidth));
         fittingColumns = false;
     }
     connect(driveList->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {

@@ -32,10 +32,9 @@ void WindowPlacement::save()
 {
     StoredPlacement p;
     const Qt::WindowStates state = window.windowState();
-    const ShowState show = state & Qt::WindowMinimized ? ShowState::Minimized
-        : state & Qt::WindowMaximized                  ? ShowState::Maximized
-                                                       : ShowState::Normal;
-    p.showState = static_cast<int32_t>(show);
+    p.showState = state & Qt::WindowMinimized ? ShowState::Minimized
+        : state & Qt::WindowMaximized         ? ShowState::Maximized
+                                              : ShowState::Normal;
     // The outer rectangle of the window in its normal state: the normal
     // inner rectangle with the frame around it (never the maximised frame's
     // size, which would come back as a window as large as the screen).
@@ -108,7 +107,7 @@ bool WindowPlacement::restore(bool minimized)
     }
     if (minimized || showsMinimized(p.showState))
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
-    else if (p.showState == static_cast<int32_t>(ShowState::Maximized) && window.maximumSize() != window.minimumSize())
+    else if (p.showState == ShowState::Maximized && window.maximumSize() != window.minimumSize())
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     return true;
 }

@@ -164,13 +164,14 @@ bool MeasureDialog::readRequest(int& index)
         showMessageBox(this, "Please select a root (or main) folder.");
         return false;
     }
-    std::string folder;
-    if (!makeFullPath(text, QDir::currentPath().toStdString(), QDir::homePath().toStdString(), folder)) {
+    const std::optional<std::string> folder =
+        makeFullPath(text, QDir::currentPath().toStdString(), QDir::homePath().toStdString());
+    if (!folder) {
         showMessageBox(this, "Could not understand the folder name.");
         return false;
     }
-    folderBox->setText(QString::fromStdString(folder));
-    pending.folder = folder;
+    folderBox->setText(QString::fromStdString(*folder));
+    pending.folder = *folder;
     index = listIndex(referenceList);
     if (index < 0) {
         showMessageBox(this, "Please select a reference drive or size.");

@@ -55,18 +55,16 @@ TEST(MeasureInput, MakeFullPath)
         {"a b/ c", "/home/ann/a b/ c"},
     };
     for (const auto& c : cases) {
-        std::string full = "untouched";
-        const bool ok = makeFullPath(c.text, "/home/ann", "/home/ann", full);
-        EXPECT_EQ(ok, c.expected != nullptr) << c.text;
+        const std::optional<std::string> full = makeFullPath(c.text, "/home/ann", "/home/ann");
+        EXPECT_EQ(full.has_value(), c.expected != nullptr) << c.text;
         if (c.expected) {
             EXPECT_EQ(full, c.expected) << c.text;
         }
     }
-    std::string full;
-    EXPECT_FALSE(makeFullPath("Data", "", "/home/ann", full));
-    EXPECT_FALSE(makeFullPath("~", "/tmp", "", full));
-    EXPECT_FALSE(makeFullPath("/" + std::string(kMaxFolderText, 'x'), "/", "/", full));
-    EXPECT_TRUE(makeFullPath("/" + std::string(kMaxFolderText - 1, 'x'), "/", "/", full));
+    EXPECT_FALSE(makeFullPath("Data", "", "/home/ann"));
+    EXPECT_FALSE(makeFullPath("~", "/tmp", ""));
+    EXPECT_FALSE(makeFullPath("/" + std::string(kMaxFolderText, 'x'), "/", "/"));
+    EXPECT_TRUE(makeFullPath("/" + std::string(kMaxFolderText - 1, 'x'), "/", "/"));
 }
 
 TEST(MeasureInput, MeasureTimeText)

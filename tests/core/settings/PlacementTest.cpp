@@ -70,10 +70,11 @@ TEST(ColumnWidths, LoadNeedsAllFivePositive)
     for (const auto& c : cases) {
         MemoryStore store;
         store.values = c.stored;
-        int widths[5] = {};
-        EXPECT_EQ(loadColumnWidths(store, kColumnWidthsSection, widths, 5), c.ok);
+        const std::optional<std::vector<int>> widths = loadColumnWidths(store, kColumnWidthsSection, 5);
+        EXPECT_EQ(widths.has_value(), c.ok);
         if (c.ok) {
-            EXPECT_EQ(widths[4], 90);
+            EXPECT_EQ(widths->size(), 5u);
+            EXPECT_EQ(widths->back(), 90);
         }
     }
 }
@@ -91,13 +92,13 @@ TEST(ColumnWidths, SaveWritesEveryColumnEvenZero)
 TEST(Placement, SaveAndLoadInOrder)
 {
     MemoryStore store;
-    savePlacement(store, {0, int32_t(ShowState::Minimized), 10, 20, 310, 220});
+    savePlacement(store, {0, ShowState::Minimized, 10, 20, 310, 220});
     EXPECT_EQ(store.log,
               (std::vector<std::string>{"w Placement/Flags", "w Placement/ShowCmd", "w Placement/x1", "w Placement/y1",
                                         "w Placement/x2", "w Placement/y2"}));
     const std::optional<StoredPlacement> p = loadPlacement(store);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->showState, int32_t(ShowState::Minimized));
+    EXPECT_EQ(p->showState, ShowState::Minimized);
     EXPECT_EQ(p->x1, 10);
     EXPECT_EQ(p->y2, 220);
 }
@@ -108,7 +109,7 @@ TEST(Placement, MinusOneOrMissingMeansNothingStored)
     EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.size(), 1u);   // stops at the first missing value
 
-    savePlacement(store, {0, int32_t(ShowState::Normal), -1, 20, 310, 220});
+    savePlacement(store, {0, ShowState::Normal, -1, 20, 310, 220});
     store.log.clear();
     EXPECT_FALSE(loadPlacement(store));
     EXPECT_EQ(store.log.back(), "r Placement/x1");
@@ -122,12 +123,12 @@ TEST(Placement, ClampPullsBackOnlyPastTheFarEdges)
         StoredPlacement out;
     } cases[] = {
         // 1024 x 768 with 32-pixel icons.
-        {{0, 1, 1500, 100, 1900, 400}, {0, 1, 992, 100, 1392, 400}},
-        {{0, 1, 100, 900, 500, 1200}, {0, 1, 100, 736, 500, 1036}},
-        {{0, 1, 992, 736, 1100, 800}, {0, 1, 992, 736, 1100, 800}},
-        {{0, 1, 991, 735, 1100, 800}, {0, 1, 991, 735, 1100, 800}},
-        {{0, 1, -300, -50, 100, 350}, {0, 1, -300, -50, 100, 350}},
-        {{0, 1, 2000000000, 0, 2000000400, 300}, {0, 1, 992, 0, 1392, 300}},
+        {{0, ShowState::Normal, 1500, 100, 1900, 400}, {0, ShowState::Normal, 992, 100, 1392, 400}},
+        {{0, ShowState::Normal, 100, 900, 500, 1200}, {0, ShowState::Normal, 100, 736, 500, 1036}},
+        {{0, ShowState::Normal, 992, 736, 1100, 800}, {0, ShowState::Normal, 992, 736, 1100, 800}},
+        {{0, ShowState::Normal, 991, 735, 1100, 800}, {0, ShowState::Normal, 991, 735, 1100, 800}},
+        {{0, ShowState::Normal, -300, -50, 100, 350}, {0, ShowState::Normal, -300, -50, 100, 350}},
+        {{0, ShowState::Normal, 2000000000, 0, 2000000400, 300}, {0, ShowState::Normal, 992, 0, 1392, 300}},
     };
     for (const auto& c : cases) {
         const StoredPlacement p = clampPlacement(c.in, 1024, 768, 32, 32);

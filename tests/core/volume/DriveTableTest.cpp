@@ -152,10 +152,9 @@ TEST(DriveTable, SelectionDecidesTotals)
         EXPECT_EQ(totals.usedBytes, c.totalBytes - c.freeBytes);
         EXPECT_EQ(totals.driveNumber, 0);
     }
-    uint64_t freeSum = 1, totalSum = 1;
-    table.sumDriveRows(1, {0, 1}, freeSum, totalSum);
-    EXPECT_EQ(freeSum, 30 * GB);
-    EXPECT_EQ(totalSum, 80 * GB);
+    const DriveTable::SpaceSums sums = table.sumDriveRows(1, {0, 1});
+    EXPECT_EQ(sums.freeBytes, 30 * GB);
+    EXPECT_EQ(sums.totalBytes, 80 * GB);
 }
 
 TEST(DriveTable, SumsWrapModulo64Bits)
