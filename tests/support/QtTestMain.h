@@ -39,7 +39,7 @@ void whenModal(Action action, int triesLeft = 500)
         Application app(argc, argv);                                                                                   \
         replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {                                        \
             qWarning("unexpected message box: %s", qPrintable(text));                                                  \
-            return 1;                                                                                                  \
+            return QMessageBox::Ok;                                                                                    \
         }});                                                                                                           \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -72,30 +72,21 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
         // it, and its figures are not this drive's. The next listing drops it.
         if (known.state == DriveFigures::State::Known && !answeredByListedFilesystem(known.figures, drive.deviceNumber))
             continue;
-        // Out of memory ends the listing early; the rows so far stay.
-        try {
-            auto row = std::make_unique<DriveRow>();
-            row->driveNumber = driveNumber;
-            row->late = known.state == DriveFigures::State::Late;
-            if (!row->late) {
-                row->clusterSize = known.figures.clusterSize;
-                setSums(*row, known.figures.freeBytes, known.figures.totalBytes);
-                row->sizeBytes = known.figures.sizeBytes;
-            }
-            row->rootPath = drive.rootPath;
-            row->device = drive.device;
-            row->fsType = drive.fsType;
-            row->kind = drive.kind;
-            rows.push_back(std::move(row));
-        } catch (const std::bad_alloc&) {
-            break;
+        auto row = std::make_unique<DriveRow>();
+        row->driveNumber = driveNumber;
+        row->late = known.state == DriveFigures::State::Late;
+        if (!row->late) {
+            row->clusterSize = known.figures.clusterSize;
+            setSums(*row, known.figures.freeBytes, known.figures.totalBytes);
+            row->sizeBytes = known.figures.sizeBytes;
         }
+        row->rootPath = drive.rootPath;
+        row->device = drive.device;
+        row->fsType = drive.fsType;
+        row->kind = drive.kind;
+        rows.push_back(std::move(row));
     }
-    try {
-        rows.push_back(std::make_unique<DriveRow>());
-    } catch (const std::bad_alloc&) {
-        return;
-    }
+    rows.push_back(std::make_unique<DriveRow>());
     updateTotalsRow({});
 }
 

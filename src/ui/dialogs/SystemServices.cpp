@@ -9,13 +9,13 @@
 #include <QUrl>
 
 namespace {
-int realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
+QMessageBox::StandardButton realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Critical,
                                               QMessageBox::Question};
     QMessageBox box(icons[static_cast<int>(icon)], QString::fromUtf8(strings::appTitle), text, QMessageBox::Ok, owner);
     box.exec();
-    return 1;
+    return box.standardButton(box.clickedButton());
 }
 
 QString realBrowseForFolder(QWidget* owner, const QString& caption, const QString& start)
@@ -73,7 +73,7 @@ SystemServices realSystemServices()
     return {realMessageBox, realBrowseForFolder, realSaveFileName, realOpenUrl, realBeep};
 }
 
-int showMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
+QMessageBox::StandardButton showMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
     return current().messageBox(owner, text, icon);
 }

@@ -3,15 +3,19 @@
 // folder browser, the save dialog and opening a web address. Each goes through
 // a function that tests replace, so that no test ever blocks on a real box.
 
+#include <QMessageBox>
 #include <QString>
+
 #include <functional>
 
 class QWidget;
 
 enum class MessageIcon { Warning, Information, Error, Question };
 
-// Modal, one OK button, titled with the program's name; returns the button ID.
-int showMessageBox(QWidget* owner, const QString& text, MessageIcon icon = MessageIcon::Warning);
+// Modal, one OK button, titled with the program's name; returns the button
+// pressed (Ok; Escape and the close box press it too).
+QMessageBox::StandardButton showMessageBox(QWidget* owner, const QString& text,
+                                           MessageIcon icon = MessageIcon::Warning);
 // An existing folder chosen by the user, or empty.
 QString browseForFolder(QWidget* owner, const QString& caption, const QString& start);
 // The file to save as, or empty: "Text Files (*.txt)", suffix txt, asks before
@@ -23,7 +27,7 @@ bool openUrl(const QString& url);
 void beep();
 
 struct SystemServices {
-    std::function<int(QWidget*, const QString&, MessageIcon)> messageBox;
+    std::function<QMessageBox::StandardButton(QWidget*, const QString&, MessageIcon)> messageBox;
     std::function<QString(QWidget*, const QString&, const QString&)> browseForFolder;
     std::function<QString(QWidget*, const QString&)> saveFileName;
     std::function<bool(const QString&)> openUrl;

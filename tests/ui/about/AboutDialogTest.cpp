@@ -38,7 +38,7 @@ private slots:
         replaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
                                    recorded->messages << text;
                                    recorded->icons << icon;
-                                   return 1;
+                                   return QMessageBox::Ok;
                                },
                                {},
                                {},

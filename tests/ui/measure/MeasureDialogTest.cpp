@@ -37,7 +37,7 @@ void recordMessages(Messages& into)
     replaceSystemServices({[](QWidget*, const QString& text, MessageIcon icon) {
         messages->texts << text;
         messages->icons << icon;
-        return 1;
+        return QMessageBox::Ok;
     }});
 }
 

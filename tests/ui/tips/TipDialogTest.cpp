@@ -64,7 +64,7 @@ private slots:
         messages = &seen;
         replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {
             *messages << text;
-            return 1;
+            return QMessageBox::Ok;
         }});
     }
 
