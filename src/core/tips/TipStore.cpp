@@ -36,20 +36,22 @@ std::string lookup(const TipStrings& strings, uint32_t id)
 }
 }   // namespace
 
-bool readTipCount(const TipStrings& strings, int32_t& count)
+std::optional<int32_t> readTipCount(const TipStrings& strings)
 {
     const std::string text = lookup(strings, kTipCountString);
-    count = atoI(text);
-    return !text.empty() && count > 0;
+    const int32_t count = atoI(text);
+    if (text.empty() || count <= 0)
+        return std::nullopt;
+    return count;
 }
 
-bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text, std::string& title)
+std::optional<Tip> readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure)
 {
     if (index < 0)
-        return false;
+        return std::nullopt;
     std::string stored = lookup(strings, kFirstTipString + static_cast<uint32_t>(index));
     if (stored.empty())
-        return false;
+        return std::nullopt;
     if (index == 0 && measure != nullptr && measure->textWidth) {
         const size_t cr = stored.find('\r');
         if (cr != std::string::npos) {
@@ -62,26 +64,21 @@ bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure
             }
         }
     }
-    splitTip(stored, text, title);
-    return true;
+    return splitTip(stored);
 }
 
-void splitTip(const std::string& stored, std::string& text, std::string& title)
+Tip splitTip(const std::string& stored)
 {
     const size_t bar = stored.find('|');
-    if (bar == std::string::npos) {
-        text = stored;
-        title.clear();
-        return;
-    }
+    if (bar == std::string::npos)
+        return {stored, {}};
     size_t end = bar;
     while (end > 0 && isBlank(stored[end - 1]))
         --end;
     size_t start = bar + 1;
     while (start < stored.size() && isBlank(stored[start]))
         ++start;
-    text = stored.substr(0, end);
-    title = stored.substr(start);
+    return {stored.substr(0, end), stored.substr(start)};
 }
 
 bool fillTitleList(const TipStrings& strings, std::vector<std::string>& titles, int32_t count)
@@ -90,10 +87,8 @@ bool fillTitleList(const TipStrings& strings, std::vector<std::string>& titles, 
         const std::string stored = lookup(strings, kFirstTipString + static_cast<uint32_t>(k));
         if (stored.empty())
             return false;
-        std::string text, title;
-        splitTip(stored, text, title);
         try {
-            titles.push_back(stored.find('|') == std::string::npos ? "(no topic)" : title);
+            titles.push_back(stored.find('|') == std::string::npos ? "(no topic)" : splitTip(stored).title);
         } catch (const std::bad_alloc&) {
             return false;
         }

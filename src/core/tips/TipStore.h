@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,14 @@ inline constexpr uint32_t kFirstTipString = 57346;
 
 // String N, empty when there is none.
 using TipStrings = std::function<std::string(uint32_t)>;
-// The tips that ship with the program.
+// The tips that ship with the program, as a plain list ("text |title" each)
+// and as the numbered strings the Tip of the Day reads.
+const std::vector<std::string>& programTips();
 TipStrings programTipStrings();
 
-// The count, as atoi reads it (0 when the string is missing); true when it
-// is above 0.
-bool readTipCount(const TipStrings& strings, int32_t& count);
+// The count, as atoi reads it; none when the string is missing or the count
+// is not above 0.
+std::optional<int32_t> readTipCount(const TipStrings& strings);
 
 // What the first tip's heading is centred with: the text box's inner width
 // and the width of a text in its font, in pixels.
@@ -28,14 +31,18 @@ struct TipMeasure {
     std::function<int(const std::string&)> textWidth;
 };
 
+struct Tip {
+    std::string text;
+    std::string title;
+};
+
 // Tip `index`; for tip 0 with a measure, its first line is centred by blanks
-// put in front. False when the tip is missing or empty.
-bool readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure, std::string& text,
-             std::string& title);
+// put in front. None when the tip is missing or empty.
+std::optional<Tip> readTip(const TipStrings& strings, int32_t index, const TipMeasure* measure);
 
 // Text before the first "|" less trailing white space, title after it less
 // leading white space; no "|": all text, no title.
-void splitTip(const std::string& stored, std::string& text, std::string& title);
+Tip splitTip(const std::string& stored);
 
 // Appends the titles of tips titles.size() .. count-1 ("(no topic)" for a tip
 // without "|"); stops at the first missing tip and returns false, keeping

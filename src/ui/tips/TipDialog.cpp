@@ -43,7 +43,8 @@ TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
 void TipDialog::initDialog()
 {
     showTipsBox->setChecked(showAtStartup);
-    const bool counted = readTipCount(strings, count);
+    const std::optional<int32_t> counted = readTipCount(strings);
+    count = counted.value_or(0);
     // An index from an edited profile may be anything: start over then.
     if (index < 0 || index >= count)
         index = 0;
@@ -81,13 +82,13 @@ bool TipDialog::showTip()
     measure.textWidth = [&metrics](const std::string& text) {
         return metrics.horizontalAdvance(QString::fromStdString(text));
     };
-    std::string text, title;
-    if (!readTip(strings, index, &measure, text, title)) {
+    const std::optional<Tip> tip = readTip(strings, index, &measure);
+    if (!tip) {
         fail();
         return false;
     }
-    textBox->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
-    tipTitleLabel->setText(QString::fromStdString(title));
+    textBox->setPlainText(QString::fromStdString(tip->text).replace("\r\n", "\n"));
+    tipTitleLabel->setText(QString::fromStdString(tip->title));
     return true;
 }
 

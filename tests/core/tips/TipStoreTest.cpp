@@ -25,32 +25,29 @@ struct FakeStrings {
 TEST(TipStore, TheProgramsNineTips)
 {
     const TipStrings program = programTipStrings();
-    int32_t count = 0;
-    ASSERT_TRUE(readTipCount(program, count));
-    EXPECT_EQ(count, 9);
+    EXPECT_EQ(readTipCount(program), 9);
     std::vector<std::string> titles;
-    ASSERT_TRUE(fillTitleList(program, titles, count));
+    ASSERT_TRUE(fillTitleList(program, titles, 9));
     EXPECT_EQ(titles,
               (std::vector<std::string>{"Introduction", "Number Options", "Size Definition", "Column Widths",
                                         "Window Position", "Refresh Button", "Measure Button", "Folder Disk Use",
                                         "Disk Use Table"}));
-    std::string text, title;
-    ASSERT_TRUE(readTip(program, 0, nullptr, text, title));
+    const auto text = [&program](int32_t index) {
+        const std::optional<Tip> tip = readTip(program, index, nullptr);
+        return tip ? tip->text : std::string("(none)");
+    };
     EXPECT_TRUE(
-        text.starts_with("Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size"))
-        << text;
-    EXPECT_TRUE(text.ends_with("the values for the current user.")) << text;
-    ASSERT_TRUE(readTip(program, 5, nullptr, text, title));
-    EXPECT_EQ(text,
+        text(0).starts_with("Welcome to Brimvale " BRIMVALE_VERSION ".\r\n\r\nThis program lists the cluster size"))
+        << text(0);
+    EXPECT_TRUE(text(0).ends_with("the values for the current user.")) << text(0);
+    EXPECT_EQ(text(5),
               "If you click in one of the options boxes, the Drive Information list will update.  If you "
               "remove or replace a drive, click on the Refresh button to update this list.");
-    ASSERT_TRUE(readTip(program, 7, nullptr, text, title));
-    EXPECT_NE(text.find("Unless \"All Sizes\" is selected, the results will be displayed in text boxes below this "
-                        "button. There will"),
+    EXPECT_NE(text(7).find("Unless \"All Sizes\" is selected, the results will be displayed in text boxes below "
+                           "this button. There will"),
               std::string::npos);
-    ASSERT_TRUE(readTip(program, 8, nullptr, text, title));
-    EXPECT_TRUE(text.starts_with("When \"All Sizes\" is selected as the reference size")) << text;
-    EXPECT_FALSE(readTip(program, 9, nullptr, text, title));
+    EXPECT_TRUE(text(8).starts_with("When \"All Sizes\" is selected as the reference size")) << text(8);
+    EXPECT_FALSE(readTip(program, 9, nullptr));
 }
 
 TEST(TipStore, CountReadsAsAtoi)
@@ -70,9 +67,8 @@ TEST(TipStore, CountReadsAsAtoi)
         FakeStrings fake;
         if (c.stored)
             fake.strings[kTipCountString] = c.stored;
-        int32_t count = 42;
-        EXPECT_EQ(readTipCount(fake.source(), count), c.ok) << (c.stored ? c.stored : "(missing)");
-        EXPECT_EQ(count, c.count) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(readTipCount(fake.source()), c.ok ? std::optional(c.count) : std::nullopt)
+            << (c.stored ? c.stored : "(missing)");
     }
 }
 
@@ -92,10 +88,9 @@ TEST(TipStore, Split)
         {"two\r\nlines |T", "two\r\nlines", "T"},
     };
     for (const auto& c : cases) {
-        std::string text, title;
-        splitTip(c.stored, text, title);
-        EXPECT_EQ(text, c.text) << c.stored;
-        EXPECT_EQ(title, c.title) << c.stored;
+        const Tip tip = splitTip(c.stored);
+        EXPECT_EQ(tip.text, c.text) << c.stored;
+        EXPECT_EQ(tip.title, c.title) << c.stored;
     }
 }
 
@@ -124,21 +119,22 @@ TEST(TipStore, HeadingOfTheFirstTipIsCentred)
         FakeStrings fake;
         fake.strings[kFirstTipString + c.index] = c.stored;
         const TipMeasure measure = measureIn(c.clientWidth);
-        std::string text, title;
-        ASSERT_TRUE(readTip(fake.source(), c.index, &measure, text, title));
-        EXPECT_EQ(text.find_first_not_of(' '), c.blanks) << c.stored << " in " << c.clientWidth;
-        EXPECT_EQ(title, "T");
+        const std::optional<Tip> tip = readTip(fake.source(), c.index, &measure);
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->text.find_first_not_of(' '), c.blanks) << c.stored << " in " << c.clientWidth;
+        EXPECT_EQ(tip->title, "T");
         // Reading it again centres it afresh: blanks never pile up.
-        ASSERT_TRUE(readTip(fake.source(), c.index, &measure, text, title));
-        EXPECT_EQ(text.find_first_not_of(' '), c.blanks);
+        const std::optional<Tip> again = readTip(fake.source(), c.index, &measure);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text.find_first_not_of(' '), c.blanks);
     }
     FakeStrings fake;
     fake.strings[kFirstTipString] = "Hello\r\nrest |T";
-    std::string text, title;
-    ASSERT_TRUE(readTip(fake.source(), 0, nullptr, text, title));   // nothing to measure with
-    EXPECT_EQ(text, "Hello\r\nrest");
-    EXPECT_FALSE(readTip(fake.source(), 1, nullptr, text, title));
-    EXPECT_FALSE(readTip(fake.source(), -1, nullptr, text, title));
+    const std::optional<Tip> unmeasured = readTip(fake.source(), 0, nullptr);   // nothing to measure with
+    ASSERT_TRUE(unmeasured);
+    EXPECT_EQ(unmeasured->text, "Hello\r\nrest");
+    EXPECT_FALSE(readTip(fake.source(), 1, nullptr));
+    EXPECT_FALSE(readTip(fake.source(), -1, nullptr));
 }
 
 TEST(TipStore, TitleListResumesWhereAFailureStopped)
