@@ -8,7 +8,7 @@ TSAN_BUILD ?= build-tsan
 DEB_BUILD  ?= build-deb
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-asan tsan screenshots bench clean install uninstall deb
+.PHONY: run test build build-asan tsan tidy screenshots bench clean install uninstall deb
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -44,6 +44,16 @@ tsan:
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) --target core_tests -- --quiet
 	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1
+
+# clang-tidy's checks in .clang-tidy over src/, with the main build's compile
+# commands; any finding fails.
+tidy:
+	@scripts/install-deps lint
+	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
+	@run-clang-tidy -p $(BUILD) -quiet $(CURDIR)/src/ 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >$(BUILD)/clang-tidy.log; \
+		if grep -E "(warning|error):" $(BUILD)/clang-tidy.log | sort -u | grep .; then \
+			echo "tidy: findings above; the whole run is in $(BUILD)/clang-tidy.log"; exit 1; fi
+	@echo "tidy: clean"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(DEB_BUILD)

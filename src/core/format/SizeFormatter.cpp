@@ -127,7 +127,7 @@ std::string SizeFormatter::group(const std::string& digits) const
     return out;
 }
 
-std::string SizeFormatter::localise(std::string number) const
+std::string SizeFormatter::localise(const std::string& number) const
 {
     const size_t point = number.find('.');
     std::string integer = number.substr(0, point);

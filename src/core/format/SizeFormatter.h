@@ -28,7 +28,7 @@ public:
 private:
     // Swaps the decimal symbol and groups the integer part of a number text
     // that uses '.' as its decimal point.
-    std::string localise(std::string number) const;
+    std::string localise(const std::string& number) const;
     std::string group(const std::string& digits) const;
 
     int decimalPlaces;

@@ -8,6 +8,9 @@
 // "text |title" each. Add one by adding a line; the count follows.
 const std::vector<std::string>& programTips()
 {
+    // Each tip is one literal in several pieces, so a missing comma would
+    // join two tips: the title check in the tests counts them.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     static const std::vector<std::string> tips = {
         "Welcome to Brimvale " BRIMVALE_VERSION
         ".\r\n\r\nThis program lists the cluster size, used space, free space, and "
@@ -61,6 +64,7 @@ const std::vector<std::string>& programTips()
         "background color for the text boxes in this window is white since there isn't an editable "
         "text-box in this window.) |Disk Use Table",
     };
+    // NOLINTEND(bugprone-suspicious-missing-comma)
     return tips;
 }
 

@@ -154,10 +154,10 @@ std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberO
     const bool totals = row.driveNumber == 0;
     if (column == DriveColumn::Drive)
         return totals ? "Totals" : "    " + row.rootPath;
-    const std::string lateMark = "\u2026";
+    const char* const lateMark = "\u2026";
     if (row.late && !totals)
         return lateMark;
-    const std::string mark = row.late ? " " + lateMark : std::string();
+    const std::string mark = row.late ? std::string(" ") + lateMark : std::string();
     switch (column) {
     case DriveColumn::Drive:
         break;

@@ -100,7 +100,7 @@ void beep()
 
 SystemServices replaceSystemServices(const SystemServices& services)
 {
-    const SystemServices old = current();
+    SystemServices old = current();
     if (services.messageBox)
         current().messageBox = services.messageBox;
     if (services.browseForFolder)

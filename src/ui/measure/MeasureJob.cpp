@@ -19,18 +19,19 @@ struct MeasureJob::Run {
 };
 
 namespace {
-void walk(const MeasureJob::Request& request, MeasureJob::Result& into, MeasureProgress& progress,
-          const std::atomic<bool>& stop)
+MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& progress, const std::atomic<bool>& stop)
 {
     MeasureOptions options;
     options.includeSubfolders = request.includeSubfolders;
     options.threads = 0;
     options.progress = &progress;
     options.shouldStop = [&stop] { return stop.load(); };
+    MeasureJob::Result result;
     if (request.allSizes)
-        into.table = measureFolderAllSizes(request.path, options);
+        result.table = measureFolderAllSizes(request.path, options);
     else
-        into.use = measureFolder(request.path, request.clusterSize, options);
+        result.use = measureFolder(request.path, request.clusterSize, options);
+    return result;
 }
 }   // namespace
 
@@ -56,10 +57,9 @@ void MeasureJob::start()
     // The thread gets the request by value and the shared run; nothing of
     // the job itself.
     const auto body = [what = request](const std::shared_ptr<Run>& shared) {
-        Result result;
-        walk(what, result, shared->progress, shared->stop);
+        const Result result = walk(what, shared->progress, shared->stop);
         const std::lock_guard lock(shared->mutex);
-        shared->result = std::move(result);
+        shared->result = result;
         if (shared->arrived)
             shared->arrived();
     };
@@ -73,10 +73,9 @@ void MeasureJob::start()
 void MeasureJob::deliver()
 {
     progressTimer.stop();
-    Result result;
-    {
+    const Result result = [this] {
         const std::lock_guard lock(run->mutex);
-        result = std::move(run->result);
-    }
+        return run->result;
+    }();
     emit finished(result);
 }
