@@ -54,14 +54,14 @@ public:
         return VolumeFigures{d->freeBytes, d->totalBytes, d->clusterSize, d->totalBytes, 0, true};
     }
 
-    // Changes the drives while queries may be running.
+    // Changes the drives while queries may be running. Wakes them under the
+    // lock: a query thread holding the last share of this source may destroy
+    // it as soon as it runs.
     template <typename Change>
     void change(Change&& apply)
     {
-        {
-            std::lock_guard lock(mutex);
-            apply(drives);
-        }
+        std::lock_guard lock(mutex);
+        apply(drives);
         released.notify_all();
     }
     int spaceQueries(const std::string& mountPoint)
