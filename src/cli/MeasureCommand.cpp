@@ -26,6 +26,7 @@
 #include <thread>
 
 namespace {
+// Shows the counts so far on standard error until stopped, then clears them.
 class ProgressLine {
 public:
     ProgressLine(const MeasureProgress& walkProgress, const SizeFormatter& sizeFormatter, bool base1024,
