@@ -584,17 +584,84 @@ void fillReport(MeasureReport* report, std::vector<UnreadableList>& lists, const
         report->unreadable.resize(MeasureReport::kMaxUnreadableKept);
 }
 
+// What the workers counted, brought together.
+template <typename Counter>
+struct Gathered {
+    Counter total;
+    std::vector<LinkedFile> linked;
+    std::vector<UnreadableList> unreadable;
+};
+
+// One worker, on the calling thread: it asks shouldStop itself.
+template <typename Counter>
+Gathered<Counter> walkAlone(Shared& shared, const Counter& empty, size_t budget, Task rootTask)
+{
+    shared.onCallingThread = true;
+    Worker<Counter> worker(shared, empty, budget);
+    worker.walk(std::move(rootTask));
+    Gathered<Counter> gathered{worker.counter, std::move(worker.linked), {}};
+    gathered.unreadable.push_back(std::move(worker.unreadable));
+    return gathered;
+}
+
+// `workers` threads that hand each other subtrees, while the calling thread
+// asks shouldStop every 10 ms; joined before it returns. None (the root
+// closed again) when not one thread could be started.
+template <typename Counter>
+std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty, size_t budget, Task rootTask,
+                                            unsigned workers, const MeasureOptions& options)
+{
+    std::vector<std::unique_ptr<Worker<Counter>>> pool;
+    for (unsigned i = 0; i < workers; ++i)
+        pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget));
+    shared.tasks.push_back(std::move(rootTask));
+    std::vector<std::thread> threads;
+    try {
+        for (auto& worker : pool)
+            threads.emplace_back([&shared, &worker] { serve(shared, *worker); });
+    } catch (const std::system_error&) {
+        if (threads.empty()) {
+            closeFolder(shared.tasks.front().folder);
+            return std::nullopt;
+        }
+        // Fewer threads than asked: the ones running do all the work.
+        const std::lock_guard lock(shared.mutex);
+        shared.workers = static_cast<unsigned>(threads.size());
+        if (shared.idle == shared.workers && shared.tasks.empty()) {
+            shared.finished = true;   // they may all be waiting already
+            shared.taskOrEnd.notify_all();
+        }
+    }
+    std::unique_lock lock(shared.mutex);
+    while (!shared.ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return shared.finished; })) {
+        lock.unlock();
+        if (!shared.stop && options.shouldStop && options.shouldStop())
+            shared.stop = true;
+        lock.lock();
+    }
+    lock.unlock();
+    for (std::thread& thread : threads)
+        thread.join();
+    Gathered<Counter> gathered{empty, {}, {}};
+    for (const auto& worker : pool) {
+        gathered.total.add(worker->counter);
+        gathered.linked.insert(gathered.linked.end(), worker->linked.begin(), worker->linked.end());
+        gathered.unreadable.push_back(std::move(worker->unreadable));
+    }
+    return gathered;
+}
+
 // The walk behind both measurements. nullopt when it was stopped, ran out
 // of memory or of descriptors (all set the stop flag); a root that cannot be
 // opened measures as empty.
 template <typename Counter>
 std::optional<Counter> measure(const std::string& root, Counter empty, const MeasureOptions& options)
 {
-    std::vector<UnreadableList> unreadable;
+    std::vector<UnreadableList> none;
     const size_t free = freeDescriptors();
     const size_t capacity = free > kDescriptorsForOthers ? free - kDescriptorsForOthers : 0;
     if (capacity < kEssentialDescriptors) {
-        fillReport(options.report, unreadable,
+        fillReport(options.report, none,
                    "too few file descriptors (" + std::to_string(free) + " free of " +
                        std::to_string(openFolderLimit()) + "; raise ulimit -n)");
         return std::nullopt;
@@ -603,7 +670,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     if (rootFolder == FolderHandle::None) {
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
-        fillReport(options.report, unreadable, {});
+        fillReport(options.report, none, {});
         empty.countLinksOnce({});
         return empty;
     }
@@ -622,65 +689,27 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     const size_t budget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
     Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
-    Counter total = empty;
-    std::vector<LinkedFile> linked;
+    std::optional<Gathered<Counter>> gathered;
     if (workers == 1) {
-        shared.onCallingThread = true;
-        Worker<Counter> worker(shared, empty, budget);
-        worker.walk(std::move(rootTask));
-        total = worker.counter;
-        linked = std::move(worker.linked);
-        unreadable.push_back(std::move(worker.unreadable));
+        gathered = walkAlone(shared, empty, budget, std::move(rootTask));
     } else {
-        std::vector<std::unique_ptr<Worker<Counter>>> pool;
-        for (unsigned i = 0; i < workers; ++i)
-            pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget));
-        shared.tasks.push_back(std::move(rootTask));
-        std::vector<std::thread> threads;
-        try {
-            for (auto& worker : pool)
-                threads.emplace_back([&shared, &worker] { serve(shared, *worker); });
-        } catch (const std::system_error&) {
-            if (threads.empty()) {
-                // No thread at all: walk on this one.
-                closeFolder(shared.tasks.front().folder);
-                MeasureOptions alone = options;
-                alone.threads = 1;
-                return measure(root, empty, alone);
-            }
-            // Fewer threads than asked: the ones running do all the work.
-            const std::lock_guard lock(shared.mutex);
-            shared.workers = static_cast<unsigned>(threads.size());
-            if (shared.idle == shared.workers && shared.tasks.empty()) {
-                shared.finished = true;   // they may all be waiting already
-                shared.taskOrEnd.notify_all();
-            }
-        }
-        std::unique_lock lock(shared.mutex);
-        while (!shared.ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return shared.finished; })) {
-            lock.unlock();
-            if (!shared.stop && options.shouldStop && options.shouldStop())
-                shared.stop = true;
-            lock.lock();
-        }
-        lock.unlock();
-        for (std::thread& thread : threads)
-            thread.join();
-        for (const auto& worker : pool) {
-            total.add(worker->counter);
-            linked.insert(linked.end(), worker->linked.begin(), worker->linked.end());
-            unreadable.push_back(std::move(worker->unreadable));
+        gathered = walkInPool(shared, empty, budget, std::move(rootTask), workers, options);
+        if (!gathered) {
+            // No thread at all: walk on this one.
+            MeasureOptions alone = options;
+            alone.threads = 1;
+            return measure(root, empty, alone);
         }
     }
-    fillReport(options.report, unreadable, shared.failure);
+    fillReport(options.report, gathered->unreadable, shared.failure);
     if (shared.stop)
         return std::nullopt;
     try {
-        total.countLinksOnce(repeatedSizes(linked));
+        gathered->total.countLinksOnce(repeatedSizes(gathered->linked));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    return total;
+    return gathered->total;
 }
 
 }   // namespace
