@@ -156,35 +156,17 @@ DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot)
     return DriveKind::Fixed;
 }
 
-std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
+namespace {
+// How many mounts sit on each mount path or on a folder above it. Counted
+// rather than compared pair by pair, so that a thousand mounts stacked on one
+// path list in milliseconds: the paths in tree order ('/' before any other
+// character, so a folder's subfolders follow it), each adding its own mounts
+// to those of the nearest mount path above it, found on a stack.
+std::unordered_map<std::string_view, size_t> mountsOnOrAbove(const std::vector<MountEntry>& mounts)
 {
-    using Device = std::pair<unsigned, unsigned>;
-    // Whether a filesystem is a drive at all is decided over all its mounts
-    // first: one that the kernel makes up, or that is mounted anywhere below
-    // /proc or /sys, is none wherever else it is bound.
-    std::set<Device> kernelMade;
-    for (const MountEntry& mount : mounts)
-        if (isKernelFilesystem(mount))
-            kernelMade.insert({mount.major, mount.minor});
-
-    // One drive per filesystem, at its shortest visible mount path (the first
-    // of equal length in table order). A mount is hidden, and df leaves it
-    // out, when another mount sits on its path or on a folder above it
-    // without being one that it is itself mounted on: that one came later and
-    // covers it.
-    // Counted rather than compared pair by pair, so that a thousand mounts
-    // stacked on one path list in milliseconds: a mount is visible when
-    // every other mount on its path or above it is one of its ancestors.
-    std::unordered_map<int, const MountEntry*> byId;
     std::unordered_map<std::string_view, size_t> mountsAt;
-    for (const MountEntry& mount : mounts) {
-        byId.emplace(mount.id, &mount);
+    for (const MountEntry& mount : mounts)
         ++mountsAt[mount.target];
-    }
-    // Mounts on each mount path or on a folder above it: the paths in tree
-    // order ('/' before any other character, so a folder's subfolders follow
-    // it), each adding its own mounts to those of the nearest mount path
-    // above it, found on a stack.
     std::vector<std::string_view> paths;
     for (const auto& [path, count] : mountsAt)
         paths.push_back(path);
@@ -201,30 +183,26 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
     for (std::string_view path : paths) {
         while (!above.empty() && !isBelow(path, above.back()))
             above.pop_back();
-        const size_t count = mountsAt[path] + (above.empty() ? 0 : onOrAbove[above.back()]);
-        onOrAbove[path] = count;
+        onOrAbove[path] = mountsAt[path] + (above.empty() ? 0 : onOrAbove[above.back()]);
         above.push_back(path);
     }
-    const auto mountsOnOrAbove = [&onOrAbove](std::string_view target) { return onOrAbove.at(target); };
-    // The ancestors of a mount that sit on its path or above it, one by one.
-    const auto countByWalking = [&byId](const MountEntry& mount) {
-        size_t count = 0;
-        const MountEntry* at = &mount;
-        for (size_t depth = 0; depth < byId.size(); ++depth) {
-            const auto parent = byId.find(at->parentId);
-            if (parent == byId.end() || parent->second == at || parent->second == &mount)
-                break;
-            at = parent->second;
-            if (isBelow(mount.target, at->target))
-                ++count;
-        }
-        return count;
-    };
-    // The same, remembered: a mount on its parent's path or below it has one
-    // more such ancestor than its parent, so a stack or a nesting a thousand
-    // deep is counted in one climb, not one per mount.
-    std::unordered_map<const MountEntry*, size_t> counted;
-    const auto ancestorsOnOrAbove = [&](const MountEntry& mount) {
+    return onOrAbove;
+}
+
+// The ancestors of each mount (the mounts it sits on, and theirs) that are
+// on its path or above it. Remembered: a mount on its parent's path or below
+// it has one more such ancestor than its parent, so a stack or a nesting a
+// thousand deep is counted in one climb, not one per mount.
+class AncestorsOnOrAbove {
+public:
+    explicit AncestorsOnOrAbove(const std::vector<MountEntry>& mounts)
+    {
+        for (const MountEntry& mount : mounts)
+            byId.emplace(mount.id, &mount);
+    }
+
+    size_t of(const MountEntry& mount)
+    {
         std::vector<const MountEntry*> chain;
         size_t count = 0;
         for (const MountEntry* at = &mount;;) {
@@ -236,7 +214,7 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
             const bool below = parent != byId.end() && parent->second != at && chain.size() < byId.size() &&
                 isBelow(at->target, parent->second->target);
             if (!below) {
-                count = countByWalking(*at);
+                count = byWalking(*at);
                 counted.emplace(at, count);
                 break;
             }
@@ -246,14 +224,56 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             counted.emplace(*it, ++count);
         return counted.at(&mount);
-    };
+    }
+
+private:
+    // One by one, up the chain of parents (a loop in it ends the climb).
+    size_t byWalking(const MountEntry& mount) const
+    {
+        size_t count = 0;
+        const MountEntry* at = &mount;
+        for (size_t depth = 0; depth < byId.size(); ++depth) {
+            const auto parent = byId.find(at->parentId);
+            if (parent == byId.end() || parent->second == at || parent->second == &mount)
+                break;
+            at = parent->second;
+            if (isBelow(mount.target, at->target))
+                ++count;
+        }
+        return count;
+    }
+
+    std::unordered_map<int, const MountEntry*> byId;
+    std::unordered_map<const MountEntry*, size_t> counted;
+};
+}   // namespace
+
+std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::string& sysfsRoot)
+{
+    using Device = std::pair<unsigned, unsigned>;
+    // Whether a filesystem is a drive at all is decided over all its mounts
+    // first: one that the kernel makes up, or that is mounted anywhere below
+    // /proc or /sys, is none wherever else it is bound.
+    std::set<Device> kernelMade;
+    for (const MountEntry& mount : mounts)
+        if (isKernelFilesystem(mount))
+            kernelMade.insert({mount.major, mount.minor});
+
+    // One drive per filesystem, at its shortest visible mount path (the first
+    // of equal length in table order). A mount is hidden, and df leaves it
+    // out, when another mount sits on its path or on a folder above it
+    // without being one that it is itself mounted on: that one came later and
+    // covers it. So a mount is visible when every other mount on its path or
+    // above it is one of its ancestors.
+    const std::unordered_map<std::string_view, size_t> onOrAbove = mountsOnOrAbove(mounts);
+    AncestorsOnOrAbove ancestors(mounts);
     std::map<Device, size_t> indexOfDevice;
     std::vector<Drive> drives;
     for (const MountEntry& mount : mounts) {
         const Device device{mount.major, mount.minor};
         if (kernelMade.contains(device))
             continue;
-        if (mountsOnOrAbove(mount.target) - 1 > ancestorsOnOrAbove(mount))
+        if (onOrAbove.at(mount.target) - 1 > ancestors.of(mount))
             continue;
         const DriveKind kind = classifyMount(mount, sysfsRoot);
         if (kind == DriveKind::NotADrive)
