@@ -4,6 +4,7 @@
 #include "core/volume/MountTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -250,6 +251,10 @@ public:
     Counter counter;
     std::vector<LinkedFile> linked;   // files with more than one hard link, as met
     UnreadableList unreadable;
+    // With a tree wanted: each listed folder's own figures, and this
+    // worker's largest files (a heap, the smallest of them in front).
+    std::vector<FolderRecord> records;
+    std::vector<LargeFile> largest;
 
 private:
     void walkTree(Task task)
@@ -301,6 +306,8 @@ private:
 
     void list(Frame& frame)
     {
+        const bool keepTree = shared.options.tree != nullptr;
+        const Counter before = keepTree ? counter : Counter{};
         listing.start(frame.folder);
         FolderEntry entry;
         uint64_t folders = 0, files = 0, bytes = 0, entries = 0;
@@ -325,8 +332,12 @@ private:
                     linked.push_back({entry.device, entry.inode, entry.size});
                 ++files;
                 bytes += entry.size;
+                if (keepTree)
+                    offerLargeFile(entry);
             }
         }
+        if (keepTree)
+            records.push_back({pathOf(chain.size() - 1), figuresSince(before)});
         if (MeasureProgress* progress = shared.options.progress) {
             progress->folders.fetch_add(folders, std::memory_order_relaxed);
             progress->files.fetch_add(files, std::memory_order_relaxed);
@@ -511,6 +522,38 @@ private:
         }
     }
 
+    // What the counter gained since `before`: one folder's own figures.
+    FolderFigures figuresSince(const Counter& before) const
+    {
+        FolderFigures own;
+        own.folders = counter.folders - before.folders;
+        own.files = counter.files - before.files;
+        own.totalBytes = counter.totalBytes - before.totalBytes;
+        own.allocatedBytes = counter.extras.allocatedBytes - before.extras.allocatedBytes;
+        for (size_t i = 0; i < counter.diskUse.size(); ++i)
+            own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
+        return own;
+    }
+
+    // Keeps the file among this worker's largest when it is one of them.
+    void offerLargeFile(const FolderEntry& entry)
+    {
+        const size_t wanted = shared.options.tree->largestFilesWanted;
+        if (wanted == 0 || (largest.size() == wanted && entry.size < largest.front().size))
+            return;
+        LargeFile file{pathOf(chain.size() - 1) + entry.name, entry.size, entry.allocated, {}};
+        for (size_t i = 0; i < counter.clusterSizes.size(); ++i)
+            file.diskUse[i] = counter.rounded(entry.size, i);
+        if (largest.size() == wanted) {
+            if (!isLarger(file, largest.front()))
+                return;
+            std::pop_heap(largest.begin(), largest.end(), isLarger);
+            largest.pop_back();
+        }
+        largest.push_back(std::move(file));
+        std::push_heap(largest.begin(), largest.end(), isLarger);
+    }
+
     std::string pathOf(size_t index) const
     {
         std::string path = top;
@@ -590,6 +633,8 @@ struct Gathered {
     Counter total;
     std::vector<LinkedFile> linked;
     std::vector<UnreadableList> unreadable;
+    std::vector<FolderRecord> records;
+    std::vector<LargeFile> largest;
 };
 
 // One worker, on the calling thread: it asks shouldStop itself.
@@ -599,7 +644,8 @@ Gathered<Counter> walkAlone(Shared& shared, const Counter& empty, size_t budget,
     shared.onCallingThread = true;
     Worker<Counter> worker(shared, empty, budget);
     worker.walk(std::move(rootTask));
-    Gathered<Counter> gathered{worker.counter, std::move(worker.linked), {}};
+    Gathered<Counter> gathered{
+        worker.counter, std::move(worker.linked), {}, std::move(worker.records), std::move(worker.largest)};
     gathered.unreadable.push_back(std::move(worker.unreadable));
     return gathered;
 }
@@ -642,11 +688,13 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
     lock.unlock();
     for (std::thread& thread : threads)
         thread.join();
-    Gathered<Counter> gathered{empty, {}, {}};
+    Gathered<Counter> gathered{empty, {}, {}, {}, {}};
     for (const auto& worker : pool) {
         gathered.total.add(worker->counter);
         gathered.linked.insert(gathered.linked.end(), worker->linked.begin(), worker->linked.end());
         gathered.unreadable.push_back(std::move(worker->unreadable));
+        std::move(worker->records.begin(), worker->records.end(), std::back_inserter(gathered.records));
+        std::move(worker->largest.begin(), worker->largest.end(), std::back_inserter(gathered.largest));
     }
     return gathered;
 }
@@ -706,6 +754,10 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         return std::nullopt;
     try {
         gathered->total.countLinksOnce(repeatedSizes(gathered->linked));
+        if (FolderTree* tree = options.tree) {
+            tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
+            buildFolderTree(*tree, std::move(gathered->records), rootPath, root, std::move(gathered->largest));
+        }
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 // How much disk space a folder's files really take: every file rounded up to
 // whole clusters, for one cluster size or for six at once in one walk.
 
+#include "core/measure/FolderTree.h"
+
 #include <cstdint>
 #include <atomic>
 #include <functional>
@@ -93,6 +95,9 @@ struct MeasureOptions {
     unsigned threads = 1;
     MeasureProgress* progress = nullptr;   // optional; the caller's
     MeasureReport* report = nullptr;   // optional; the caller's, filled when the walk ends
+    // Optional; the caller's: every folder's figures and the largest files
+    // (tree->largestFilesWanted of them), filled when the walk ends.
+    FolderTree* tree = nullptr;
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded

@@ -402,3 +402,111 @@ TEST_F(TempTree, KernelFilesystemsAreNotEnteredWhateverThePath)
 }
 
 }   // namespace
+
+namespace {
+// A node's path below the root, from its chain of parents ("" for the root).
+std::string relativePath(const FolderTree& tree, uint32_t index)
+{
+    std::string path;
+    for (; index != 0; index = tree.nodes[index].parent)
+        path = "/" + tree.nodes[index].name + path;
+    return path;
+}
+
+// Everything a tree holds, as text: equal texts, equal trees.
+std::string describe(const FolderTree& tree)
+{
+    std::ostringstream text;
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const FolderNode& node = tree.nodes[i];
+        text << relativePath(tree, i) << " own " << node.own.folders << ' ' << node.own.files << ' '
+             << node.own.totalBytes << ' ' << node.own.diskUse[0] << " sub " << node.subtree.folders << ' '
+             << node.subtree.files << ' ' << node.subtree.totalBytes << ' ' << node.subtree.diskUse[0] << " children";
+        for (uint32_t c = 0; c < node.childCount; ++c)
+            text << ' ' << tree.nodes[tree.childAt(node, c)].name;
+        text << '\n';
+    }
+    for (const LargeFile& file : tree.largestFiles)
+        text << file.path << ' ' << file.size << ' ' << file.diskUse[0] << '\n';
+    return text.str();
+}
+}   // namespace
+
+// Every folder's subtree figures against a walk of its own (std::filesystem),
+// the same tree at any thread count, and the totals are the root's subtree.
+TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
+{
+    for (int a = 0; a < 6; ++a) {
+        folder("a" + std::to_string(a) + "/deep/er");
+        file("a" + std::to_string(a) + "/f", 100 * a + 1);
+        file("a" + std::to_string(a) + "/deep/g", 5000);
+        for (int b = 0; b < 20; ++b)
+            file("a" + std::to_string(a) + "/deep/er/h" + std::to_string(b), 4097 * b);
+    }
+    folder("a0 b");   // after "a0" only when '/' sorts first
+    file("a0 b/x", 3);
+    folder("empty");
+    file("top", 12345);
+
+    FolderTree tree;
+    tree.largestFilesWanted = 5;
+    MeasureOptions options;
+    options.threads = 1;
+    options.tree = &tree;
+    const std::optional<FolderUse> use = measureFolder(root, 4096, options);
+    ASSERT_TRUE(use);
+    ASSERT_FALSE(tree.nodes.empty());
+    EXPECT_EQ(tree.nodes[0].name, root);
+    EXPECT_EQ(tree.nodes[0].subtree.folders, use->folders);
+    EXPECT_EQ(tree.nodes[0].subtree.files, use->files);
+    EXPECT_EQ(tree.nodes[0].subtree.totalBytes, use->totalBytes);
+    EXPECT_EQ(tree.nodes[0].subtree.diskUse[0], use->diskUse);
+    EXPECT_EQ(tree.nodes[0].subtree.allocatedBytes, use->extras.allocatedBytes);
+    EXPECT_EQ(tree.nodes.size(), 1u + 6 * 3 + 2);   // every folder, the root included
+
+    struct Truth {
+        uint32_t folders = 0, files = 0;
+        uint64_t bytes = 0, diskUse = 0;
+    };
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const std::string folderPath = root + relativePath(tree, i);
+        Truth truth;
+        for (const auto& entry : fs::recursive_directory_iterator(folderPath)) {
+            if (entry.is_directory()) {
+                ++truth.folders;
+            } else {
+                ++truth.files;
+                truth.bytes += entry.file_size();
+                truth.diskUse += roundToClusters(entry.file_size(), 4096);
+            }
+        }
+        const FolderFigures& sub = tree.nodes[i].subtree;
+        EXPECT_EQ(sub.folders, truth.folders) << folderPath;
+        EXPECT_EQ(sub.files, truth.files) << folderPath;
+        EXPECT_EQ(sub.totalBytes, truth.bytes) << folderPath;
+        EXPECT_EQ(sub.diskUse[0], truth.diskUse) << folderPath;
+        EXPECT_EQ(tree.slack(sub, 0), truth.diskUse - truth.bytes) << folderPath;
+    }
+    // Children in name order, '/' first: "a0", "a0 b", "a1" .. "a5", "empty".
+    const FolderNode& top = tree.nodes[0];
+    ASSERT_EQ(top.childCount, 8u);
+    EXPECT_EQ(tree.nodes[tree.childAt(top, 0)].name, "a0");
+    EXPECT_EQ(tree.nodes[tree.childAt(top, 1)].name, "a0 b");
+    EXPECT_EQ(tree.nodes[tree.childAt(top, 7)].name, "empty");
+    // The five largest files, largest first, equal sizes by path.
+    ASSERT_EQ(tree.largestFiles.size(), 5u);
+    EXPECT_EQ(tree.largestFiles[0].size, 4097u * 19);
+    EXPECT_EQ(tree.largestFiles[0].path, root + "/a0/deep/er/h19");
+    EXPECT_EQ(tree.largestFiles[1].path, root + "/a1/deep/er/h19");
+    EXPECT_EQ(tree.largestFiles[0].diskUse[0], roundToClusters(4097u * 19, 4096));
+
+    const std::string once = describe(tree);
+    for (unsigned threads : {2u, 8u}) {
+        FolderTree again;
+        again.largestFilesWanted = 5;
+        options.threads = threads;
+        options.tree = &again;
+        ASSERT_TRUE(measureFolder(root, 4096, options));
+        EXPECT_EQ(describe(again), once) << threads << " threads";
+    }
+}

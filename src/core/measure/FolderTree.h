@@ -1,0 +1,74 @@
+#pragma once
+// Where the space goes: every folder a walk listed, with its own figures and
+// its whole subtree's, and the walk's largest files. Per folder only, no
+// node per file: 196 bytes a folder (a 192-byte FolderNode and 4 in
+// FolderTree::children) plus its name past 15 bytes, so a million folders
+// take about 200 MB. While the walk runs each listed folder is a
+// FolderRecord (104 bytes and its path).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Figures of one folder: its own (the files in it and its direct
+// subfolders) or its subtree's (itself and every folder below it).
+struct FolderFigures {
+    uint32_t folders = 0;   // subfolders counted by a listing
+    uint32_t files = 0;
+    uint64_t totalBytes = 0;
+    uint64_t allocatedBytes = 0;   // st_blocks × 512
+    std::array<uint64_t, 6> diskUse{};   // at the tree's cluster sizes, in their order
+
+    void add(const FolderFigures& other);
+};
+
+struct FolderNode {
+    std::string name;   // raw bytes as the system gives them; the root's is the path measured
+    uint32_t parent = 0;   // the root is its own parent
+    uint32_t firstChild = 0;   // into FolderTree::children
+    uint32_t childCount = 0;
+    FolderFigures own;
+    FolderFigures subtree;
+};
+
+struct LargeFile {
+    std::string path;   // raw bytes, from the path measured
+    uint64_t size = 0;
+    uint64_t allocatedBytes = 0;
+    std::array<uint64_t, 6> diskUse{};
+};
+
+struct FolderTree {
+    std::vector<uint32_t> clusterSizes;   // one, or the size table's six
+    // nodes[0] is the root; a folder's descendants follow it (depth first),
+    // its children in name order (bytes, '/' first).
+    std::vector<FolderNode> nodes;
+    std::vector<uint32_t> children;   // each node's children, by index, in name order
+    // The largest files, largest first (equal sizes by path).
+    std::vector<LargeFile> largestFiles;
+    size_t largestFilesWanted = 100;
+
+    // Disk use less size: what cluster rounding wastes.
+    uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const
+    {
+        return figures.diskUse[sizeIndex] - figures.totalBytes;
+    }
+    uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
+};
+
+// One listed folder as a walk records it: its path ("/root/a/b/", ending in
+// '/') and its own figures.
+struct FolderRecord {
+    std::string path;
+    FolderFigures own;
+};
+
+// The tree of `records` (any order; one of them is `rootPath`, which ends in
+// '/'), with subtree figures summed; `largest` are candidates, any order.
+// Whatever order the walk's threads recorded in, the tree is the same.
+void buildFolderTree(FolderTree& tree, std::vector<FolderRecord> records, const std::string& rootPath,
+                     const std::string& rootName, std::vector<LargeFile> largest);
+
+// Orders largest first, then by path: the order largestFiles keeps.
+bool isLarger(const LargeFile& a, const LargeFile& b);
