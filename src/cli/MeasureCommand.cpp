@@ -6,6 +6,7 @@
 #include "cli/Json.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/format/Utf8.h"
 #include "core/measure/FolderListing.h"
 #include "core/measure/MeasureInput.h"
 #include "core/measure/Measurement.h"
@@ -13,6 +14,7 @@
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -86,6 +88,7 @@ struct MeasureRequest {
     unsigned threads = 0;
     bool json = false;
     bool showProgress = false;
+    std::optional<int> depth;   // --depth: the breakdown to this many levels below PATH
 };
 
 MeasureRequest parseRequest(Arguments& args)
@@ -99,6 +102,7 @@ MeasureRequest parseRequest(Arguments& args)
     request.json = args.flag("--json");
     const bool progressOn = args.flag("--progress");
     const bool progressOff = args.flag("--no-progress");
+    const std::optional<std::string> depthText = args.value("--depth");
     const std::vector<std::string> paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
@@ -116,6 +120,14 @@ MeasureRequest parseRequest(Arguments& args)
             throw UsageError{"--threads takes a number from 0 (every core) to 1024"};
         request.threads = static_cast<unsigned>(*n);
     }
+    if (depthText) {
+        const std::optional<int32_t> n = parseProfileInt(*depthText);
+        if (!n || *n < 0 || *n > 1000)
+            throw UsageError{"--depth takes a number from 0 to 1000"};
+        if (request.allSizes)
+            throw UsageError{"--depth takes one cluster size, not --all-sizes"};
+        request.depth = *n;
+    }
     request.showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
     return request;
 }
@@ -126,6 +138,7 @@ struct MeasureOutcome {
     std::optional<FolderUseTable> table;
     MeasureReport report;
     double seconds = 0;
+    FolderTree tree;   // with --depth
 };
 
 // Like du: each folder that could not be read is named on standard error
@@ -141,6 +154,57 @@ void tellUnreadable(const MeasureReport& report, std::ostream& err)
     }
     if (report.unreadableFolders > told)
         err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
+}
+
+// A folder and, `depth` levels down, its subfolders, most disk use first.
+Json breakdownJson(const FolderTree& tree, uint32_t index, int depth)
+{
+    const FolderNode& node = tree.nodes[index];
+    Json folder = {
+        {"name", utf8Text(node.name)},           {"diskUse", node.subtree.diskUse[0]},
+        {"totalBytes", node.subtree.totalBytes}, {"slack", tree.slack(node.subtree, 0)},
+        {"files", node.subtree.files},           {"folders", node.subtree.folders},
+    };
+    if (depth > 0) {
+        Json children = Json::array();
+        for (uint32_t child : tree.childrenByDiskUse(node, 0))
+            children.push_back(breakdownJson(tree, child, depth - 1));
+        folder["children"] = std::move(children);
+    }
+    return folder;
+}
+
+// Like du -d N, with the cluster figures: a line per folder to `depth`
+// levels below PATH, each folder's subfolders most disk use first.
+void printBreakdown(const FolderTree& tree, int depth, const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    std::vector<std::array<std::string, 6>> lines{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
+    const auto add = [&](const auto& self, uint32_t index, const std::string& path, int left) -> void {
+        const FolderNode& node = tree.nodes[index];
+        const FolderFigures& sub = node.subtree;
+        lines.push_back({formatter.formatSize(sub.diskUse[0], base1024, true),
+                         formatter.formatSize(sub.totalBytes, base1024, true),
+                         formatter.formatSize(tree.slack(sub, 0), base1024, true), formatter.formatCount64(sub.files),
+                         formatter.formatCount64(sub.folders), printable(path)});
+        if (left > 0)
+            for (uint32_t child : tree.childrenByDiskUse(node, 0))
+                self(self, child, path + "/" + tree.nodes[child].name, left - 1);
+    };
+    std::string rootPath = tree.nodes[0].name;
+    while (rootPath.size() > 1 && rootPath.back() == '/')
+        rootPath.pop_back();
+    add(add, 0, rootPath, depth);
+    std::array<size_t, 5> widths{};
+    for (const auto& cells : lines)
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], displayWidth(cells[c]));
+    for (const auto& cells : lines) {
+        for (size_t c = 0; c < widths.size(); ++c)
+            out << std::string(widths[c] - displayWidth(cells[c]), ' ') << cells[c] << "  ";
+        out << cells[5] << '\n';
+    }
 }
 
 void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)
@@ -166,6 +230,8 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
     };
     document["unreadableFolders"] = outcome.report.unreadableFolders;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
+    if (request.depth && !outcome.tree.nodes.empty())
+        document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth);
     out << jsonDocument(document);
 }
 
@@ -240,6 +306,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     options.threads = request.threads;
     options.progress = &progress;
     options.shouldStop = [&interrupted] { return interrupted.load(); };
+    if (request.depth)
+        options.tree = &outcome.tree;
 
     const SizeFormatter formatter = formatterFor(numbers);   // outlives the progress line, which keeps it
     const auto start = std::chrono::steady_clock::now();
@@ -262,6 +330,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     }
     if (request.json)
         printJson(path, request, outcome, out);
+    else if (request.depth)
+        printBreakdown(outcome.tree, *request.depth, numbers, out);
     else
         printText(path, request, outcome, numbers, out);
     // The figures of what could be read, and a status that says when

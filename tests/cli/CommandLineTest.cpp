@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -133,6 +134,8 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "/", "--threads", "x"},
         {"measure", ""},
         {"measure", "--", "/", "--json"},
+        {"measure", "/", "--depth", "-1"},
+        {"measure", "/", "--depth", "1", "--all-sizes"},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);
@@ -466,3 +469,46 @@ TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
 }
 
 }   // namespace
+
+// Where the space goes: a line per folder to the depth asked, subfolders most
+// disk use first, slack beside; the same as nested JSON, names escaped.
+TEST_F(TempTree, DepthBreaksTheFiguresDownByFolder)
+{
+    folder("small");
+    file("small/a", 1);   // 4095 bytes of slack at 4 KB
+    folder("big/inner");
+    file("big/inner/b", 10000);
+    file("big/c", 8192);
+    const std::string odd = "line\nbreak \xff";
+    folder(odd);
+    file(odd + "/d", 5000);
+
+    const Outcome text = run({"measure", root, "--cluster-size", "4K", "--depth", "1", "--no-progress"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::vector<std::string> lines;
+    std::istringstream in(text.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << text.out;   // the headings, the root and its three subfolders; not big/inner
+    EXPECT_NE(lines[0].find("Disk Use"), std::string::npos);
+    EXPECT_NE(lines[0].find("Slack"), std::string::npos);
+    EXPECT_TRUE(lines[1].ends_with("  " + root)) << lines[1];
+    EXPECT_TRUE(lines[2].ends_with(root + "/big")) << lines[2];   // 20 KB
+    EXPECT_TRUE(lines[3].ends_with(root + "/line\\x0abreak \\xff")) << lines[3];   // 8 KB
+    EXPECT_TRUE(lines[4].ends_with(root + "/small")) << lines[4];   // 4 KB
+    // Disk use, size, slack (4,095 bytes), files, subfolders.
+    EXPECT_TRUE(std::regex_search(lines[4], std::regex("^ *4\\.00 KB +1 B +4\\.00 KB +1 +0  /"))) << lines[4];
+
+    const Outcome json = run({"measure", root, "--cluster-size", "4K", "--depth", "2", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json breakdown = Json::parse(json.out).at("breakdown");
+    EXPECT_EQ(breakdown.at("diskUse"), 4096u + 12288u + 8192u + 8192u);
+    EXPECT_EQ(breakdown.at("folders"), 4u);
+    const Json& children = breakdown.at("children");
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0].at("name"), "big");
+    EXPECT_EQ(children[0].at("slack"), 12288u + 8192u - 18192u);
+    EXPECT_EQ(children[0].at("children")[0].at("name"), "inner");
+    EXPECT_FALSE(children[0].at("children")[0].contains("children"));   // depth 2 ends there
+    EXPECT_EQ(children[1].at("name"), "line\nbreak \\xff");
+}

@@ -13,6 +13,16 @@ void FolderFigures::add(const FolderFigures& other)
         diskUse[i] += other.diskUse[i];
 }
 
+std::vector<uint32_t> FolderTree::childrenByDiskUse(const FolderNode& node, size_t sizeIndex) const
+{
+    std::vector<uint32_t> sorted(children.begin() + node.firstChild,
+                                 children.begin() + node.firstChild + node.childCount);
+    std::stable_sort(sorted.begin(), sorted.end(), [this, sizeIndex](uint32_t a, uint32_t b) {
+        return nodes[a].subtree.diskUse[sizeIndex] > nodes[b].subtree.diskUse[sizeIndex];
+    });
+    return sorted;
+}
+
 bool isLarger(const LargeFile& a, const LargeFile& b)
 {
     return a.size != b.size ? a.size > b.size : a.path < b.path;

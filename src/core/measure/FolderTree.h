@@ -55,6 +55,9 @@ struct FolderTree {
         return figures.diskUse[sizeIndex] - figures.totalBytes;
     }
     uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
+    // A folder's children, most disk use (at sizeIndex) first; equal ones in
+    // name order.
+    std::vector<uint32_t> childrenByDiskUse(const FolderNode& node, size_t sizeIndex) const;
 };
 
 // One listed folder as a walk records it: its path ("/root/a/b/", ending in
