@@ -15,7 +15,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -496,8 +495,12 @@ TEST_F(TempTree, DepthBreaksTheFiguresDownByFolder)
     EXPECT_TRUE(lines[2].ends_with(root + "/big")) << lines[2];   // 20 KB
     EXPECT_TRUE(lines[3].ends_with(root + "/line\\x0abreak \\xff")) << lines[3];   // 8 KB
     EXPECT_TRUE(lines[4].ends_with(root + "/small")) << lines[4];   // 4 KB
-    // Disk use, size, slack (4,095 bytes), files, subfolders.
-    EXPECT_TRUE(std::regex_search(lines[4], std::regex("^ *4\\.00 KB +1 B +4\\.00 KB +1 +0  /"))) << lines[4];
+    // Disk use, size, slack (4,095 bytes), files, subfolders, the folder.
+    std::istringstream cells(lines[4]);
+    std::vector<std::string> words;
+    for (std::string word; cells >> word;)
+        words.push_back(word);
+    EXPECT_EQ(words, (std::vector<std::string>{"4.00", "KB", "1", "B", "4.00", "KB", "1", "0", root + "/small"}));
 
     const Outcome json = run({"measure", root, "--cluster-size", "4K", "--depth", "2", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
