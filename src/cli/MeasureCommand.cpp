@@ -89,7 +89,23 @@ struct MeasureRequest {
     bool json = false;
     bool showProgress = false;
     std::optional<int> depth;   // --depth: the breakdown to this many levels below PATH
+    std::optional<int> top;   // --top: the folders (and files) that take most
+    bool topFiles = false;   // --files
+    Rank rank = Rank::Size;   // --sort: disk use or slack
+    bool wantsTree() const { return depth || top; }
 };
+
+// "--name N": a number from 0 to `most`.
+std::optional<int> countOption(Arguments& args, const std::string& name, int most, const std::string& what)
+{
+    const std::optional<std::string> text = args.value(name);
+    if (!text)
+        return std::nullopt;
+    const std::optional<int32_t> n = parseProfileInt(*text);
+    if (!n || *n < 0 || *n > most)
+        throw UsageError{name + " takes a number from 0 to " + std::to_string(most) + what};
+    return *n;
+}
 
 MeasureRequest parseRequest(Arguments& args)
 {
@@ -98,11 +114,14 @@ MeasureRequest parseRequest(Arguments& args)
     const bool driveMode = args.flag("--drive");
     request.allSizes = args.flag("--all-sizes");
     request.includeSubfolders = !args.flag("--no-subfolders");
-    const std::optional<std::string> threadsText = args.value("--threads");
+    const std::optional<int> threads = countOption(args, "--threads", 1024, " (0: every core)");
     request.json = args.flag("--json");
     const bool progressOn = args.flag("--progress");
     const bool progressOff = args.flag("--no-progress");
-    const std::optional<std::string> depthText = args.value("--depth");
+    request.depth = countOption(args, "--depth", 1000, "");
+    request.top = countOption(args, "--top", 1000000, "");
+    request.topFiles = args.flag("--files");
+    const std::optional<std::string> sortText = args.value("--sort");
     const std::vector<std::string> paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
@@ -114,19 +133,20 @@ MeasureRequest parseRequest(Arguments& args)
     if (clusterText && (request.clusterSize = parseClusterSize(*clusterText)) == 0)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
                          "'"};
-    if (threadsText) {
-        const std::optional<int32_t> n = parseProfileInt(*threadsText);
-        if (!n || *n < 0 || *n > 1024)
-            throw UsageError{"--threads takes a number from 0 (every core) to 1024"};
-        request.threads = static_cast<unsigned>(*n);
-    }
-    if (depthText) {
-        const std::optional<int32_t> n = parseProfileInt(*depthText);
-        if (!n || *n < 0 || *n > 1000)
-            throw UsageError{"--depth takes a number from 0 to 1000"};
-        if (request.allSizes)
-            throw UsageError{"--depth takes one cluster size, not --all-sizes"};
-        request.depth = *n;
+    request.threads = static_cast<unsigned>(threads.value_or(0));
+    if (request.depth && request.top)
+        throw UsageError{"choose one of --depth and --top"};
+    if (request.wantsTree() && request.allSizes)
+        throw UsageError{std::string(request.depth ? "--depth" : "--top") + " takes one cluster size, not --all-sizes"};
+    if (request.topFiles && !request.top)
+        throw UsageError{"--files goes with --top"};
+    if (sortText) {
+        if (!request.wantsTree())
+            throw UsageError{"--sort goes with --depth or --top"};
+        if (*sortText == "slack")
+            request.rank = Rank::Slack;
+        else if (*sortText != "disk-use")
+            throw UsageError{"--sort takes disk-use or slack, not '" + printable(*sortText) + "'"};
     }
     request.showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
     return request;
@@ -156,55 +176,119 @@ void tellUnreadable(const MeasureReport& report, std::ostream& err)
         err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
 }
 
-// A folder and, `depth` levels down, its subfolders, most disk use first.
-Json breakdownJson(const FolderTree& tree, uint32_t index, int depth)
+// A folder's figures: disk use, size, slack and counts.
+Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
+{
+    return {{"diskUse", figures.diskUse[0]},
+            {"totalBytes", figures.totalBytes},
+            {"slack", tree.slack(figures, 0)},
+            {"files", figures.files},
+            {"folders", figures.folders}};
+}
+
+// A folder and, `depth` levels down, its subfolders, highest rank first.
+Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank)
 {
     const FolderNode& node = tree.nodes[index];
-    Json folder = {
-        {"name", utf8Text(node.name)},           {"diskUse", node.subtree.diskUse[0]},
-        {"totalBytes", node.subtree.totalBytes}, {"slack", tree.slack(node.subtree, 0)},
-        {"files", node.subtree.files},           {"folders", node.subtree.folders},
-    };
+    Json folder = {{"name", utf8Text(node.name)}};
+    folder.update(figuresJson(tree, node.subtree));
     if (depth > 0) {
         Json children = Json::array();
-        for (uint32_t child : tree.childrenByDiskUse(node, 0))
-            children.push_back(breakdownJson(tree, child, depth - 1));
+        for (uint32_t child : tree.childrenRanked(node, 0, rank))
+            children.push_back(breakdownJson(tree, child, depth - 1, rank));
         folder["children"] = std::move(children);
     }
     return folder;
 }
 
-// Like du -d N, with the cluster figures: a line per folder to `depth`
-// levels below PATH, each folder's subfolders most disk use first.
-void printBreakdown(const FolderTree& tree, int depth, const NumberOptions& numbers, std::ostream& out)
+// The folders whose own files take most (and the files), as --top lists them.
+Json topJson(const FolderTree& tree, const MeasureRequest& request)
+{
+    Json top = {{"rankedBy", request.rank == Rank::Size ? "diskUse" : "slack"}};
+    Json folders = Json::array();
+    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
+        Json folder = {{"path", utf8Text(tree.pathOf(index))}};
+        folder.update(figuresJson(tree, tree.nodes[index].own));
+        folders.push_back(std::move(folder));
+    }
+    top["folders"] = std::move(folders);
+    if (request.topFiles) {
+        Json files = Json::array();
+        for (const LargeFile& file : tree.largestFiles)
+            files.push_back({{"path", utf8Text(file.path)},
+                             {"diskUse", file.diskUse[0]},
+                             {"totalBytes", file.size},
+                             {"slack", file.diskUse[0] - file.size}});
+        top["files"] = std::move(files);
+    }
+    return top;
+}
+
+// Lines of cells, the last one left-aligned (a path), the others right-aligned.
+using Cells = std::vector<std::string>;
+void printColumns(const std::vector<Cells>& lines, std::ostream& out)
+{
+    std::vector<size_t> widths(lines.front().size() - 1);
+    for (const Cells& cells : lines)
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], displayWidth(cells[c]));
+    for (const Cells& cells : lines) {
+        for (size_t c = 0; c < widths.size(); ++c)
+            out << std::string(widths[c] - displayWidth(cells[c]), ' ') << cells[c] << "  ";
+        out << cells.back() << '\n';
+    }
+}
+
+// Disk use, size and slack, then the counts when `counts`, as text.
+Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const NumberOptions& numbers)
 {
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
-    std::vector<std::array<std::string, 6>> lines{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
-    const auto add = [&](const auto& self, uint32_t index, const std::string& path, int left) -> void {
-        const FolderNode& node = tree.nodes[index];
-        const FolderFigures& sub = node.subtree;
-        lines.push_back({formatter.formatSize(sub.diskUse[0], base1024, true),
-                         formatter.formatSize(sub.totalBytes, base1024, true),
-                         formatter.formatSize(tree.slack(sub, 0), base1024, true), formatter.formatCount64(sub.files),
-                         formatter.formatCount64(sub.folders), printable(path)});
+    return {formatter.formatSize(figures.diskUse[0], base1024, true),
+            formatter.formatSize(figures.totalBytes, base1024, true),
+            formatter.formatSize(tree.slack(figures, 0), base1024, true), formatter.formatCount64(figures.files),
+            formatter.formatCount64(figures.folders)};
+}
+
+// Like du -d N, with the cluster figures: a line per folder to `depth`
+// levels below PATH, each folder's subfolders highest rank first.
+void printBreakdown(const FolderTree& tree, int depth, Rank rank, const NumberOptions& numbers, std::ostream& out)
+{
+    std::vector<Cells> lines{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
+    const auto add = [&](const auto& self, uint32_t index, int left) -> void {
+        Cells cells = figureCells(tree, tree.nodes[index].subtree, numbers);
+        cells.push_back(printable(tree.pathOf(index)));
+        lines.push_back(std::move(cells));
         if (left > 0)
-            for (uint32_t child : tree.childrenByDiskUse(node, 0))
-                self(self, child, path + "/" + tree.nodes[child].name, left - 1);
+            for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank))
+                self(self, child, left - 1);
     };
-    std::string rootPath = tree.nodes[0].name;
-    while (rootPath.size() > 1 && rootPath.back() == '/')
-        rootPath.pop_back();
-    add(add, 0, rootPath, depth);
-    std::array<size_t, 5> widths{};
-    for (const auto& cells : lines)
-        for (size_t c = 0; c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], displayWidth(cells[c]));
-    for (const auto& cells : lines) {
-        for (size_t c = 0; c < widths.size(); ++c)
-            out << std::string(widths[c] - displayWidth(cells[c]), ' ') << cells[c] << "  ";
-        out << cells[5] << '\n';
+    add(add, 0, depth);
+    printColumns(lines, out);
+}
+
+// The folders whose own files take most disk use (or waste most), and with
+// --files the files.
+void printTop(const FolderTree& tree, const MeasureRequest& request, const NumberOptions& numbers, std::ostream& out)
+{
+    std::vector<Cells> folders{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
+    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
+        Cells cells = figureCells(tree, tree.nodes[index].own, numbers);
+        cells.push_back(printable(tree.pathOf(index)));
+        folders.push_back(std::move(cells));
     }
+    printColumns(folders, out);
+    if (!request.topFiles)
+        return;
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    std::vector<Cells> files{{"Disk Use", "Size", "Slack", "File"}};
+    for (const LargeFile& file : tree.largestFiles)
+        files.push_back({formatter.formatSize(file.diskUse[0], base1024, true),
+                         formatter.formatSize(file.size, base1024, true),
+                         formatter.formatSize(file.diskUse[0] - file.size, base1024, true), printable(file.path)});
+    out << '\n';
+    printColumns(files, out);
 }
 
 void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)
@@ -231,7 +315,9 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
     document["unreadableFolders"] = outcome.report.unreadableFolders;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
     if (request.depth && !outcome.tree.nodes.empty())
-        document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth);
+        document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);
+    if (request.top && !outcome.tree.nodes.empty())
+        document["top"] = topJson(outcome.tree, request);
     out << jsonDocument(document);
 }
 
@@ -306,8 +392,11 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     options.threads = request.threads;
     options.progress = &progress;
     options.shouldStop = [&interrupted] { return interrupted.load(); };
-    if (request.depth)
+    if (request.wantsTree()) {
         options.tree = &outcome.tree;
+        outcome.tree.fileRank = request.rank;
+        outcome.tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
+    }
 
     const SizeFormatter formatter = formatterFor(numbers);   // outlives the progress line, which keeps it
     const auto start = std::chrono::steady_clock::now();
@@ -331,7 +420,9 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
     if (request.json)
         printJson(path, request, outcome, out);
     else if (request.depth)
-        printBreakdown(outcome.tree, *request.depth, numbers, out);
+        printBreakdown(outcome.tree, *request.depth, request.rank, numbers, out);
+    else if (request.top)
+        printTop(outcome.tree, request, numbers, out);
     else
         printText(path, request, outcome, numbers, out);
     // The figures of what could be read, and a status that says when

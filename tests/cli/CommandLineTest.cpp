@@ -135,6 +135,10 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "--", "/", "--json"},
         {"measure", "/", "--depth", "-1"},
         {"measure", "/", "--depth", "1", "--all-sizes"},
+        {"measure", "/", "--depth", "1", "--top", "3"},
+        {"measure", "/", "--files"},
+        {"measure", "/", "--top", "3", "--sort", "size"},
+        {"measure", "/", "--sort", "slack"},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);
@@ -470,8 +474,9 @@ TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
 }   // namespace
 
 // Where the space goes: a line per folder to the depth asked, subfolders most
-// disk use first, slack beside; the same as nested JSON, names escaped.
-TEST_F(TempTree, DepthBreaksTheFiguresDownByFolder)
+// disk use first, slack beside; the same as nested JSON, names escaped; and
+// the folders (by their own files) and files that take or waste most.
+TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
 {
     folder("small");
     file("small/a", 1);   // 4095 bytes of slack at 4 KB
@@ -514,4 +519,29 @@ TEST_F(TempTree, DepthBreaksTheFiguresDownByFolder)
     EXPECT_EQ(children[0].at("children")[0].at("name"), "inner");
     EXPECT_FALSE(children[0].at("children")[0].contains("children"));   // depth 2 ends there
     EXPECT_EQ(children[1].at("name"), "line\nbreak \\xff");
+
+    // Own disk use: big/inner 12 KB, then big and the odd folder at 8 KB (tree order).
+    const Outcome top = run({"measure", root, "--cluster-size", "4K", "--top", "2", "--no-progress"});
+    ASSERT_EQ(top.status, 0) << top.err;
+    std::vector<std::string> topLines;
+    std::istringstream topIn(top.out);
+    for (std::string line; std::getline(topIn, line);)
+        topLines.push_back(line);
+    ASSERT_EQ(topLines.size(), 3u) << top.out;
+    EXPECT_TRUE(topLines[1].ends_with("  " + root + "/big/inner")) << top.out;
+    EXPECT_TRUE(topLines[2].ends_with("  " + root + "/big")) << top.out;
+    // By slack: small (4095 bytes wasted), then the odd folder (3192); files likewise.
+    const Outcome slack =
+        run({"measure", root, "--cluster-size", "4K", "--top", "2", "--files", "--sort", "slack", "--json"});
+    ASSERT_EQ(slack.status, 0) << slack.err;
+    const Json ranked = Json::parse(slack.out).at("top");
+    EXPECT_EQ(ranked.at("rankedBy"), "slack");
+    ASSERT_EQ(ranked.at("folders").size(), 2u);
+    EXPECT_EQ(ranked.at("folders")[0].at("path"), root + "/small");
+    EXPECT_EQ(ranked.at("folders")[0].at("slack"), 4095u);
+    EXPECT_EQ(ranked.at("folders")[1].at("path"), root + "/line\nbreak \\xff");
+    ASSERT_EQ(ranked.at("files").size(), 2u);
+    EXPECT_EQ(ranked.at("files")[0].at("path"), root + "/small/a");
+    EXPECT_EQ(ranked.at("files")[1].at("path"), root + "/line\nbreak \\xff/d");
+    EXPECT_EQ(ranked.at("files")[1].at("slack"), 3192u);
 }

@@ -1,6 +1,7 @@
 #include "core/measure/FolderTree.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 void FolderFigures::add(const FolderFigures& other)
@@ -13,19 +14,53 @@ void FolderFigures::add(const FolderFigures& other)
         diskUse[i] += other.diskUse[i];
 }
 
-std::vector<uint32_t> FolderTree::childrenByDiskUse(const FolderNode& node, size_t sizeIndex) const
+std::vector<uint32_t> FolderTree::childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank) const
 {
     std::vector<uint32_t> sorted(children.begin() + node.firstChild,
                                  children.begin() + node.firstChild + node.childCount);
-    std::stable_sort(sorted.begin(), sorted.end(), [this, sizeIndex](uint32_t a, uint32_t b) {
-        return nodes[a].subtree.diskUse[sizeIndex] > nodes[b].subtree.diskUse[sizeIndex];
+    std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+        return key(nodes[a].subtree, sizeIndex, rank) > key(nodes[b].subtree, sizeIndex, rank);
     });
     return sorted;
 }
 
-bool isLarger(const LargeFile& a, const LargeFile& b)
+std::string FolderTree::pathOf(uint32_t index) const
 {
-    return a.size != b.size ? a.size > b.size : a.path < b.path;
+    std::vector<uint32_t> up;
+    for (; index != 0; index = nodes[index].parent)
+        up.push_back(index);
+    std::string path = nodes[0].name;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    for (auto it = up.rbegin(); it != up.rend(); ++it) {
+        if (path.back() != '/')
+            path += '/';
+        path += nodes[*it].name;
+    }
+    return path;
+}
+
+std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Rank rank) const
+{
+    std::vector<uint32_t> all(nodes.size());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    count = std::min(count, all.size());
+    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count), all.end(),
+                      [&](uint32_t a, uint32_t b) {
+                          const uint64_t keyA = key(nodes[a].own, sizeIndex, rank);
+                          const uint64_t keyB = key(nodes[b].own, sizeIndex, rank);
+                          return keyA != keyB ? keyA > keyB : a < b;
+                      });
+    all.resize(count);
+    return all;
+}
+
+bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
+{
+    const uint64_t keyA = rank == Rank::Size ? a.size : a.diskUse[0] - a.size;
+    const uint64_t keyB = rank == Rank::Size ? b.size : b.diskUse[0] - b.size;
+    return keyA != keyB ? keyA > keyB : a.path < b.path;
 }
 
 namespace {
@@ -92,7 +127,7 @@ void buildFolderTree(FolderTree& tree, std::vector<FolderRecord> records, const 
     for (size_t i = tree.nodes.size(); i-- > 1;)
         tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
 
-    std::sort(largest.begin(), largest.end(), isLarger);
+    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank});
     if (largest.size() > tree.largestFilesWanted)
         largest.resize(tree.largestFilesWanted);
     tree.largestFiles = std::move(largest);

@@ -39,15 +39,27 @@ struct LargeFile {
     std::array<uint64_t, 6> diskUse{};
 };
 
+// What a breakdown ranks by: size (for folders, disk use at a cluster size),
+// or slack, what cluster rounding wastes (disk use less size).
+enum class Rank { Size, Slack };
+
+// Orders the files kept first-ranked first, then by path.
+struct FileOrder {
+    Rank rank = Rank::Size;
+    bool operator()(const LargeFile& a, const LargeFile& b) const;
+};
+
 struct FolderTree {
     std::vector<uint32_t> clusterSizes;   // one, or the size table's six
     // nodes[0] is the root; a folder's descendants follow it (depth first),
     // its children in name order (bytes, '/' first).
     std::vector<FolderNode> nodes;
     std::vector<uint32_t> children;   // each node's children, by index, in name order
-    // The largest files, largest first (equal sizes by path).
+    // The largest files (or, ranked by slack, the most wasteful), first
+    // first; equal ones by path.
     std::vector<LargeFile> largestFiles;
     size_t largestFilesWanted = 100;
+    Rank fileRank = Rank::Size;   // which files the walk keeps
 
     // Disk use less size: what cluster rounding wastes.
     uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const
@@ -55,9 +67,19 @@ struct FolderTree {
         return figures.diskUse[sizeIndex] - figures.totalBytes;
     }
     uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
-    // A folder's children, most disk use (at sizeIndex) first; equal ones in
+    // A folder's full path (bytes): the root's name, then each name below it.
+    std::string pathOf(uint32_t index) const;
+    // The figures' rank key at sizeIndex: disk use, or slack.
+    uint64_t key(const FolderFigures& figures, size_t sizeIndex, Rank rank) const
+    {
+        return rank == Rank::Size ? figures.diskUse[sizeIndex] : slack(figures, sizeIndex);
+    }
+    // A folder's children, the highest subtree key first; equal ones in
     // name order.
-    std::vector<uint32_t> childrenByDiskUse(const FolderNode& node, size_t sizeIndex) const;
+    std::vector<uint32_t> childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank) const;
+    // The `count` folders whose own files (not their subfolders') rank
+    // highest, highest first; equal ones in tree order.
+    std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank) const;
 };
 
 // One listed folder as a walk records it: its path ("/root/a/b/", ending in
@@ -72,6 +94,3 @@ struct FolderRecord {
 // Whatever order the walk's threads recorded in, the tree is the same.
 void buildFolderTree(FolderTree& tree, std::vector<FolderRecord> records, const std::string& rootPath,
                      const std::string& rootName, std::vector<LargeFile> largest);
-
-// Orders largest first, then by path: the order largestFiles keeps.
-bool isLarger(const LargeFile& a, const LargeFile& b);

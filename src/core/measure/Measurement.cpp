@@ -538,20 +538,28 @@ private:
     // Keeps the file among this worker's largest when it is one of them.
     void offerLargeFile(const FolderEntry& entry)
     {
-        const size_t wanted = shared.options.tree->largestFilesWanted;
-        if (wanted == 0 || (largest.size() == wanted && entry.size < largest.front().size))
+        const FolderTree& tree = *shared.options.tree;
+        const size_t wanted = tree.largestFilesWanted;
+        const FileOrder order{tree.fileRank};
+        // Most files lose to the last kept on their key alone: no path built.
+        const auto key = [&order](uint64_t size, uint64_t diskUse) {
+            return order.rank == Rank::Size ? size : diskUse - size;
+        };
+        if (wanted == 0 ||
+            (largest.size() == wanted &&
+             key(entry.size, counter.rounded(entry.size, 0)) < key(largest.front().size, largest.front().diskUse[0])))
             return;
         LargeFile file{pathOf(chain.size() - 1) + entry.name, entry.size, entry.allocated, {}};
         for (size_t i = 0; i < counter.clusterSizes.size(); ++i)
             file.diskUse[i] = counter.rounded(entry.size, i);
         if (largest.size() == wanted) {
-            if (!isLarger(file, largest.front()))
+            if (!order(file, largest.front()))
                 return;
-            std::pop_heap(largest.begin(), largest.end(), isLarger);
+            std::pop_heap(largest.begin(), largest.end(), order);
             largest.pop_back();
         }
         largest.push_back(std::move(file));
-        std::push_heap(largest.begin(), largest.end(), isLarger);
+        std::push_heap(largest.begin(), largest.end(), order);
     }
 
     std::string pathOf(size_t index) const

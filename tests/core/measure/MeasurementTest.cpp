@@ -509,4 +509,15 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
         ASSERT_TRUE(measureFolder(root, 4096, options));
         EXPECT_EQ(describe(again), once) << threads << " threads";
     }
+    // Ranked by slack instead: the files cluster rounding wastes most on
+    // (4095 bytes: one byte, or 4097, at 4 KB), whichever worker met them.
+    FolderTree bySlack;
+    bySlack.largestFilesWanted = 3;
+    bySlack.fileRank = Rank::Slack;
+    options.tree = &bySlack;
+    ASSERT_TRUE(measureFolder(root, 4096, options));
+    ASSERT_EQ(bySlack.largestFiles.size(), 3u);
+    EXPECT_EQ(bySlack.largestFiles[0].path, root + "/a0/deep/er/h1");
+    EXPECT_EQ(bySlack.largestFiles[1].path, root + "/a0/f");
+    EXPECT_EQ(bySlack.largestFiles[2].path, root + "/a1/deep/er/h1");
 }
