@@ -1,0 +1,119 @@
+#include "core/measure/Treemap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+// The worst aspect ratio of a row of areas laid along a side of `side`.
+double worstRatio(double sum, double smallest, double largest, double side)
+{
+    const double sideSquared = side * side;
+    const double sumSquared = sum * sum;
+    return std::max(sideSquared * largest / sumSquared, sumSquared / (sideSquared * smallest));
+}
+}   // namespace
+
+std::vector<MapRect> squarify(std::span<const uint64_t> weights, MapRect bounds)
+{
+    std::vector<MapRect> rects(weights.size(), MapRect{bounds.x, bounds.y, 0, 0});
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0,
+                                         [](double sum, uint64_t w) { return sum + static_cast<double>(w); });
+    if (total <= 0 || bounds.width <= 0 || bounds.height <= 0)
+        return rects;
+    const double scale = bounds.width * bounds.height / total;
+    std::vector<size_t> order;   // the items with area, in the given order
+    for (size_t i = 0; i < weights.size(); ++i)
+        if (weights[i] > 0)
+            order.push_back(i);
+
+    MapRect free = bounds;
+    size_t first = 0;
+    while (first < order.size()) {
+        const bool alongHeight = free.width >= free.height;   // the row is a column on the left
+        const double side = alongHeight ? free.height : free.width;
+        // Grow the row while its worst aspect ratio improves.
+        double sum = static_cast<double>(weights[order[first]]) * scale;
+        double smallest = sum, largest = sum;
+        size_t end = first + 1;
+        for (; end < order.size(); ++end) {
+            const double area = static_cast<double>(weights[order[end]]) * scale;
+            if (worstRatio(sum + area, std::min(smallest, area), std::max(largest, area), side) >
+                worstRatio(sum, smallest, largest, side))
+                break;
+            sum += area;
+            smallest = std::min(smallest, area);
+            largest = std::max(largest, area);
+        }
+        // The last row takes what is left, so rounding leaves no sliver.
+        const bool last = end == order.size();
+        const double thickness = last ? (alongHeight ? free.width : free.height) : sum / side;
+        // Positions along the side are running sums: a rectangle ends exactly
+        // where the next begins.
+        double at = alongHeight ? free.y : free.x;
+        double done = 0;
+        for (size_t k = first; k < end; ++k) {
+            done += static_cast<double>(weights[order[k]]) * scale;
+            const double next = k + 1 == end ? (alongHeight ? free.y + free.height : free.x + free.width)
+                                             : (alongHeight ? free.y : free.x) + done / sum * side;
+            rects[order[k]] =
+                alongHeight ? MapRect{free.x, at, thickness, next - at} : MapRect{at, free.y, next - at, thickness};
+            at = next;
+        }
+        if (alongHeight) {
+            free.x += thickness;
+            free.width = std::max(0.0, free.width - thickness);
+        } else {
+            free.y += thickness;
+            free.height = std::max(0.0, free.height - thickness);
+        }
+        first = end;
+    }
+    return rects;
+}
+
+PixelRect toPixels(const MapRect& rect)
+{
+    const auto pixel = [](double v) { return static_cast<int>(std::lround(v)); };
+    return {pixel(rect.x), pixel(rect.y), pixel(rect.x + rect.width), pixel(rect.y + rect.height)};
+}
+
+std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t sizeIndex)
+{
+    std::vector<MapItem> items;
+    const FolderNode& node = tree.nodes[folder];
+    for (uint32_t i = 0; i < node.childCount; ++i) {
+        const uint32_t child = tree.childAt(node, i);
+        const FolderFigures& sub = tree.nodes[child].subtree;
+        items.push_back(
+            {MapItem::Kind::Folder, child, tree.nodes[child].name, sub.files, sub.diskUse[sizeIndex], sub.totalBytes});
+    }
+    // The tree's largest files that lie directly in this folder.
+    std::string prefix = tree.pathOf(folder);
+    if (prefix.back() != '/')
+        prefix += '/';
+    MapItem rest{MapItem::Kind::OtherFiles, folder, {}, node.own.files, node.own.diskUse[sizeIndex],
+                 node.own.totalBytes};
+    for (const LargeFile& file : tree.largestFiles) {
+        if (!file.path.starts_with(prefix) || file.path.find('/', prefix.size()) != std::string::npos)
+            continue;
+        items.push_back(
+            {MapItem::Kind::File, folder, file.path.substr(prefix.size()), 1, file.diskUse[sizeIndex], file.size});
+        // Clamped: a file that changed between its listing and its stat
+        // must not wrap the rest around.
+        rest.files -= std::min(rest.files, 1u);
+        rest.diskUse -= std::min(rest.diskUse, file.diskUse[sizeIndex]);
+        rest.totalBytes -= std::min(rest.totalBytes, file.size);
+    }
+    if (rest.files > 0)
+        items.push_back(std::move(rest));
+    std::erase_if(items, [](const MapItem& item) { return item.diskUse == 0; });
+    std::stable_sort(items.begin(), items.end(), [](const MapItem& a, const MapItem& b) {
+        if (a.diskUse != b.diskUse)
+            return a.diskUse > b.diskUse;
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        return a.name < b.name;
+    });
+    return items;
+}
