@@ -113,6 +113,8 @@ const DialogTemplate& measure()
             {"", K::Label, "Total Disk &Use:", 110, 133, 50, 8},
             {"totalDiskUseBox", K::Edit, "", 164, 130, 55, 14, ReadOnly | Border | TabStop},
             {"closeButton", K::PushButton, "Close", 88, 157, 50, 14, TabStop, {}, Reject},
+            // Where the space of the last measurement goes; enabled once there is one.
+            {"breakdownButton", K::PushButton, "Break&down...", 169, 157, 50, 14, TabStop},
         },
     };
     return t;

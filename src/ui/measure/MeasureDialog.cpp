@@ -3,6 +3,7 @@
 #include "core/format/SizeFormatter.h"
 #include "core/measure/MeasureInput.h"
 #include "core/volume/VolumeQueries.h"
+#include "ui/breakdown/BreakdownWindow.h"
 #include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/SystemServices.h"
 #include "ui/measure/SizeTableDialog.h"
@@ -41,6 +42,8 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     subfoldersBox = find<QCheckBox>("subfoldersBox");
     referenceList = find<QComboBox>("referenceList");
     measureButton = find<QPushButton>("measureButton");
+    breakdownButton = find<QPushButton>("breakdownButton");
+    breakdownButton->setEnabled(false);
     clusterSizeLabel = find<QLabel>("clusterSizeLabel");
     measureTimeLabel = find<QLabel>("measureTimeLabel");
 
@@ -48,6 +51,7 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     connect(folderBox, &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
     connect(browseButton, &QPushButton::clicked, this, &MeasureDialog::onBrowse);
     connect(measureButton, &QPushButton::clicked, this, &MeasureDialog::onMeasure);
+    connect(breakdownButton, &QPushButton::clicked, this, &MeasureDialog::onBreakdown);
     referenceLate.setSingleShot(true);
     connect(&referenceLate, &QTimer::timeout, this, [this] { takeReference(std::nullopt); });
 }
@@ -96,6 +100,8 @@ void MeasureDialog::clearResults()
         box->clear();
     measureTimeLabel->clear();
     clusterSizeLabel->clear();
+    lastTree.reset();
+    breakdownButton->setEnabled(false);
 }
 
 void MeasureDialog::setBusy(bool on)
@@ -111,6 +117,29 @@ void MeasureDialog::onBrowse()
     const QString folder = browseForFolder(this, "Select a folder to measure.", QString());
     if (!folder.isEmpty())
         folderBox->setText(folder);
+}
+
+BreakdownWindow* MeasureDialog::breakdownWindow() const
+{
+    return breakdown;
+}
+
+void MeasureDialog::onBreakdown()
+{
+    if (!lastTree)
+        return;
+    if (breakdown)
+        breakdown->close();
+    breakdown = new BreakdownWindow(lastTree, numberOptions, this);
+    // "Measure This Folder": measured here, as if typed in the folder box.
+    connect(breakdown, &BreakdownWindow::measureRequested, this, [this](const QString& path) {
+        if (!isIdle())
+            return;
+        folderBox->setText(path);
+        activateWindow();
+        onMeasure();
+    });
+    breakdown->show();
 }
 
 void MeasureDialog::reject()
@@ -236,6 +265,10 @@ void MeasureDialog::takeReference(const std::optional<VolumeFigures>& figures)
 
 void MeasureDialog::startWalk(uint32_t clusterSize)
 {
+    lastTree.reset();
+    breakdownButton->setEnabled(false);
+    if (breakdown)
+        breakdown->close();   // it showed the last measurement
     setBusy(true);
     busyCursor.emplace(*this);
     MeasureJob::Request request;
@@ -272,6 +305,8 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
     } else {
         clearCounts();   // no figure: nothing stays from the walk
     }
+    lastTree = result.tree;
+    breakdownButton->setEnabled(lastTree != nullptr);
     busyCursor.reset();
     setBusy(false);
 }

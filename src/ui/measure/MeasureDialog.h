@@ -13,6 +13,7 @@
 #include "ui/measure/MeasureJob.h"
 #include "ui/widgets/BusyCursor.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -23,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class BreakdownWindow;
 class QPushButton;
 class ReadOnlyEdit;
 class VolumeQueries;
@@ -37,6 +39,8 @@ public:
     bool isBusy() const { return stage == Stage::Measuring; }
     // Neither asking the reference drive nor measuring.
     bool isIdle() const { return stage == Stage::Idle; }
+    // The breakdown of the last measurement, while it is open.
+    BreakdownWindow* breakdownWindow() const;
 
 public slots:
     void reject() override;   // Close, Escape, the close box
@@ -56,6 +60,7 @@ private:
 
     void onMeasure();
     void onBrowse();
+    void onBreakdown();
     // Validates the folder box and the reference; false after saying why.
     bool readRequest(int& index);
     void askReference(const std::string& root);
@@ -79,6 +84,8 @@ private:
     std::unique_ptr<VolumeQueries> referenceQuery;
     QTimer referenceLate;
     std::unique_ptr<MeasureJob> job;
+    std::shared_ptr<const FolderTree> lastTree;   // of the result shown
+    QPointer<BreakdownWindow> breakdown;
     std::optional<BusyCursor> busyCursor;
 
     QLineEdit* folderBox = nullptr;
@@ -86,6 +93,7 @@ private:
     QCheckBox* subfoldersBox = nullptr;
     QComboBox* referenceList = nullptr;
     QPushButton* measureButton = nullptr;
+    QPushButton* breakdownButton = nullptr;
     QLabel* clusterSizeLabel = nullptr;
     QLabel* measureTimeLabel = nullptr;
     ReadOnlyEdit* foldersBox = nullptr;

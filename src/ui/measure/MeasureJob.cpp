@@ -26,11 +26,15 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
     options.threads = 0;
     options.progress = &progress;
     options.shouldStop = [&stop] { return stop.load(); };
+    auto tree = std::make_shared<FolderTree>();
+    options.tree = tree.get();
     MeasureJob::Result result;
     if (request.allSizes)
         result.table = measureFolderAllSizes(request.path, options);
     else
         result.use = measureFolder(request.path, request.clusterSize, options);
+    if ((result.use || result.table) && !tree->nodes.empty())
+        result.tree = std::move(tree);
     return result;
 }
 }   // namespace

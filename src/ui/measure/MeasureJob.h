@@ -32,6 +32,9 @@ public:
     struct Result {
         std::optional<FolderUse> use;
         std::optional<FolderUseTable> table;
+        // Every folder's figures, at the size or sizes measured, with the
+        // largest files; set whenever a figure is.
+        std::shared_ptr<const FolderTree> tree;
     };
 
     explicit MeasureJob(Request request, QObject* parent = nullptr);

@@ -76,9 +76,10 @@ private slots:
                  (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList", "refreshButton",
                               "measureButton", "closeButton"}));
         MeasureDialog measure(NumberOptions{}, drives);
-        QCOMPARE(tabChain(measure),
-                 (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList", "measureButton",
-                              "foldersBox", "totalSizeBox", "filesBox", "totalDiskUseBox", "closeButton"}));
+        QCOMPARE(
+            tabChain(measure),
+            (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList", "measureButton", "foldersBox",
+                         "totalSizeBox", "filesBox", "totalDiskUseBox", "closeButton", "breakdownButton"}));
         TipDialog tip;
         QCOMPARE(tabChain(tip),
                  (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox", "firstButton",

@@ -1,4 +1,6 @@
 #include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/BreakdownWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/measure/SizeTableDialog.h"
 #include "ui/dialogs/DialogTemplates.h"
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -253,6 +256,39 @@ private slots:
         QTRY_VERIFY(source.expired());   // and give it up as they end
         QCoreApplication::processEvents();   // and posted nothing that runs
         QCOMPARE(seen.texts, QStringList());
+    }
+
+    // After a measurement, Breakdown opens the measured folder's tree; typing
+    // a new folder puts it out of reach, and "Measure This Folder" measures.
+    void breakdownOfTheLastMeasurement()
+    {
+        auto dialog = open(drives);
+        auto* breakdownButton = control<QPushButton>(*dialog, "breakdownButton");
+        QVERIFY(!breakdownButton->isEnabled());
+        setText(*dialog, "folderBox", tree.path());
+        measure(*dialog);
+        QVERIFY(breakdownButton->isEnabled());
+        click(*dialog, "breakdownButton");
+        BreakdownWindow* window = dialog->breakdownWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        const BreakdownModel& model = *window->model();
+        QCOMPARE(model.pathOf(0), tree.path());
+        const QModelIndex root = model.index(0, 0);
+        QCOMPARE(root.siblingAtColumn(BreakdownModel::DiskUse).data().toString(), QString("20.00 KB"));
+        QCOMPARE(model.rowCount(root), 1);   // sub
+        QCOMPARE(model.index(0, BreakdownModel::DiskUse, root).data().toString(), QString("8.00 KB"));
+
+        // Measure "sub" from the breakdown: the old window goes with its walk.
+        emit window->measureRequested(tree.filePath("sub"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isIdle(), 10000);
+        QCOMPARE(text(*dialog, "folderBox"), tree.filePath("sub"));
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("8.00 KB"));
+        QCOMPARE(dialog->breakdownWindow(), nullptr);
+        QVERIFY(breakdownButton->isEnabled());
+
+        QTest::keyClicks(control(*dialog, "folderBox"), "x");
+        QVERIFY(!breakdownButton->isEnabled());
     }
 
     void allSizesOpensTheTable()

@@ -1,0 +1,57 @@
+#pragma once
+// Where the space of a measured folder goes: the folder tree with every
+// folder's disk use, size and slack (sortable, opened lazily), and beside it
+// the treemap of one folder, the two kept in step. Opened from the Measure
+// dialog once a walk has given its tree; the tree is shared, never copied.
+
+#include "core/measure/FolderTree.h"
+#include "core/settings/Settings.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class BreakdownModel;
+class MapLegend;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+class TreemapView;
+
+class BreakdownWindow : public QWidget {
+    Q_OBJECT
+public:
+    BreakdownWindow(std::shared_ptr<const FolderTree> tree, const NumberOptions& numbers, QWidget* parent = nullptr);
+
+    BreakdownModel* model() const { return folders; }
+    QTreeView* treeView() const { return view; }
+    TreemapView* treemap() const { return map; }
+    // The folder's context menu (built for the current folder of the tree).
+    QMenu* contextMenu(QWidget* parent);
+
+signals:
+    // "Measure This Folder": the Measure dialog takes it from here.
+    void measureRequested(const QString& path);
+
+private:
+    void showMapOf(uint32_t node);
+    void currentChanged(const QModelIndex& current);
+    void goUp();
+    void selectNode(uint32_t node);
+    void updateSummary();
+    void openMenu(const QPoint& viewportPos);
+
+    std::shared_ptr<const FolderTree> tree;
+    NumberOptions numbers;
+    BreakdownModel* folders;
+    QTreeView* view;
+    TreemapView* map;
+    MapLegend* legend;
+    QPushButton* upButton;
+    QLabel* mapFolderLabel;
+    QLabel* summaryLabel;
+    QComboBox* clusterSizeList = nullptr;
+};
