@@ -6,13 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 namespace {
 
 const char* const kHelp =
-    "Usage: brimvale [COMMAND [OPTIONS]]\n"
-    "Without a command, opens the Brimvale window.\n"
+    "Usage: brimvale [FOLDER | COMMAND [OPTIONS]]\n"
+    "Without a command, opens the Brimvale window; with a FOLDER, opens it with the\n"
+    "folder measured (as a file manager's \"Open With\" does).\n"
     "\n"
     "Commands:\n"
     "  drives [--removable] [--network] [--cd-dvd] [--ram] [--all] [--json | --csv] [--si] [--bytes]\n"
@@ -54,6 +56,16 @@ const char* const kHelp =
     "read, or the output could not be written, 2 usage error, 130 interrupted.\n";
 
 }   // namespace
+
+std::optional<std::string> folderToOpen(const std::vector<std::string>& args)
+{
+    if (args.size() != 1 || args[0].empty() || args[0].starts_with("-") || args[0] == "drives" || args[0] == "measure")
+        return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_directory(args[0], error))
+        return std::nullopt;
+    return args[0];
+}
 
 int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile,
                    const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err)

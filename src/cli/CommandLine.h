@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitCannotMeasure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
+
+// `brimvale FOLDER` (as a file manager's "Open With" starts it): the folder
+// when `args` is one folder that is neither a command nor an option; the
+// window then opens measuring it. Anything else is a command line.
+std::optional<std::string> folderToOpen(const std::vector<std::string>& args);
 
 // Runs the command in `args` (without the program's name) and gives the exit
 // status. Results go to `out`, messages and progress to `err`.

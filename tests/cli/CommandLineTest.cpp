@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -115,6 +116,26 @@ TEST(CommandLine, VersionAndHelp)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: brimvale"), std::string::npos);
     EXPECT_NE(help.out.find("measure PATH"), std::string::npos);
+}
+
+// `brimvale FOLDER` opens the window on it; commands, options, files and
+// anything more stay a command line.
+TEST_F(TempTree, OneFolderOpensTheWindowOnIt)
+{
+    folder("drives");
+    file("plain", 1);
+    EXPECT_EQ(folderToOpen({root}), root);
+    EXPECT_EQ(folderToOpen({"."}), ".");
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"drives"}, {"measure"}, {"--help"}, {"-v"}, {root + "/plain"}, {root + "/none"}, {root, root}, {""}, {},
+    };
+    for (const auto& args : commandLines)
+        EXPECT_EQ(folderToOpen(args), std::nullopt) << (args.empty() ? "(none)" : args[0]);
+    // A folder named like a command is the command, in the folder holding it too.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    EXPECT_EQ(folderToOpen({"drives"}), std::nullopt);
+    std::filesystem::current_path(before);
 }
 
 TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)

@@ -71,11 +71,12 @@ void Application::closeAllDialogs()
     }
 }
 
-int Application::run()
+int Application::run(const QString& folder)
 {
     QtProfileStore store;
     {
         MainWindow dialog(store, std::make_shared<SystemDriveSource>());
+        dialog.measureAtStart(folder);
         dialog.run();
     }
     store.flush();

@@ -16,7 +16,8 @@ public:
     ~Application() override;
 
     // Runs the program; the main dialog has saved everything when it returns.
-    int run();
+    // Runs the main window; with `folder`, measuring it at once.
+    int run(const QString& folder = {});
 
     // Ends every open dialog as if by Escape, the innermost first.
     static void closeAllDialogs();

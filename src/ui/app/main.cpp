@@ -6,19 +6,23 @@
 #include "platform/Console.h"
 #include "platform/TerminationSignals.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const std::optional<std::string> folder = folderToOpen(args);
+    if (!args.empty() && !folder) {
         // A command: no window and no display, the profile only read.
         endQuietlyOnClosedPipe();
         QCoreApplication::setOrganizationName("Tarnwick Software");
         QCoreApplication::setApplicationName(strings::appTitle);
         QtProfileStore profile(QtProfileStore::Mode::ReadOnly);
-        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), profile,
-                              std::make_shared<SystemDriveSource>(), std::cout, std::cerr);
+        return runCommandLine(args, profile, std::make_shared<SystemDriveSource>(), std::cout, std::cerr);
     }
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
     // saving the settings, even while the start-up is still under way.
@@ -32,5 +36,5 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
     Application app(qtArgc, qtArgv);
-    return app.run();
+    return app.run(folder ? QFile::decodeName(QByteArray::fromStdString(*folder)) : QString());
 }

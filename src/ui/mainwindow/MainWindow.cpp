@@ -65,10 +65,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     // Selected rows that went with their mounts leave the totals' scope.
     connect(driveModel, &QAbstractItemModel::rowsRemoved, this,
             [this] { driveModel->updateTotals(driveList->selectedRows()); });
-    connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] {
-        MeasureDialog dialog(numbers, driveSource, this);
-        dialog.run();
-    });
+    connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] { openMeasure(); });
 
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenu(mapToGlobal(QPoint(0, 0))); });
@@ -149,6 +146,16 @@ void MainWindow::initDialog()
         showTipOfTheDay();
 
     removableBox->setFocus();
+    if (!startFolder.isEmpty())
+        QTimer::singleShot(0, this, [this] { openMeasure(startFolder); });
+}
+
+void MainWindow::openMeasure(const QString& folder)
+{
+    MeasureDialog dialog(numbers, driveSource, this);
+    if (!folder.isEmpty())
+        dialog.measureOnOpen(folder);
+    dialog.run();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
