@@ -90,5 +90,5 @@ screenshots: build
 # Measurement against du and find on a synthetic tree and /usr (slow; not part of make test).
 bench: build
 	@scripts/install-deps tools
-	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_dialog_bench -- --quiet
+	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_dialog_bench brimvale_breakdown_bench -- --quiet
 	@bench/compare

@@ -1,22 +1,27 @@
 // Measures one folder at all six cluster sizes and prints the figures: the
-// bare cost of a walk, for comparing against du and find.
-//     brimvale_bench FOLDER [THREADS]     THREADS: 0 = one per core (default), 1 = single-threaded
+// bare cost of a walk, for comparing against du and find; with "tree", the
+// walk also keeps every folder's figures (what the breakdown costs).
+//     brimvale_bench FOLDER [THREADS [tree]]     THREADS: 0 = one per core (default), 1 = single-threaded
 
 #include "core/measure/Measurement.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS]\n");
+    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "tree")) {
+        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS [tree]]\n");
         return 2;
     }
     MeasureOptions options;
-    options.threads = argc == 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
+    options.threads = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
+    FolderTree tree;
+    if (argc == 4)
+        options.tree = &tree;
     const auto start = std::chrono::steady_clock::now();
     const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1], options);
     const FolderUseTable table = result.value_or(FolderUseTable{});

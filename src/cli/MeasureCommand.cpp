@@ -208,7 +208,7 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
     Json folders = Json::array();
     for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
         Json folder = {{"path", utf8Text(tree.pathOf(index))}};
-        folder.update(figuresJson(tree, tree.nodes[index].own));
+        folder.update(figuresJson(tree, tree.ownFigures(index)));
         folders.push_back(std::move(folder));
     }
     top["folders"] = std::move(folders);
@@ -273,7 +273,7 @@ void printTop(const FolderTree& tree, const MeasureRequest& request, const Numbe
 {
     std::vector<Cells> folders{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
     for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
-        Cells cells = figureCells(tree, tree.nodes[index].own, numbers);
+        Cells cells = figureCells(tree, tree.ownFigures(index), numbers);
         cells.push_back(printable(tree.pathOf(index)));
         folders.push_back(std::move(cells));
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string_view>
 
 void FolderFigures::add(const FolderFigures& other)
 {
@@ -12,6 +11,25 @@ void FolderFigures::add(const FolderFigures& other)
     allocatedBytes += other.allocatedBytes;
     for (size_t i = 0; i < diskUse.size(); ++i)
         diskUse[i] += other.diskUse[i];
+}
+
+void FolderFigures::subtract(const FolderFigures& other)
+{
+    folders -= other.folders;
+    files -= other.files;
+    totalBytes -= other.totalBytes;
+    allocatedBytes -= other.allocatedBytes;
+    for (size_t i = 0; i < diskUse.size(); ++i)
+        diskUse[i] -= other.diskUse[i];
+}
+
+FolderFigures FolderTree::ownFigures(uint32_t index) const
+{
+    const FolderNode& node = nodes[index];
+    FolderFigures own = node.subtree;
+    for (uint32_t i = 0; i < node.childCount; ++i)
+        own.subtract(nodes[childAt(node, i)].subtree);
+    return own;
 }
 
 std::vector<uint32_t> FolderTree::childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank) const
@@ -46,12 +64,11 @@ std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Ran
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;
     count = std::min(count, all.size());
+    std::vector<uint64_t> keys(nodes.size());
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+        keys[i] = key(ownFigures(i), sizeIndex, rank);
     std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count), all.end(),
-                      [&](uint32_t a, uint32_t b) {
-                          const uint64_t keyA = key(nodes[a].own, sizeIndex, rank);
-                          const uint64_t keyB = key(nodes[b].own, sizeIndex, rank);
-                          return keyA != keyB ? keyA > keyB : a < b;
-                      });
+                      [&keys](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] > keys[b] : a < b; });
     all.resize(count);
     return all;
 }
@@ -63,51 +80,102 @@ bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
     return keyA != keyB ? keyA > keyB : a.path < b.path;
 }
 
-namespace {
-// Byte order with '/' before every other byte, so that a folder's
-// descendants follow it directly and "a" comes before "a b".
-bool treeOrder(std::string_view a, std::string_view b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return a[i] == '/' || (b[i] != '/' && static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]));
-    return a.size() < b.size();
-}
-}   // namespace
-
-void buildFolderTree(FolderTree& tree, std::vector<FolderRecord> records, const std::string& rootPath,
-                     const std::string& rootName, std::vector<LargeFile> largest)
+void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
+                     std::vector<LargeFile> largest)
 {
     tree.nodes.clear();
     tree.children.clear();
-    std::sort(records.begin(), records.end(),
-              [](const FolderRecord& a, const FolderRecord& b) { return treeOrder(a.path, b.path); });
-    // Depth first: each record's parent is the nearest folder above it on the
-    // stack whose path starts its own.
-    std::vector<std::pair<std::string_view, uint32_t>> above;
-    tree.nodes.reserve(records.size());
-    for (const FolderRecord& record : records) {
-        if (!record.path.starts_with(rootPath))
-            continue;
-        while (!above.empty() && !record.path.starts_with(above.back().first))
-            above.pop_back();
-        FolderNode node;
-        if (above.empty()) {
-            if (record.path != rootPath || !tree.nodes.empty())
-                continue;   // only the root has no parent
-            node.name = rootName;
-        } else {
-            const std::string_view parentPath = above.back().first;
-            node.parent = above.back().second;
-            node.name = record.path.substr(parentPath.size(), record.path.size() - parentPath.size() - 1);
+    std::vector<uint32_t> lotStart(lots.size() + 1, 0);
+    for (size_t lot = 0; lot < lots.size(); ++lot)
+        lotStart[lot + 1] = lotStart[lot] + static_cast<uint32_t>(lots[lot].size());
+    const uint32_t count = lotStart.back();
+
+    // The records become nodes in lot order (their parents, for now, in that
+    // order too), each lot emptied as it goes.
+    tree.nodes.reserve(count);
+    uint32_t root = UINT32_MAX;
+    for (RecordLot& lot : lots) {
+        for (; !lot.empty(); lot.pop_front()) {
+            FolderRecord& record = lot.front();
+            const auto index = static_cast<uint32_t>(tree.nodes.size());
+            uint32_t parent = index;
+            if (record.parent == kNoParent)
+                root = index;
+            else
+                parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
+            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.own});
         }
-        node.own = record.own;
-        node.subtree = record.own;
-        const auto index = static_cast<uint32_t>(tree.nodes.size());
-        tree.nodes.push_back(std::move(node));
-        above.emplace_back(record.path, index);
     }
+    if (root == UINT32_MAX) {
+        tree.nodes.clear();
+        return;
+    }
+    tree.nodes[root].name = rootName;
+
+    // Each node's children, in name order (bytes).
+    std::vector<uint32_t> first(count + 1, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        if (i != root)
+            ++first[tree.nodes[i].parent + 1];
+    for (uint32_t i = 0; i < count; ++i)
+        first[i + 1] += first[i];
+    std::vector<uint32_t> kids(first.back());
+    {
+        std::vector<uint32_t> filled(first.begin(), first.end() - 1);
+        for (uint32_t i = 0; i < count; ++i)
+            if (i != root)
+                kids[filled[tree.nodes[i].parent]++] = i;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        std::sort(kids.begin() + first[i], kids.begin() + first[i + 1],
+                  [&tree](uint32_t a, uint32_t b) { return tree.nodes[a].name < tree.nodes[b].name; });
+
+    // Depth first from the root: each folder, then its children's subtrees in
+    // name order. Anything not below the root (there should be nothing) goes.
+    std::vector<uint32_t> order;
+    order.reserve(count);
+    std::vector<uint32_t> stack{root};
+    while (!stack.empty()) {
+        const uint32_t node = stack.back();
+        stack.pop_back();
+        order.push_back(node);
+        for (uint32_t k = first[node + 1]; k-- > first[node];)
+            stack.push_back(kids[k]);
+    }
+    kids = {};
+    first = {};
+    const auto reached = static_cast<uint32_t>(order.size());
+    std::vector<uint32_t> place(count, UINT32_MAX);
+    for (uint32_t k = 0; k < reached; ++k)
+        place[order[k]] = k;
+    for (uint32_t i = 0; i < count; ++i)
+        if (place[i] == UINT32_MAX) {
+            place[i] = static_cast<uint32_t>(order.size());
+            order.push_back(i);
+        }
+    // Parents by their new places, then the nodes moved to theirs, in place
+    // (following each cycle of the permutation).
+    for (FolderNode& node : tree.nodes)
+        node.parent = place[node.parent];
+    tree.nodes[root].parent = 0;
+    for (uint32_t start = 0; start < count; ++start) {
+        if (order[start] == start || order[start] == UINT32_MAX)
+            continue;
+        FolderNode held = std::move(tree.nodes[start]);
+        uint32_t at = start;
+        for (;;) {
+            const uint32_t from = order[at];
+            order[at] = UINT32_MAX;
+            if (from == start) {
+                tree.nodes[at] = std::move(held);
+                break;
+            }
+            tree.nodes[at] = std::move(tree.nodes[from]);
+            at = from;
+        }
+    }
+    tree.nodes.resize(reached);
+
     // Children as index ranges, in the depth-first (name) order.
     for (size_t i = 1; i < tree.nodes.size(); ++i)
         ++tree.nodes[tree.nodes[i].parent].childCount;

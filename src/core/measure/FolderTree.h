@@ -1,13 +1,16 @@
 #pragma once
-// Where the space goes: every folder a walk listed, with its own figures and
-// its whole subtree's, and the walk's largest files. Per folder only, no
-// node per file: 196 bytes a folder (a 192-byte FolderNode and 4 in
-// FolderTree::children) plus its name past 15 bytes, so a million folders
-// take about 200 MB. While the walk runs each listed folder is a
-// FolderRecord (104 bytes and its path).
+// Where the space goes: every folder a walk listed, with its whole
+// subtree's figures (its own are the difference to its children's), and the
+// walk's largest files. Per folder only, no node per file: 124 bytes a
+// folder (a 120-byte FolderNode and 4 in FolderTree::children) plus its name
+// past 15 bytes, so a million folders take about 125 MB. While the walk runs,
+// each listed folder is a FolderRecord (112 bytes: its name, its parent's
+// record, its own figures); building the tree moves them into the nodes, so
+// a walk of a million folders peaks at about 250 MB.
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ struct FolderFigures {
     std::array<uint64_t, 6> diskUse{};   // at the tree's cluster sizes, in their order
 
     void add(const FolderFigures& other);
+    void subtract(const FolderFigures& other);
 };
 
 struct FolderNode {
@@ -28,8 +32,7 @@ struct FolderNode {
     uint32_t parent = 0;   // the root is its own parent
     uint32_t firstChild = 0;   // into FolderTree::children
     uint32_t childCount = 0;
-    FolderFigures own;
-    FolderFigures subtree;
+    FolderFigures subtree;   // itself and every folder below it
 };
 
 struct LargeFile {
@@ -67,6 +70,8 @@ struct FolderTree {
         return figures.diskUse[sizeIndex] - figures.totalBytes;
     }
     uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
+    // A folder's own figures: the files in it and its direct subfolders.
+    FolderFigures ownFigures(uint32_t index) const;
     // A folder's full path (bytes): the root's name, then each name below it.
     std::string pathOf(uint32_t index) const;
     // The figures' rank key at sizeIndex: disk use, or slack.
@@ -82,15 +87,24 @@ struct FolderTree {
     std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank) const;
 };
 
-// One listed folder as a walk records it: its path ("/root/a/b/", ending in
-// '/') and its own figures.
+// One listed folder as a walk records it: its name, its parent's record and
+// its own figures. Each worker of a walk keeps its records in a lot of its
+// own; a record is known by its lot and its place there (recordId).
+inline constexpr uint64_t kNoParent = UINT64_MAX;   // the measured folder's
 struct FolderRecord {
-    std::string path;
+    std::string name;   // the measured folder's is replaced by the tree's root name
+    uint64_t parent = kNoParent;
     FolderFigures own;
 };
+using RecordLot = std::deque<FolderRecord>;
+inline uint64_t recordId(uint32_t lot, size_t place)
+{
+    return uint64_t{lot} << 32 | static_cast<uint32_t>(place);
+}
 
-// The tree of `records` (any order; one of them is `rootPath`, which ends in
-// '/'), with subtree figures summed; `largest` are candidates, any order.
-// Whatever order the walk's threads recorded in, the tree is the same.
-void buildFolderTree(FolderTree& tree, std::vector<FolderRecord> records, const std::string& rootPath,
-                     const std::string& rootName, std::vector<LargeFile> largest);
+// The tree of the records in `lots` (one of them without a parent: the
+// root, named `rootName`), children in name order, subtree figures summed;
+// `largest` are candidates, any order. Whichever worker recorded what, the
+// tree is the same. The lots are emptied as the nodes are made.
+void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
+                     std::vector<LargeFile> largest);

@@ -112,6 +112,7 @@ struct Task {
     FolderHandle folder = FolderHandle::None;
     uint64_t device = 0;
     std::string path;   // ends with '/'
+    uint64_t parentRecord = kNoParent;   // with a tree wanted: its parent's record
 };
 
 // A worker's list of folders it could not list, and how many there were.
@@ -198,6 +199,7 @@ struct Frame {
     std::string name;   // in its parent; empty for the subtree's top
     std::string pending;   // names, each ending in '\0'
     size_t next = 0;
+    uint64_t record = kNoParent;   // with a tree wanted, once listed
 
     bool hasPending() const { return next < pending.size(); }
     const char* peekName() const { return pending.c_str() + next; }
@@ -229,8 +231,8 @@ constexpr auto kDescriptorPatience = std::chrono::seconds(2);
 template <typename Counter>
 class Worker {
 public:
-    Worker(Shared& walkShared, Counter initial, size_t openBudget)
-        : counter(initial), shared(walkShared), budget(std::max<size_t>(openBudget, 2))
+    Worker(Shared& walkShared, Counter initial, size_t openBudget, uint32_t recordLot)
+        : counter(initial), shared(walkShared), budget(std::max<size_t>(openBudget, 2)), lot(recordLot)
     {
     }
 
@@ -251,9 +253,10 @@ public:
     Counter counter;
     std::vector<LinkedFile> linked;   // files with more than one hard link, as met
     UnreadableList unreadable;
-    // With a tree wanted: each listed folder's own figures, and this
-    // worker's largest files (a heap, the smallest of them in front).
-    std::vector<FolderRecord> records;
+    // With a tree wanted: each listed folder's record (in a deque, which
+    // grows without copying), and this worker's largest files (a heap, the
+    // smallest of them in front).
+    RecordLot records;
     std::vector<LargeFile> largest;
 
 private:
@@ -261,6 +264,7 @@ private:
     {
         chain.clear();
         top = std::move(task.path);
+        topParent = task.parentRecord;
         chain.push_back({task.folder, task.device, {}, {}, 0});
         held = 1;
         firstHeld = 1;
@@ -337,7 +341,7 @@ private:
             }
         }
         if (keepTree)
-            records.push_back({pathOf(chain.size() - 1), figuresSince(before)});
+            record(frame, figuresSince(before));
         if (MeasureProgress* progress = shared.options.progress) {
             progress->folders.fetch_add(folders, std::memory_order_relaxed);
             progress->files.fetch_add(files, std::memory_order_relaxed);
@@ -512,7 +516,7 @@ private:
                 shared.release(kEssentialDescriptors);
                 return;
             }
-            Task task{child, device, pathOf(i) + name + '/'};
+            Task task{child, device, pathOf(i) + name + '/', frame.record};
             {
                 const std::lock_guard lock(shared.mutex);
                 shared.tasks.push_back(std::move(task));
@@ -533,6 +537,21 @@ private:
         for (size_t i = 0; i < counter.diskUse.size(); ++i)
             own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
         return own;
+    }
+
+    // The listed folder's record: its name, its parent's record (the one
+    // above it in the chain, or the one its subtree was handed over from).
+    void record(Frame& frame, const FolderFigures& own)
+    {
+        const bool isTop = &frame == &chain.front();
+        std::string name = frame.name;
+        if (isTop && topParent != kNoParent) {
+            // A handed-over subtree's top: the last name of its path.
+            const std::string_view path(top.data(), top.size() - 1);   // without its last '/'
+            name = path.substr(path.rfind('/') + 1);
+        }
+        frame.record = recordId(lot, records.size());
+        records.push_back({std::move(name), isTop ? topParent : chain[chain.size() - 2].record, own});
     }
 
     // Keeps the file among this worker's largest when it is one of them.
@@ -578,6 +597,8 @@ private:
     size_t held = 0;   // open descriptors in the chain
     size_t firstHeld = 1;   // no open one above this index but the top
     std::string top;   // the subtree's path
+    uint64_t topParent = kNoParent;   // the record of the folder holding it
+    const uint32_t lot;   // this worker's records' lot
     FolderListing listing;
     Clock::time_point lastPublished{};
 };
@@ -641,7 +662,7 @@ struct Gathered {
     Counter total;
     std::vector<LinkedFile> linked;
     std::vector<UnreadableList> unreadable;
-    std::vector<FolderRecord> records;
+    std::vector<RecordLot> lots;
     std::vector<LargeFile> largest;
 };
 
@@ -650,11 +671,11 @@ template <typename Counter>
 Gathered<Counter> walkAlone(Shared& shared, const Counter& empty, size_t budget, Task rootTask)
 {
     shared.onCallingThread = true;
-    Worker<Counter> worker(shared, empty, budget);
+    Worker<Counter> worker(shared, empty, budget, 0);
     worker.walk(std::move(rootTask));
-    Gathered<Counter> gathered{
-        worker.counter, std::move(worker.linked), {}, std::move(worker.records), std::move(worker.largest)};
+    Gathered<Counter> gathered{worker.counter, std::move(worker.linked), {}, {}, std::move(worker.largest)};
     gathered.unreadable.push_back(std::move(worker.unreadable));
+    gathered.lots.push_back(std::move(worker.records));
     return gathered;
 }
 
@@ -667,7 +688,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
 {
     std::vector<std::unique_ptr<Worker<Counter>>> pool;
     for (unsigned i = 0; i < workers; ++i)
-        pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget));
+        pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget, static_cast<uint32_t>(pool.size())));
     shared.tasks.push_back(std::move(rootTask));
     std::vector<std::thread> threads;
     try {
@@ -701,7 +722,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
         gathered.total.add(worker->counter);
         gathered.linked.insert(gathered.linked.end(), worker->linked.begin(), worker->linked.end());
         gathered.unreadable.push_back(std::move(worker->unreadable));
-        std::move(worker->records.begin(), worker->records.end(), std::back_inserter(gathered.records));
+        gathered.lots.push_back(std::move(worker->records));   // the lot keeps the worker's place
         std::move(worker->largest.begin(), worker->largest.end(), std::back_inserter(gathered.largest));
     }
     return gathered;
@@ -764,7 +785,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         gathered->total.countLinksOnce(repeatedSizes(gathered->linked));
         if (FolderTree* tree = options.tree) {
             tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
-            buildFolderTree(*tree, std::move(gathered->records), rootPath, root, std::move(gathered->largest));
+            buildFolderTree(*tree, std::move(gathered->lots), root, std::move(gathered->largest));
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -92,8 +92,8 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
     std::string prefix = tree.pathOf(folder);
     if (prefix.back() != '/')
         prefix += '/';
-    MapItem rest{MapItem::Kind::OtherFiles, folder, {}, node.own.files, node.own.diskUse[sizeIndex],
-                 node.own.totalBytes};
+    const FolderFigures own = tree.ownFigures(folder);
+    MapItem rest{MapItem::Kind::OtherFiles, folder, {}, own.files, own.diskUse[sizeIndex], own.totalBytes};
     for (const LargeFile& file : tree.largestFiles) {
         if (!file.path.starts_with(prefix) || file.path.find('/', prefix.size()) != std::string::npos)
             continue;

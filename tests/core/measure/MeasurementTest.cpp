@@ -419,9 +419,10 @@ std::string describe(const FolderTree& tree)
     std::ostringstream text;
     for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
         const FolderNode& node = tree.nodes[i];
-        text << relativePath(tree, i) << " own " << node.own.folders << ' ' << node.own.files << ' '
-             << node.own.totalBytes << ' ' << node.own.diskUse[0] << " sub " << node.subtree.folders << ' '
-             << node.subtree.files << ' ' << node.subtree.totalBytes << ' ' << node.subtree.diskUse[0] << " children";
+        const FolderFigures own = tree.ownFigures(i);
+        text << relativePath(tree, i) << " own " << own.folders << ' ' << own.files << ' ' << own.totalBytes << ' '
+             << own.diskUse[0] << " sub " << node.subtree.folders << ' ' << node.subtree.files << ' '
+             << node.subtree.totalBytes << ' ' << node.subtree.diskUse[0] << " children";
         for (uint32_t c = 0; c < node.childCount; ++c)
             text << ' ' << tree.nodes[tree.childAt(node, c)].name;
         text << '\n';

@@ -92,11 +92,13 @@ TEST(Treemap, ItemsAreSubfoldersLargestFilesAndTheRest)
     aOwn.totalBytes = 30000;
     aOwn.diskUse = {32768};
     FolderFigures emptyOwn;
-    std::vector<FolderRecord> records = {{"/r/a/", aOwn}, {"/r/", rootOwn}, {"/r/e/", emptyOwn}};
+    std::vector<RecordLot> lots(2);
+    lots[0] = {{"a", recordId(1, 0), aOwn}};
+    lots[1] = {{"", kNoParent, rootOwn}, {"e", recordId(1, 0), emptyOwn}};
     std::vector<LargeFile> largest = {{"/r/a/big", 30000, 0, {32768}}, {"/r/x", 9000, 0, {12288}}};
     FolderTree tree;
     tree.clusterSizes = {4096};
-    buildFolderTree(tree, records, "/r/", "/r", largest);
+    buildFolderTree(tree, std::move(lots), "/r", largest);
 
     const std::vector<MapItem> items = mapItems(tree, 0, 0);
     ASSERT_EQ(items.size(), 3u);   // the empty folder takes no space: not shown

@@ -20,7 +20,7 @@ namespace {
 // figures that differ in every column and at each of `sizes` cluster sizes.
 std::shared_ptr<const FolderTree> makeTree(int wide, int deep, size_t sizes = 1)
 {
-    std::vector<FolderRecord> records;
+    RecordLot records;
     uint32_t seed = 1;
     const auto figures = [&] {
         seed = seed * 1103515245 + 12345;
@@ -32,22 +32,24 @@ std::shared_ptr<const FolderTree> makeTree(int wide, int deep, size_t sizes = 1)
             own.diskUse[k] = own.totalBytes + (uint64_t{own.files} << (9 + 2 * k));
         return own;
     };
-    records.push_back({"/r/", figures()});
+    records.push_back({"", kNoParent, figures()});
     // The root's own files include the one large file below.
     records[0].own.files += 1;
     records[0].own.totalBytes += 900000;
     for (size_t k = 0; k < sizes; ++k)
         records[0].own.diskUse[k] += 950272;
     for (int a = 0; a < wide; ++a) {
-        const std::string top = "/r/d" + std::to_string(a) + "/";
-        records.push_back({top, figures()});
+        const uint64_t top = recordId(0, records.size());
+        records.push_back({"d" + std::to_string(a), recordId(0, 0), figures()});
         for (int b = 0; b < deep; ++b)
-            records.push_back({top + "e" + std::to_string(b) + "/", figures()});
+            records.push_back({"e" + std::to_string(b), top, figures()});
     }
     auto tree = std::make_shared<FolderTree>();
     for (size_t k = 0; k < sizes; ++k)
         tree->clusterSizes.push_back(512u << (2 * k));
-    buildFolderTree(*tree, std::move(records), "/r/", "/r",
+    std::vector<RecordLot> lots;
+    lots.push_back(std::move(records));
+    buildFolderTree(*tree, std::move(lots), "/r",
                     {{"/r/big", 900000, 0, {950272, 950272, 950272, 950272, 950272, 950272}}});
     return tree;
 }
