@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 // The share-of-parent column: a bar under the percentage.
 class ShareBarDelegate : public QStyledItemDelegate {
@@ -41,8 +43,8 @@ public:
         const QRect room = option.rect.adjusted(3, 3, -3, -3);
         QColor bar = option.palette.color(QPalette::Highlight);
         bar.setAlpha(option.state & QStyle::State_Selected ? 200 : 110);
-        painter->fillRect(QRect(room.left(), room.top(), static_cast<int>(room.width() * share + 0.5), room.height()),
-                          bar);
+        painter->fillRect(
+            QRect(room.left(), room.top(), static_cast<int>(std::lround(room.width() * share)), room.height()), bar);
         painter->setPen(
             option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(room.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
