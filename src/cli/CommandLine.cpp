@@ -90,7 +90,7 @@ int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile,
         if (argv[0] == "drives")
             status = runDrives(args, profile, drives, out, err);
         else if (argv[0] == "measure")
-            status = runMeasure(args, profile, out, err);
+            status = runMeasure(args, profile, drives, out, err);
         else
             throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
                                                       : "unknown command '" + printable(argv[0]) + "'"};

@@ -12,4 +12,5 @@ class DriveSource;
 
 int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
               std::ostream& err);
-int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err);
+int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+               std::ostream& err);

@@ -11,6 +11,8 @@
 #include "core/measure/MeasureInput.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
+#include "core/measure/TargetModel.h"
+#include "core/volume/DriveTable.h"
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
 
@@ -93,6 +95,16 @@ struct MeasureRequest {
     bool topFiles = false;   // --files
     Rank rank = Rank::Size;   // --sort: disk use or slack
     bool wantsTree() const { return depth || top; }
+    std::optional<std::string> targetPath;   // --target: the drive holding it
+    std::optional<TargetKind> targetKind;   // --target-fs TYPE[:SIZE]
+    uint32_t targetClusterSize = 0;   // 0: the --target drive's
+};
+
+// A prediction's filesystem, and the drive it is for (--target).
+struct Target {
+    TargetFs fs;
+    std::string mountPoint;   // empty without --target
+    uint64_t freeBytes = 0;
 };
 
 // "--name N": a number from 0 to `most`.
@@ -122,6 +134,8 @@ MeasureRequest parseRequest(Arguments& args)
     request.top = countOption(args, "--top", 1000000, "");
     request.topFiles = args.flag("--files");
     const std::optional<std::string> sortText = args.value("--sort");
+    request.targetPath = args.value("--target");
+    const std::optional<std::string> targetFsText = args.value("--target-fs");
     const std::vector<std::string> paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
@@ -148,8 +162,83 @@ MeasureRequest parseRequest(Arguments& args)
         else if (*sortText != "disk-use")
             throw UsageError{"--sort takes disk-use or slack, not '" + printable(*sortText) + "'"};
     }
+    if (request.targetPath && request.targetPath->empty())
+        throw UsageError{"--target needs a path"};
+    if (targetFsText) {
+        const size_t colon = targetFsText->find(':');
+        request.targetKind = targetKindNamed(std::string_view(*targetFsText).substr(0, colon));
+        if (!request.targetKind)
+            throw UsageError{"--target-fs takes fat32, exfat, ntfs or ext4 and a cluster size (exfat:128K), not '" +
+                             printable(*targetFsText) + "'"};
+        if (colon != std::string::npos) {
+            request.targetClusterSize = parseClusterSize(targetFsText->substr(colon + 1));
+            if (!allowsClusterSize(*request.targetKind, request.targetClusterSize))
+                throw UsageError{std::string(targetName(*request.targetKind)) + " cannot have clusters of '" +
+                                 printable(targetFsText->substr(colon + 1)) + "'"};
+        } else if (!request.targetPath) {
+            throw UsageError{"--target-fs needs a cluster size (" + std::string(targetName(*request.targetKind)) +
+                             ":4K) unless --target names the drive"};
+        }
+    }
+    if ((request.targetPath || request.targetKind) && request.allSizes)
+        throw UsageError{"--target takes one cluster size, not --all-sizes"};
     request.showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
     return request;
+}
+
+// The filesystem to predict for: --target-fs, or the drive holding --target
+// (its type, probed from the device when the mount says only "fuseblk", its
+// cluster size and free space). A problem is said on `err`.
+std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& drives, const std::string& current,
+                                    const std::string& home, std::ostream& err)
+{
+    Target target;
+    if (request.targetKind)
+        target.fs = {*request.targetKind, request.targetClusterSize};
+    if (!request.targetPath)
+        return target;
+    const std::string given = printable(*request.targetPath);
+    const std::optional<std::string> full = makeFullPath(*request.targetPath, current, home);
+    std::optional<Drive> holder;
+    for (Drive& drive : drives.listDrives()) {
+        const std::string& root = drive.rootPath;
+        const bool holds = full && full->starts_with(root) &&
+            (full->size() == root.size() || root.back() == '/' || (*full)[root.size()] == '/');
+        if (holds && (!holder || root.size() > holder->rootPath.size()))
+            holder = std::move(drive);
+    }
+    if (!holder) {
+        err << "brimvale: cannot use --target '" << given << "': no drive holds it\n";
+        return std::nullopt;
+    }
+    target.mountPoint = holder->rootPath;
+    if (!request.targetKind) {
+        std::optional<TargetKind> kind = targetKindOfType(holder->fsType);
+        if (!kind && holder->fsType == "fuseblk")
+            if (const std::optional<std::string> probed = probeFilesystemType(holder->device))
+                kind = targetKindOfType(*probed);
+        if (!kind) {
+            err << "brimvale: cannot use --target '" << given << "': no model for its filesystem ("
+                << printable(holder->fsType) << "); name one with --target-fs\n";
+            return std::nullopt;
+        }
+        target.fs.kind = *kind;
+    }
+    const std::optional<VolumeFigures> figures = drives.queryVolume(holder->rootPath);
+    if (!figures) {
+        err << "brimvale: cannot use --target '" << given << "': its drive did not answer\n";
+        return std::nullopt;
+    }
+    target.freeBytes = figures->freeBytes;
+    if (request.targetClusterSize == 0) {
+        if (!allowsClusterSize(target.fs.kind, figures->clusterSize)) {
+            err << "brimvale: cannot use --target '" << given << "': its cluster size is not known; give it with "
+                << "--target-fs " << targetName(target.fs.kind) << ":SIZE\n";
+            return std::nullopt;
+        }
+        target.fs.clusterSize = figures->clusterSize;
+    }
+    return target;
 }
 
 // What a walk gave: the figures at one size or at six, and what it could not read.
@@ -159,7 +248,29 @@ struct MeasureOutcome {
     MeasureReport report;
     double seconds = 0;
     FolderTree tree;   // with --depth
+    std::optional<Target> target;
 };
+
+// "exfat, 128 KB clusters", "ext4, 4 KB blocks".
+std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter)
+{
+    return std::string(targetName(fs.kind)) + ", " + formatter.formatSize(fs.clusterSize, true, false) +
+        (fs.kind == TargetKind::Ext4 ? " blocks" : " clusters");
+}
+
+// Whether it fits the --target drive's free space, as text: "fits, 1.20 GB to
+// spare" or "does not fit: 310.00 MB short".
+std::string fitText(const Target& target, const FolderExtras& extras, const NumberOptions& numbers)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    if (extras.targetTooLarge > 0)
+        return "does not fit: " + formatter.formatCount64(extras.targetTooLarge) + " files are larger than " +
+            targetName(target.fs.kind) + " holds";
+    if (extras.targetBytes <= target.freeBytes)
+        return "fits, " + formatter.formatSize(target.freeBytes - extras.targetBytes, base1024, true) + " to spare";
+    return "does not fit: " + formatter.formatSize(extras.targetBytes - target.freeBytes, base1024, true) + " short";
+}
 
 // Like du: each folder that could not be read is named on standard error
 // (the first few), the rest counted.
@@ -291,6 +402,36 @@ void printTop(const FolderTree& tree, const MeasureRequest& request, const Numbe
     printColumns(files, out);
 }
 
+// The prediction: the model and its parameters, the bytes, and with --target
+// whether it fits.
+Json targetJson(const Target& target, const FolderExtras& extras)
+{
+    Json json = {{"model", targetName(target.fs.kind)},
+                 {"clusterSize", target.fs.clusterSize},
+                 {"bytes", extras.targetBytes},
+                 {"filesTooLarge", extras.targetTooLarge}};
+    if (!target.mountPoint.empty()) {
+        const bool fits = extras.targetTooLarge == 0 && extras.targetBytes <= target.freeBytes;
+        json["drive"] = utf8Text(target.mountPoint);
+        json["freeBytes"] = target.freeBytes;
+        json["fits"] = fits;
+        if (extras.targetBytes <= target.freeBytes)
+            json["spareBytes"] = target.freeBytes - extras.targetBytes;
+        else
+            json["shortBytes"] = extras.targetBytes - target.freeBytes;
+    }
+    return json;
+}
+
+void printTarget(const Target& target, const FolderExtras& extras, const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    out << "On " << targetTitle(target.fs, formatter) << ":\t"
+        << formatter.formatSizeAndBytes(extras.targetBytes, numbers.kilo1024()) << '\n';
+    if (!target.mountPoint.empty())
+        out << "On " << printable(target.mountPoint) << ":\t" << fitText(target, extras, numbers) << '\n';
+}
+
 void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)
 {
     const std::optional<FolderUse>& use = outcome.use;
@@ -318,6 +459,8 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
         document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);
     if (request.top && !outcome.tree.nodes.empty())
         document["top"] = topJson(outcome.tree, request);
+    if (outcome.target)
+        document["target"] = targetJson(*outcome.target, extras);
     out << jsonDocument(document);
 }
 
@@ -354,7 +497,8 @@ void printText(const std::string& path, const MeasureRequest& request, const Mea
 
 }   // namespace
 
-int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::ostream& err)
+int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+               std::ostream& err)
 {
     MeasureRequest request = parseRequest(args);
     NumberOptions numbers = loadSettings(profile).numbers;
@@ -383,15 +527,23 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
         request.clusterSize = figures->clusterSize;
     }
 
+    MeasureOutcome outcome;
+    if (request.targetPath || request.targetKind) {
+        outcome.target = resolveTarget(request, *source, current, home ? home : "", err);
+        if (!outcome.target)
+            return kExitCannotMeasure;
+    }
+
     const std::atomic<bool>& interrupted = watchInterrupt(request.showProgress);
     MeasureProgress progress;
-    MeasureOutcome outcome;
     MeasureOptions options;
     options.report = &outcome.report;
     options.includeSubfolders = request.includeSubfolders;
     options.threads = request.threads;
     options.progress = &progress;
     options.shouldStop = [&interrupted] { return interrupted.load(); };
+    if (outcome.target)
+        options.target = outcome.target->fs;
     if (request.wantsTree()) {
         options.tree = &outcome.tree;
         outcome.tree.fileRank = request.rank;
@@ -425,6 +577,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, std::ostream& out, std::o
         printTop(outcome.tree, request, numbers, out);
     else
         printText(path, request, outcome, numbers, out);
+    if (outcome.target && !request.json)
+        printTarget(*outcome.target, outcome.use ? outcome.use->extras : outcome.table->extras, numbers, out);
     // The figures of what could be read, and a status that says when
     // something could not be.
     tellUnreadable(outcome.report, err);

@@ -69,6 +69,8 @@ struct SizeCounter {
         for (size_t i = 0; i < N; ++i)
             diskUse[i] += other.diskUse[i];
         extras.allocatedBytes += other.extras.allocatedBytes;
+        extras.targetBytes += other.extras.targetBytes;
+        extras.targetTooLarge += other.extras.targetTooLarge;
     }
     // `repeats`: the sizes of the files met again through another hard link.
     void countLinksOnce(const std::vector<uint64_t>& repeats)
@@ -316,6 +318,8 @@ private:
         FolderEntry entry;
         uint64_t folders = 0, files = 0, bytes = 0, entries = 0;
         const bool subfolders = shared.options.includeSubfolders;
+        const TargetFs* target = shared.options.target ? &*shared.options.target : nullptr;
+        FolderEntries names;
         while (listing.next(entry)) {
             // A huge folder still stops promptly; what it had counted no
             // longer matters then.
@@ -329,7 +333,10 @@ private:
                     continue;
                 counter.folder();
                 ++folders;
-                frame.pending.append(entry.name, std::strlen(entry.name) + 1);
+                const size_t nameLength = std::strlen(entry.name);
+                frame.pending.append(entry.name, nameLength + 1);
+                if (target)
+                    names.add(std::string_view(entry.name, nameLength));
             } else {
                 counter.file(entry.size, entry.allocated);
                 if (entry.links > 1)
@@ -338,8 +345,12 @@ private:
                 bytes += entry.size;
                 if (keepTree)
                     offerLargeFile(entry);
+                if (target)
+                    predictFor(*target, entry, names);
             }
         }
+        if (target)
+            counter.extras.targetBytes += predictFolder(*target, names, utf16Length(folderName(frame)));
         if (keepTree)
             record(frame, figuresSince(before));
         if (MeasureProgress* progress = shared.options.progress) {
@@ -539,19 +550,33 @@ private:
         return own;
     }
 
+    // A frame's name; a subtree's top has only its path: its last name.
+    std::string folderName(const Frame& frame) const
+    {
+        if (&frame != &chain.front())
+            return frame.name;
+        const std::string_view path(top.data(), top.size() - 1);   // without its last '/'
+        return std::string(path.substr(path.rfind('/') + 1));
+    }
+
     // The listed folder's record: its name, its parent's record (the one
     // above it in the chain, or the one its subtree was handed over from).
     void record(Frame& frame, const FolderFigures& own)
     {
         const bool isTop = &frame == &chain.front();
-        std::string name = frame.name;
-        if (isTop && topParent != kNoParent) {
-            // A handed-over subtree's top: the last name of its path.
-            const std::string_view path(top.data(), top.size() - 1);   // without its last '/'
-            name = path.substr(path.rfind('/') + 1);
-        }
         frame.record = recordId(lot, records.size());
-        records.push_back({std::move(name), isTop ? topParent : chain[chain.size() - 2].record, own});
+        records.push_back({isTop && topParent == kNoParent ? std::string() : folderName(frame),
+                           isTop ? topParent : chain[chain.size() - 2].record, own});
+    }
+
+    // A file's share of the target: its own clusters, and its name in the folder.
+    void predictFor(const TargetFs& target, const FolderEntry& entry, FolderEntries& names)
+    {
+        const std::string_view name(entry.name);
+        names.add(name);
+        counter.extras.targetBytes += predictFile(target, entry.size, utf16Length(name));
+        if (entry.size > largestFile(target.kind))
+            ++counter.extras.targetTooLarge;
     }
 
     // Keeps the file among this worker's largest when it is one of them.

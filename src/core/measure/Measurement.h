@@ -3,6 +3,7 @@
 // whole clusters, for one cluster size or for six at once in one walk.
 
 #include "core/measure/FolderTree.h"
+#include "core/measure/TargetModel.h"
 
 #include <cstdint>
 #include <atomic>
@@ -17,9 +18,13 @@
 // files packed into one block all change it), and the figures when a file of
 // several hard links counts once.
 struct FolderExtras {
-    uint64_t allocatedBytes;   // the sum of st_blocks × 512
-    uint32_t linkedOnceFiles;
-    uint64_t linkedOnceBytes;
+    uint64_t allocatedBytes = 0;   // the sum of st_blocks × 512
+    uint32_t linkedOnceFiles = 0;
+    uint64_t linkedOnceBytes = 0;
+    // With MeasureOptions::target: what the files and folders would take
+    // there, and how many files are larger than it holds.
+    uint64_t targetBytes = 0;
+    uint32_t targetTooLarge = 0;
 };
 
 struct FolderUse {
@@ -98,6 +103,8 @@ struct MeasureOptions {
     // Optional; the caller's: every folder's figures and the largest files
     // (tree->largestFilesWanted of them), filled when the walk ends.
     FolderTree* tree = nullptr;
+    // Optional: a filesystem to predict for, in FolderExtras::targetBytes.
+    std::optional<TargetFs> target;
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded

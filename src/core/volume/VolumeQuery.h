@@ -28,3 +28,9 @@ inline bool answeredByListedFilesystem(const VolumeFigures& figures, uint64_t de
 
 // nullopt: not an absolute path, or the query failed.
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint);
+
+// The filesystem on a block device by its boot sector, for mounts whose type
+// does not say (a FUSE driver's "fuseblk"): "exfat", "ntfs" or "vfat" (FAT32);
+// nullopt when it is none of those or cannot be read (reading a device
+// usually needs root or the disk group).
+std::optional<std::string> probeFilesystemType(const std::string& device);

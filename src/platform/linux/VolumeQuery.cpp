@@ -1,10 +1,12 @@
 #include "core/volume/VolumeQuery.h"
 
+#include <cstring>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
 {
@@ -31,4 +33,24 @@ std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
     // f_frsize is the allocation unit; f_bsize is only the preferred I/O size.
     figures.clusterSize = unit > std::numeric_limits<uint32_t>::max() ? 0 : static_cast<uint32_t>(unit);
     return figures;
+}
+
+std::optional<std::string> probeFilesystemType(const std::string& device)
+{
+    const int fd = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char sector[512] = {};
+    const ssize_t got = ::pread(fd, sector, sizeof sector, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof sector))
+        return std::nullopt;
+    // The OEM name at byte 3 names exFAT and NTFS; FAT32's type is at byte 82.
+    if (std::memcmp(sector + 3, "EXFAT   ", 8) == 0)
+        return "exfat";
+    if (std::memcmp(sector + 3, "NTFS    ", 8) == 0)
+        return "ntfs";
+    if (std::memcmp(sector + 82, "FAT32   ", 8) == 0)
+        return "vfat";
+    return std::nullopt;
 }

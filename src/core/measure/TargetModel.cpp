@@ -1,0 +1,203 @@
+#include "core/measure/TargetModel.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+uint64_t roundUp(uint64_t bytes, uint64_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+uint64_t divideUp(uint64_t a, uint64_t b)
+{
+    return (a + b - 1) / b;
+}
+
+// A valid 8.3 name in upper case: FAT keeps it in its short entry alone.
+bool isUpperShortName(std::string_view name)
+{
+    if (name.empty() || name.front() == '.' || name == "." || name == "..")
+        return false;
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || extension.find('.') != std::string_view::npos ||
+        (dot != std::string_view::npos && extension.empty()))
+        return false;
+    constexpr std::string_view kSpecial = "$%'-_@~`!(){}^#&";
+    const auto allowed = [&kSpecial](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kSpecial.find(c) != std::string_view::npos;
+    };
+    return std::all_of(base.begin(), base.end(), allowed) && std::all_of(extension.begin(), extension.end(), allowed);
+}
+
+constexpr uint64_t kNtfsRecord = 1024;   // an MFT file record
+constexpr uint64_t kNtfsIndexBlock = 4096;
+constexpr uint64_t kExt4ExtentBlocks = 32768;   // blocks one extent maps
+// What a record holds besides a file's data or a folder's index: its header,
+// the standard information, the name (66 bytes and the name, in 8-byte
+// steps), a security descriptor (about 80 bytes as ntfs-3g writes it), the
+// data or index attribute's header and the end mark. Measured: a file named
+// "a10.txt" stays in its record up to 656 bytes.
+uint64_t ntfsRecordRoom(uint64_t nameUnits)
+{
+    const uint64_t used = 56 + 96 + roundUp(24 + 66 + 2 * nameUnits, 8) + 80 + 24 + 8;
+    return used < kNtfsRecord ? kNtfsRecord - used : 0;
+}
+// Blocks for `bytes` of entries in leaves of `leafRoom` filled to `percent`
+// on average once full ones have been split.
+uint64_t leavesFor(uint64_t bytes, uint64_t leafRoom, uint64_t percent)
+{
+    return divideUp(bytes * 100, leafRoom * percent);
+}
+}   // namespace
+
+const char* targetName(TargetKind kind)
+{
+    switch (kind) {
+    case TargetKind::Fat32:
+        return "fat32";
+    case TargetKind::Exfat:
+        return "exfat";
+    case TargetKind::Ntfs:
+        return "ntfs";
+    case TargetKind::Ext4:
+        return "ext4";
+    }
+    return "";
+}
+
+std::optional<TargetKind> targetKindNamed(std::string_view name)
+{
+    for (TargetKind kind : {TargetKind::Fat32, TargetKind::Exfat, TargetKind::Ntfs, TargetKind::Ext4})
+        if (name == targetName(kind))
+            return kind;
+    return std::nullopt;
+}
+
+std::optional<TargetKind> targetKindOfType(std::string_view fsType)
+{
+    if (fsType == "vfat" || fsType == "msdos")
+        return TargetKind::Fat32;
+    if (fsType == "exfat")
+        return TargetKind::Exfat;
+    if (fsType == "ntfs" || fsType == "ntfs3")
+        return TargetKind::Ntfs;
+    if (fsType == "ext4")
+        return TargetKind::Ext4;
+    return std::nullopt;
+}
+
+bool allowsClusterSize(TargetKind kind, uint32_t clusterSize)
+{
+    if (clusterSize == 0 || (clusterSize & (clusterSize - 1)) != 0)
+        return false;
+    switch (kind) {
+    case TargetKind::Fat32:
+        return clusterSize >= 512 && clusterSize <= 65536;
+    case TargetKind::Exfat:
+        return clusterSize >= 512 && clusterSize <= (32u << 20);
+    case TargetKind::Ntfs:
+        return clusterSize >= 512 && clusterSize <= (2u << 20);
+    case TargetKind::Ext4:
+        return clusterSize >= 1024 && clusterSize <= 65536;
+    }
+    return false;
+}
+
+uint64_t largestFile(TargetKind kind)
+{
+    switch (kind) {
+    case TargetKind::Fat32:
+        return 0xFFFFFFFFull;
+    case TargetKind::Ext4:
+        return 16ull << 40;   // with 4 KiB blocks
+    default:
+        return UINT64_MAX;
+    }
+}
+
+uint64_t utf16Length(std::string_view name)
+{
+    uint64_t units = 0;
+    for (size_t i = 0; i < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 6            ? 2
+            : (lead >> 4) == 14           ? 3
+            : (lead >> 3) == 30           ? 4
+                                          : 0;
+        bool valid = length > 0 && i + length <= name.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            ++units;   // shown as one replacement character
+            ++i;
+            continue;
+        }
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+void FolderEntries::add(std::string_view name)
+{
+    const uint64_t units = utf16Length(name);
+    ++count;
+    fatSlots += 1 + (isUpperShortName(name) ? 0 : divideUp(units, 13));
+    exfatSlots += 2 + divideUp(units, 15);
+    ext4Bytes += roundUp(8 + name.size(), 4);
+    ntfsIndexBytes += roundUp(16 + 66 + 2 * units, 8);
+}
+
+uint64_t predictFile(const TargetFs& target, uint64_t size, uint64_t nameUnits)
+{
+    const uint64_t cluster = target.clusterSize;
+    switch (target.kind) {
+    case TargetKind::Fat32:
+    case TargetKind::Exfat:
+        return roundUp(size, cluster);
+    case TargetKind::Ntfs:
+        // Its record always; its clusters unless the data fits in the record.
+        return kNtfsRecord + (roundUp(size, 8) <= ntfsRecordRoom(nameUnits) ? 0 : roundUp(size, cluster));
+    case TargetKind::Ext4: {
+        const uint64_t blocks = divideUp(size, cluster);
+        const uint64_t extents = divideUp(blocks, kExt4ExtentBlocks);
+        // Past the four extents the inode holds, a tree block (340 to a block).
+        const uint64_t treeBlocks = extents > 4 ? divideUp(extents, (cluster - 12) / 12) : 0;
+        return (blocks + treeBlocks) * cluster;
+    }
+    }
+    return 0;
+}
+
+uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uint64_t nameUnits)
+{
+    const uint64_t cluster = target.clusterSize;
+    switch (target.kind) {
+    case TargetKind::Fat32:
+        return std::max<uint64_t>(1, divideUp((2 + entries.fatSlots) * 32, cluster)) * cluster;
+    case TargetKind::Exfat:
+        return std::max<uint64_t>(1, divideUp(entries.exfatSlots * 32, cluster)) * cluster;
+    case TargetKind::Ntfs: {
+        // The index: in the folder's record while it fits (with its end
+        // entry and the index root's header), else in index blocks.
+        if (entries.ntfsIndexBytes + 16 + 32 <= ntfsRecordRoom(nameUnits))
+            return kNtfsRecord;
+        // ntfs-3g's index blocks end up about 60% full (measured on a copy of
+        // 400 names: 146 clusters where full blocks would give 121).
+        const uint64_t blocks = leavesFor(entries.ntfsIndexBytes, kNtfsIndexBlock - 64, 60);
+        return kNtfsRecord + roundUp(blocks * kNtfsIndexBlock, cluster);
+    }
+    case TargetKind::Ext4: {
+        // "." and ".." take 24 bytes; metadata checksums a 12-byte tail per block.
+        const uint64_t room = cluster - 12;
+        if (24 + entries.ext4Bytes <= room)
+            return cluster;
+        return (1 + leavesFor(entries.ext4Bytes, room, 85)) * cluster;
+    }
+    }
+    return 0;
+}
