@@ -199,6 +199,11 @@ std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& 
         return target;
     const std::string given = printable(*request.targetPath);
     const std::optional<std::string> full = makeFullPath(*request.targetPath, current, home);
+    std::error_code missing;
+    if (!full || !std::filesystem::exists(*full, missing)) {
+        err << "brimvale: cannot use --target '" << given << "': no such file or folder\n";
+        return std::nullopt;
+    }
     std::optional<Drive> holder;
     for (Drive& drive : drives.listDrives()) {
         const std::string& root = drive.rootPath;

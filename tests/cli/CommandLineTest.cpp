@@ -160,6 +160,12 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "/", "--files"},
         {"measure", "/", "--top", "3", "--sort", "size"},
         {"measure", "/", "--sort", "slack"},
+        {"measure", "/", "--target-fs", "zfs:4K"},
+        {"measure", "/", "--target-fs", "ext4:512"},
+        {"measure", "/", "--target-fs", "fat32:128K"},
+        {"measure", "/", "--target-fs", "exfat"},
+        {"measure", "/", "--target-fs", "exfat:128K", "--all-sizes"},
+        {"measure", "/", "--target", ""},
     };
     for (const auto& args : cases) {
         const Outcome r = run(args);
@@ -541,6 +547,10 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_FALSE(children[0].at("children")[0].contains("children"));   // depth 2 ends there
     EXPECT_EQ(children[1].at("name"), "line\nbreak \\xff");
 
+    // A target that is not there.
+    const Outcome nowhere = run({"measure", root, "--target", root + "/none", "--no-progress"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "brimvale: cannot use --target '" + root + "/none': no such file or folder\n");
     // Own disk use: big/inner 12 KB, then big and the odd folder at 8 KB (tree order).
     const Outcome top = run({"measure", root, "--cluster-size", "4K", "--top", "2", "--no-progress"});
     ASSERT_EQ(top.status, 0) << top.err;
