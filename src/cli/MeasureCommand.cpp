@@ -256,27 +256,6 @@ struct MeasureOutcome {
     std::optional<Target> target;
 };
 
-// "exfat, 128 KB clusters", "ext4, 4 KB blocks".
-std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter)
-{
-    return std::string(targetName(fs.kind)) + ", " + formatter.formatSize(fs.clusterSize, true, false) +
-        (fs.kind == TargetKind::Ext4 ? " blocks" : " clusters");
-}
-
-// Whether it fits the --target drive's free space, as text: "fits, 1.20 GB to
-// spare" or "does not fit: 310.00 MB short".
-std::string fitText(const Target& target, const FolderExtras& extras, const NumberOptions& numbers)
-{
-    const SizeFormatter formatter = formatterFor(numbers);
-    const bool base1024 = numbers.kilo1024();
-    if (extras.targetTooLarge > 0)
-        return "does not fit: " + formatter.formatCount64(extras.targetTooLarge) + " files are larger than " +
-            targetName(target.fs.kind) + " holds";
-    if (extras.targetBytes <= target.freeBytes)
-        return "fits, " + formatter.formatSize(target.freeBytes - extras.targetBytes, base1024, true) + " to spare";
-    return "does not fit: " + formatter.formatSize(extras.targetBytes - target.freeBytes, base1024, true) + " short";
-}
-
 // Like du: each folder that could not be read is named on standard error
 // (the first few), the rest counted.
 void tellUnreadable(const MeasureReport& report, std::ostream& err)
@@ -407,6 +386,12 @@ void printTop(const FolderTree& tree, const MeasureRequest& request, const Numbe
     printColumns(files, out);
 }
 
+// The prediction against the --target drive's free space.
+TargetFit fitOf(const Target& target, const FolderExtras& extras)
+{
+    return {target.fs, extras.targetBytes, extras.targetTooLarge, target.freeBytes};
+}
+
 // The prediction: the model and its parameters, the bytes, and with --target
 // whether it fits.
 Json targetJson(const Target& target, const FolderExtras& extras)
@@ -416,10 +401,9 @@ Json targetJson(const Target& target, const FolderExtras& extras)
                  {"bytes", extras.targetBytes},
                  {"filesTooLarge", extras.targetTooLarge}};
     if (!target.mountPoint.empty()) {
-        const bool fits = extras.targetTooLarge == 0 && extras.targetBytes <= target.freeBytes;
         json["drive"] = utf8Text(target.mountPoint);
         json["freeBytes"] = target.freeBytes;
-        json["fits"] = fits;
+        json["fits"] = fitOf(target, extras).fits();
         if (extras.targetBytes <= target.freeBytes)
             json["spareBytes"] = target.freeBytes - extras.targetBytes;
         else
@@ -434,7 +418,7 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
     out << "On " << targetTitle(target.fs, formatter) << ":\t"
         << formatter.formatSizeAndBytes(extras.targetBytes, numbers.kilo1024()) << '\n';
     if (!target.mountPoint.empty())
-        out << "On " << printable(target.mountPoint) << ":\t" << fitText(target, extras, numbers) << '\n';
+        out << "On " << printable(target.mountPoint) << ":\t" << fitText(fitOf(target, extras), numbers) << '\n';
 }
 
 void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)

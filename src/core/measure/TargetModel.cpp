@@ -201,3 +201,21 @@ uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uin
     }
     return 0;
 }
+
+std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter)
+{
+    return std::string(targetName(fs.kind)) + ", " + formatter.formatSize(fs.clusterSize, true, false) +
+        (fs.kind == TargetKind::Ext4 ? " blocks" : " clusters");
+}
+
+std::string fitText(const TargetFit& fit, const NumberOptions& numbers)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    if (fit.tooLarge > 0)
+        return "does not fit: " + formatter.formatCount64(fit.tooLarge) +
+            (fit.tooLarge == 1 ? " file is" : " files are") + " larger than " + targetName(fit.fs.kind) + " holds";
+    if (fit.bytes <= fit.freeBytes)
+        return "fits, " + formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true) + " to spare";
+    return "does not fit: " + formatter.formatSize(fit.bytes - fit.freeBytes, base1024, true) + " short";
+}

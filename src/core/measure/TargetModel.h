@@ -29,6 +29,8 @@
 // per large folder; NTFS is an estimate (the MFT grows in steps, index blocks
 // split unevenly): within 5% on the test fixtures, usually under.
 
+#include "core/format/SizeFormatter.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,3 +73,17 @@ uint64_t utf16Length(std::string_view name);
 uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uint64_t nameUnits);
 // The largest file the filesystem holds.
 uint64_t largestFile(TargetKind kind);
+
+// A prediction against a drive's free space.
+struct TargetFit {
+    TargetFs fs;
+    uint64_t bytes = 0;   // what the copy would take
+    uint32_t tooLarge = 0;   // files larger than the filesystem holds
+    uint64_t freeBytes = 0;
+    bool fits() const { return tooLarge == 0 && bytes <= freeBytes; }
+};
+// "exfat, 128 KB clusters", "ext4, 4 KB blocks".
+std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter);
+// "fits, 1.20 GB to spare", "does not fit: 310.00 MB short", or the files
+// the filesystem cannot hold.
+std::string fitText(const TargetFit& fit, const NumberOptions& numbers);

@@ -62,7 +62,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     : QWidget(parent, Qt::Window), tree(std::move(folderTree)), numbers(options),
       folders(new BreakdownModel(tree, numbers, this)), view(new QTreeView), map(new TreemapView),
       legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "&Up")),
-      mapFolderLabel(new QLabel), summaryLabel(new QLabel)
+      mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,6 +71,10 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     summaryLabel->setObjectName("summaryLabel");
     summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summaryLabel->setWordWrap(true);
+    noteLabel->setObjectName("noteLabel");
+    noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noteLabel->setWordWrap(true);
+    noteLabel->hide();
 
     view->setObjectName("breakdownTree");
     view->setAccessibleName("Folders");
@@ -142,6 +146,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summaryLabel);
+    layout->addWidget(noteLabel);
     layout->addWidget(splitter, 1);
     // Room for the tree's columns and a picture beside them, within the screen.
     const QRect screenRoom = screen()->availableGeometry();
@@ -178,6 +183,12 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     showMapOf(0);
     updateSummary();
     view->setFocus();
+}
+
+void BreakdownWindow::setNote(const QString& text)
+{
+    noteLabel->setText(text);
+    noteLabel->setVisible(!text.isEmpty());
 }
 
 void BreakdownWindow::updateSummary()

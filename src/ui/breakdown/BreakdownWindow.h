@@ -29,6 +29,9 @@ public:
     BreakdownModel* model() const { return folders; }
     QTreeView* treeView() const { return view; }
     TreemapView* treemap() const { return map; }
+    // A sentence under the summary (what a copy onto the reference drive
+    // would take); none when empty.
+    void setNote(const QString& text);
     // The folder's context menu (built for the current folder of the tree).
     QMenu* contextMenu(QWidget* parent);
 
@@ -53,5 +56,6 @@ private:
     QPushButton* upButton;
     QLabel* mapFolderLabel;
     QLabel* summaryLabel;
+    QLabel* noteLabel;
     QComboBox* clusterSizeList = nullptr;
 };

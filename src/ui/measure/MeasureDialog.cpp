@@ -64,6 +64,7 @@ void MeasureDialog::initDialog()
     int selected = -1;
     for (const Drive& drive : driveSource->listDrives()) {
         driveRoots.push_back(drive.rootPath);
+        driveTypes.push_back(drive.fsType);
         list->addItem(QFile::decodeName(drive.rootPath.c_str()));
         if (selected < 0 && drive.kind == DriveKind::Fixed)
             selected = list->count() - 1;
@@ -104,6 +105,7 @@ void MeasureDialog::clearResults()
         box->clear();
     measureTimeLabel->clear();
     clusterSizeLabel->clear();
+    totalDiskUseBox->setToolTip(QString());
     lastTree.reset();
     breakdownButton->setEnabled(false);
 }
@@ -123,6 +125,17 @@ void MeasureDialog::onBrowse()
         folderBox->setText(folder);
 }
 
+QString MeasureDialog::fitSentence() const
+{
+    if (!pending.fit)
+        return {};
+    const SizeFormatter formatter = formatterFor(numberOptions);
+    return QString("A copy onto %1 (%2) would take %3: %4.")
+        .arg(pending.reference, QString::fromStdString(targetTitle(pending.fit->fs, formatter)),
+             QString::fromStdString(formatter.formatSize(pending.fit->bytes, numberOptions.kilo1024(), true)),
+             QString::fromStdString(fitText(*pending.fit, numberOptions)));
+}
+
 BreakdownWindow* MeasureDialog::breakdownWindow() const
 {
     return breakdown;
@@ -135,6 +148,7 @@ void MeasureDialog::onBreakdown()
     if (breakdown)
         breakdown->close();
     breakdown = new BreakdownWindow(lastTree, numberOptions, this);
+    breakdown->setNote(fitSentence());
     // "Measure This Folder": measured here, as if typed in the folder box.
     connect(breakdown, &BreakdownWindow::measureRequested, this, [this](const QString& path) {
         if (!isIdle())
@@ -183,6 +197,8 @@ void MeasureDialog::onMeasure()
     clearResults();
     const int driveCount = static_cast<int>(driveRoots.size());
     pending.allSizes = index >= driveCount + 6;
+    pending.driveType = index < driveCount ? driveTypes[index] : std::string();
+    pending.fit.reset();
     if (index < driveCount)
         askReference(driveRoots[index]);
     else
@@ -264,10 +280,17 @@ void MeasureDialog::takeReference(const std::optional<VolumeFigures>& figures)
     const SizeFormatter formatter = formatterFor(numberOptions);
     clusterSizeLabel->setText(
         QString::fromStdString("Cluster size: " + formatter.formatSize(figures->clusterSize, true, false)));
-    startWalk(figures->clusterSize);
+    // A drive whose filesystem has a model: what a copy would take there too.
+    std::optional<TargetFs> target;
+    if (const std::optional<TargetKind> kind = targetKindOfType(pending.driveType);
+        kind && allowsClusterSize(*kind, figures->clusterSize)) {
+        target = TargetFs{*kind, figures->clusterSize};
+        pending.fit = TargetFit{*target, 0, 0, figures->freeBytes};
+    }
+    startWalk(figures->clusterSize, target);
 }
 
-void MeasureDialog::startWalk(uint32_t clusterSize)
+void MeasureDialog::startWalk(uint32_t clusterSize, std::optional<TargetFs> target)
 {
     lastTree.reset();
     breakdownButton->setEnabled(false);
@@ -280,6 +303,7 @@ void MeasureDialog::startWalk(uint32_t clusterSize)
     request.includeSubfolders = subfoldersBox->isChecked();
     request.allSizes = pending.allSizes;
     request.clusterSize = clusterSize;
+    request.target = target;
     job = std::make_unique<MeasureJob>(std::move(request));
     connect(job.get(), &MeasureJob::progressed, this, [this](uint64_t folders, uint64_t files, uint64_t bytes) {
         busyCursor->apply();
@@ -306,6 +330,13 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
         totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(result.use->diskUse, base1024, true)));
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - pending.start;
         measureTimeLabel->setText(QString::fromStdString(measureTimeText(formatter, seconds.count())));
+        if (pending.fit) {
+            pending.fit->bytes = result.use->extras.targetBytes;
+            pending.fit->tooLarge = result.use->extras.targetTooLarge;
+        }
+        // The box keeps its text; what a copy onto the reference drive would
+        // take is its tooltip, and the breakdown's summary.
+        totalDiskUseBox->setToolTip(fitSentence());
     } else {
         clearCounts();   // no figure: nothing stays from the walk
     }

@@ -58,6 +58,8 @@ private:
         std::string folder;   // as shown in the folder box
         QString reference;   // the reference list's item, for the messages
         bool allSizes = false;
+        std::string driveType;   // the reference drive's filesystem type, if a drive
+        std::optional<TargetFit> fit;   // what a copy would take there, once known
     };
 
     void onMeasure();
@@ -69,7 +71,9 @@ private:
     void referenceAnswered();
     // The reference drive's figures, or none when it did not answer in time.
     void takeReference(const std::optional<VolumeFigures>& figures);
-    void startWalk(uint32_t clusterSize);
+    void startWalk(uint32_t clusterSize, std::optional<TargetFs> target = std::nullopt);
+    // "A copy onto /media/stick (exfat, 128 KB clusters) would take ...: fits, ..."
+    QString fitSentence() const;
     void walkFinished(const MeasureJob::Result& result);
     // Drops the query or walk under way; the dialog is idle again.
     void abandon();
@@ -82,6 +86,7 @@ private:
     NumberOptions numberOptions;
     std::shared_ptr<DriveSource> driveSource;   // shared with the reference query
     std::vector<std::string> driveRoots;   // the drive items of the reference list
+    std::vector<std::string> driveTypes;   // their filesystem types
     Stage stage = Stage::Idle;
     Pending pending;
     std::unique_ptr<VolumeQueries> referenceQuery;

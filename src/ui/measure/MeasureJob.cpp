@@ -26,6 +26,7 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
     options.threads = 0;
     options.progress = &progress;
     options.shouldStop = [&stop] { return stop.load(); };
+    options.target = request.target;
     auto tree = std::make_shared<FolderTree>();
     options.tree = tree.get();
     MeasureJob::Result result;

@@ -26,6 +26,7 @@ public:
         bool includeSubfolders = true;
         bool allSizes = false;   // all six table sizes; else clusterSize
         uint32_t clusterSize = 0;
+        std::optional<TargetFs> target;   // predict for the reference drive's filesystem
     };
     // One of the two, as the request asked; neither when the walk gave no
     // figure (the folder could not be opened, or memory ran out).

@@ -182,6 +182,9 @@ private slots:
         QCOMPARE(text(*dialog, "filesBox"), QString("3"));
         QCOMPARE(text(*dialog, "totalSizeBox"), QString("8.88 KB"));   // 9098 bytes
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("20.00 KB"));   // 4096 + 8192 + 8192
+        // The drive is ext4: a copy there also takes a block for each folder.
+        QCOMPARE(control(*dialog, "totalDiskUseBox")->toolTip(),
+                 QString("A copy onto / (ext4, 4 KB blocks) would take 28.00 KB: fits, 27.94 GB to spare."));
         QVERIFY(QRegularExpression("^Measure time: \\d+\\.\\d\\d seconds?$")
                     .match(text(*dialog, "measureTimeLabel"))
                     .hasMatch());
@@ -201,6 +204,7 @@ private slots:
         QCOMPARE(text(*dialog, "foldersBox"), QString("0"));
         QCOMPARE(text(*dialog, "filesBox"), QString("2"));
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("64.00 KB"));
+        QCOMPARE(control(*dialog, "totalDiskUseBox")->toolTip(), QString());   // a size: no drive to copy to
     }
 
     void driveUnmountedSinceTheListWasMade()
@@ -278,6 +282,7 @@ private slots:
         QCOMPARE(root.siblingAtColumn(BreakdownModel::DiskUse).data().toString(), QString("20.00 KB"));
         QCOMPARE(model.rowCount(root), 1);   // sub
         QCOMPARE(model.index(0, BreakdownModel::DiskUse, root).data().toString(), QString("8.00 KB"));
+        QVERIFY(text(*window, "noteLabel").startsWith("A copy onto / (ext4, 4 KB blocks) would take 28.00 KB: fits"));
 
         // Measure "sub" from the breakdown: the old window goes with its walk.
         emit window->measureRequested(tree.filePath("sub"));
