@@ -1,7 +1,8 @@
 // Measures one folder at all six cluster sizes and prints the figures: the
 // bare cost of a walk, for comparing against du and find; with "tree", the
-// walk also keeps every folder's figures (what the breakdown costs).
-//     brimvale_bench FOLDER [THREADS [tree]]     THREADS: 0 = one per core (default), 1 = single-threaded
+// walk also keeps every folder's figures (what the breakdown costs), with
+// "target" it also predicts a copy onto exFAT at 128 KiB (what --target costs).
+//     brimvale_bench FOLDER [THREADS [tree|target]]     THREADS: 0 = one per core (default), 1 = single-threaded
 
 #include "core/measure/Measurement.h"
 
@@ -13,15 +14,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4 || (argc == 4 && std::string(argv[3]) != "tree")) {
-        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS [tree]]\n");
+    const std::string extra = argc == 4 ? argv[3] : "";
+    if (argc < 2 || argc > 4 || (argc == 4 && extra != "tree" && extra != "target")) {
+        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS [tree|target]]\n");
         return 2;
     }
     MeasureOptions options;
     options.threads = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     FolderTree tree;
-    if (argc == 4)
+    if (extra == "tree")
         options.tree = &tree;
+    if (extra == "target")
+        options.target = TargetFs{TargetKind::Exfat, 131072};
     const auto start = std::chrono::steady_clock::now();
     const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1], options);
     const FolderUseTable table = result.value_or(FolderUseTable{});

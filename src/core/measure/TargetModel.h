@@ -1,10 +1,13 @@
 #pragma once
 // Will it fit? What a folder's files and folders would occupy once copied
-// onto another filesystem (as a plain recursive copy makes them: regular
-// files and folders; a symbolic link or special file counts as a file of
-// its own size, as the walk counts it, and each name of a hard-linked file
-// as a file of its own). Cluster rounding is most of it; the rest is what
-// each filesystem spends on folders and names:
+// onto another filesystem, as a plain recursive copy (cp -r) makes them:
+// regular files and folders, and each name of a hard-linked file a file of
+// its own. A symbolic link or special file counts as a file of its own size,
+// as the walk counts it: FAT32 and exFAT cannot hold them (the copy reports
+// them and goes on), ext4 keeps a short link in its inode and NTFS (ntfs-3g)
+// as a small reparse point, so the figure is at most a cluster high for each.
+// Cluster rounding is most of it; the rest is what each filesystem spends on
+// folders and names:
 //
 // - FAT32: a file takes whole clusters (none when empty; at most 4 GiB - 1
 //   bytes). A folder is a file of 32-byte entries: "." and "..", and for each
