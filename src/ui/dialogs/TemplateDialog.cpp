@@ -61,7 +61,11 @@ void TemplateDialog::build(const DialogTemplate& t)
         if (!(c.style & Style::TabStop) && c.kind != ControlKind::Label && c.kind != ControlKind::Icon &&
             c.kind != ControlKind::RadioButton)
             widget->setFocusPolicy(Qt::ClickFocus);
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains('&'))
+        // A fixed label names the control after it, as on the platform the
+        // templates come from: its mnemonic reaches it, and a screen reader
+        // speaks the label as the control's name. Labels the program writes
+        // to (they have names) name nothing.
+        if (auto* label = qobject_cast<QLabel*>(widget); label && c.name[0] == '\0' && !label->text().isEmpty())
             pendingBuddy = label;
         const bool focusable = c.kind != ControlKind::Label && c.kind != ControlKind::Icon;
         if (focusable) {

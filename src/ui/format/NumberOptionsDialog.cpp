@@ -29,6 +29,7 @@ NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templ
     decimalPlacesList = find<QComboBox>("decimalPlacesList");
     separatorsBox = find<QCheckBox>("separatorsBox");
     otherSeparatorBox = find<QLineEdit>("otherSeparatorBox");
+    otherSeparatorBox->setAccessibleName("Other separator");   // the option before it is its label
     for (size_t i = 0; i < std::size(kOptionButtons); ++i)
         optionButtons[i] = find<QRadioButton>(kOptionButtons[i].second);
 

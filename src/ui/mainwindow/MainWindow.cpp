@@ -40,6 +40,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
       sizeDefinitionBox(new ReadOnlyEdit), placement(std::make_unique<WindowPlacement>(profile, *this))
 {
     attachControl("driveList", driveList);
+    driveList->setAccessibleName("Drives");   // no label of its own
     driveList->setModel(driveModel);
     attachControl("sizeDefinitionBox", sizeDefinitionBox);
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);

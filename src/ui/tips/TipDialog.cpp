@@ -16,6 +16,7 @@ TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     : TemplateDialog(templates::tipOfTheDay(), parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
 {
     attachControl("tipTextBox", textBox);
+    textBox->setAccessibleName("Tip");   // no label of its own
     textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     showTipsBox = find<QCheckBox>("showTipsBox");
     tipTitleLabel = find<QLabel>("tipTitleLabel");

@@ -7,6 +7,7 @@
 TopicDialog::TopicDialog(const std::vector<std::string>& titleList, QWidget* parent)
     : TemplateDialog(templates::topicChooser(), parent), titles(titleList), topicList(find<QListWidget>("topicList"))
 {
+    topicList->setAccessibleName("Topics");   // no label of its own
     connect(topicList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 

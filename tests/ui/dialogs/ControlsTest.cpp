@@ -1,4 +1,8 @@
 #include "ui/about/AboutDialog.h"
+#include "ui/format/NumberOptionsDialog.h"
+#include "ui/format/SizeDefinitionDialog.h"
+#include "ui/measure/SizeTableDialog.h"
+#include "ui/tips/TopicDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
@@ -13,6 +17,7 @@
 #include "support/MemoryStore.h"
 #include "support/QtTestMain.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -86,6 +91,50 @@ private slots:
                               "previousButton", "nextButton", "lastButton"}));
         AboutDialog about;
         QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton"}));
+    }
+
+    // A screen reader speaks a name for every control the focus can reach:
+    // its label's text (through its buddy) or a name of its own.
+    void everyControlHasAnAccessibleName()
+    {
+        MemoryStore store;
+        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
+        SizeTableTexts texts;
+        texts.fill("1");
+        const std::vector<std::string> topics{"Tips"};   // the topic chooser keeps a reference
+        std::vector<std::unique_ptr<QWidget>> dialogs;
+        dialogs.push_back(std::make_unique<MainWindow>(store, drives));
+        dialogs.push_back(std::make_unique<NumberOptionsDialog>());
+        dialogs.push_back(std::make_unique<SizeDefinitionDialog>());
+        dialogs.push_back(std::make_unique<MeasureDialog>(NumberOptions{}, drives));
+        dialogs.push_back(std::make_unique<SizeTableDialog>(texts));
+        dialogs.push_back(std::make_unique<TipDialog>());
+        dialogs.push_back(std::make_unique<TopicDialog>(topics));
+        dialogs.push_back(std::make_unique<AboutDialog>());
+        QStringList unnamed;
+        for (const auto& dialog : dialogs) {
+            // The main window's start (the tip of the day) stays out of it.
+            if (auto* templated = qobject_cast<TemplateDialog*>(dialog.get()); templated && dialog != dialogs.front())
+                templated->ensureInitialised();
+            for (QWidget* child : dialog->findChildren<QWidget*>()) {
+                if (!(child->focusPolicy() & Qt::TabFocus) || child->isWindow() ||
+                    qobject_cast<QAbstractButton*>(child->parentWidget()) || child->objectName().isEmpty())
+                    continue;
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
+                if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << dialog->windowTitle() + ": " + child->objectName();
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        // Named by the label before them; a label the program writes to names nothing.
+        const auto name = [&dialogs](size_t dialog, const char* control) {
+            return QAccessible::queryAccessibleInterface(::control(*dialogs[dialog], control))->text(QAccessible::Name);
+        };
+        QVERIFY(name(3, "folderBox").startsWith("Enter the full path of the folder"));
+        QCOMPARE(name(3, "foldersBox"), QString("Folders:"));
+        QCOMPARE(name(4, "diskUse512Box"), QString("512 B Clusters:"));
+        QCOMPARE(name(5, "tipTextBox"), QString("Tip"));
+        QCOMPARE(name(0, "driveList"), QString("Drives"));
     }
 
     void nothingIsClippedOrOutside()
