@@ -99,6 +99,15 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
     return result;
 }
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 uint64_t jsonNumber(const std::string& json, const std::string& key, size_t from = 0)
 {
     const size_t at = json.find("\"" + key + "\": ", from);
@@ -516,10 +525,7 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
 
     const Outcome text = run({"measure", root, "--cluster-size", "4K", "--depth", "1", "--no-progress"});
     ASSERT_EQ(text.status, 0) << text.err;
-    std::vector<std::string> lines;
-    std::istringstream in(text.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = linesOf(text.out);
     ASSERT_EQ(lines.size(), 5u) << text.out;   // the headings, the root and its three subfolders; not big/inner
     EXPECT_NE(lines[0].find("Disk Use"), std::string::npos);
     EXPECT_NE(lines[0].find("Slack"), std::string::npos);
@@ -554,10 +560,7 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     // Own disk use: big/inner 12 KB, then big and the odd folder at 8 KB (tree order).
     const Outcome top = run({"measure", root, "--cluster-size", "4K", "--top", "2", "--no-progress"});
     ASSERT_EQ(top.status, 0) << top.err;
-    std::vector<std::string> topLines;
-    std::istringstream topIn(top.out);
-    for (std::string line; std::getline(topIn, line);)
-        topLines.push_back(line);
+    const std::vector<std::string> topLines = linesOf(top.out);
     ASSERT_EQ(topLines.size(), 3u) << top.out;
     EXPECT_TRUE(topLines[1].ends_with("  " + root + "/big/inner")) << top.out;
     EXPECT_TRUE(topLines[2].ends_with("  " + root + "/big")) << top.out;

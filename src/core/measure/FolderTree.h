@@ -42,6 +42,12 @@ struct LargeFile {
     std::array<uint64_t, 6> diskUse{};
 };
 
+// `part` as a share of `whole`, 0 to 1; 0 when the whole is empty.
+inline double shareOf(uint64_t part, uint64_t whole)
+{
+    return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
+}
+
 // What a breakdown ranks by: size (for folders, disk use at a cluster size),
 // or slack, what cluster rounding wastes (disk use less size).
 enum class Rank { Size, Slack };

@@ -572,9 +572,7 @@ private:
     // A file's share of the target: its own clusters, and its name in the folder.
     void predictFor(const TargetFs& target, const FolderEntry& entry, FolderEntries& names)
     {
-        const std::string_view name(entry.name);
-        names.add(name);
-        counter.extras.targetBytes += predictFile(target, entry.size, utf16Length(name));
+        counter.extras.targetBytes += predictFile(target, entry.size, names.add(entry.name));
         if (entry.size > largestFile(target.kind))
             ++counter.extras.targetTooLarge;
     }

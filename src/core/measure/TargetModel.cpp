@@ -142,7 +142,7 @@ uint64_t utf16Length(std::string_view name)
     return units;
 }
 
-void FolderEntries::add(std::string_view name)
+uint64_t FolderEntries::add(std::string_view name)
 {
     const uint64_t units = utf16Length(name);
     ++count;
@@ -150,6 +150,7 @@ void FolderEntries::add(std::string_view name)
     exfatSlots += 2 + divideUp(units, 15);
     ext4Bytes += roundUp(8 + name.size(), 4);
     ntfsIndexBytes += roundUp(16 + 66 + 2 * units, 8);
+    return units;
 }
 
 uint64_t predictFile(const TargetFs& target, uint64_t size, uint64_t nameUnits)

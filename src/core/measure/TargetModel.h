@@ -64,7 +64,9 @@ struct FolderEntries {
     uint64_t ext4Bytes = 0;   // directory entry bytes on ext4, "." and ".." aside
     uint64_t ntfsIndexBytes = 0;   // index entry bytes on NTFS
 
-    void add(std::string_view name);   // raw bytes, as the system gives them
+    // Adds a name (raw bytes, as the system gives them); gives its length
+    // in UTF-16 units.
+    uint64_t add(std::string_view name);
 };
 
 // What one file of `size` bytes named `nameUnits` UTF-16 units long takes there.

@@ -42,6 +42,7 @@ struct MapItem {
     uint64_t diskUse = 0;
     uint64_t totalBytes = 0;
     uint64_t slack() const { return diskUse - totalBytes; }
+    double slackShare() const { return shareOf(slack(), diskUse); }
 };
 
 // The items of `folder` with some disk use at sizeIndex, most first (equal

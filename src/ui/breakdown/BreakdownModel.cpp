@@ -17,9 +17,7 @@ QString text(const std::string& s)
 // Slack as a share of disk use, 0 to 1.
 double slackShare(const FolderTree& tree, const FolderFigures& figures, size_t size)
 {
-    return figures.diskUse[size] == 0
-        ? 0.0
-        : static_cast<double>(tree.slack(figures, size)) / static_cast<double>(figures.diskUse[size]);
+    return shareOf(tree.slack(figures, size), figures.diskUse[size]);
 }
 }   // namespace
 
@@ -181,9 +179,7 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
     const uint32_t node = nodeOf(index);
     const FolderFigures& sub = tree.nodes[node].subtree;
     const uint64_t parentUse = tree.nodes[tree.nodes[node].parent].subtree.diskUse[size];
-    const double share = node == 0 ? 1.0
-        : parentUse == 0           ? 0.0
-                                   : static_cast<double>(sub.diskUse[size]) / static_cast<double>(parentUse);
+    const double share = node == 0 ? 1.0 : shareOf(sub.diskUse[size], parentUse);
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
     switch (role) {

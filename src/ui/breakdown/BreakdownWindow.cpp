@@ -197,8 +197,7 @@ void BreakdownWindow::updateSummary()
     const FolderFigures& all = tree->nodes[0].subtree;
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t slack = tree->slack(all, size);
-    const double share =
-        all.diskUse[size] == 0 ? 0 : 100.0 * static_cast<double>(slack) / static_cast<double>(all.diskUse[size]);
+    const double share = 100 * shareOf(slack, all.diskUse[size]);
     summaryLabel->setText(QString("%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).")
                               .arg(sizeText(numbers, all.diskUse[size]),
                                    QString::fromStdString(formatter.formatSize(tree->clusterSizes[size], true, false)),

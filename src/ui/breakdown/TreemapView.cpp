@@ -48,7 +48,6 @@ QColor mapColour(MapItem::Kind kind, double slackShare, const QPalette& palette)
 TreemapView::TreemapView(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(200, 150);
-    setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -127,8 +126,7 @@ QString TreemapView::describe(const MapItem& item) const
     const auto sizeText = [&](uint64_t bytes) {
         return QString::fromStdString(formatter.formatSize(bytes, base1024, true));
     };
-    const double share =
-        item.diskUse == 0 ? 0 : 100.0 * static_cast<double>(item.slack()) / static_cast<double>(item.diskUse);
+    const double share = 100 * item.slackShare();
     QString text = itemName(item) + "\n";
     text += "Disk Use: " + sizeText(item.diskUse) + "\n";
     text += "Size: " + sizeText(item.totalBytes) + "\n";
@@ -162,10 +160,7 @@ void TreemapView::paintEvent(QPaintEvent*)
         if (tile.rect.width() < 1 || tile.rect.height() < 1)
             continue;
         const QRect area(tile.rect.left, tile.rect.top, tile.rect.width(), tile.rect.height());
-        const double share = tile.item.diskUse == 0
-            ? 0
-            : static_cast<double>(tile.item.slack()) / static_cast<double>(tile.item.diskUse);
-        const QColor fill = mapColour(tile.item.kind, share, colours);
+        const QColor fill = mapColour(tile.item.kind, tile.item.slackShare(), colours);
         // One pixel of the background between neighbours shows the edges.
         const QRect inner = area.adjusted(0, 0, area.width() > 2 ? -1 : 0, area.height() > 2 ? -1 : 0);
         painter.fillRect(inner, fill);
