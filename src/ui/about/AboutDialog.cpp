@@ -4,22 +4,49 @@
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/dialogs/SystemServices.h"
 #include "BuildSettings.h"
-#include "ui/dialogs/DialogTemplates.h"
+#include "Version.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
-AboutDialog::AboutDialog(QWidget* parent)
-    : TemplateDialog(templates::about(), parent), link(new LinkLabel), address(new ReadOnlyEdit)
+AboutDialog::AboutDialog(QWidget* parent) : Dialog(parent), link(new LinkLabel), address(new ReadOnlyEdit)
 {
-    attachControl("supportAddressBox", address);
+    setWindowTitle(tr("About Brimvale"));
+    QLabel* icon = addIcon();
+    QLabel* version = addLabel(tr("Brimvale Version %1").arg(BRIMVALE_VERSION));
+    QLabel* rights = addLabel(QStringLiteral(BRIMVALE_RIGHTS_NOTICE));
+    QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
+    makeDefault(ok);
+    add("supportAddressBox", address);
+    QLabel* support = addLabel(tr("For technical support, send e-mail to:"), address);
     address->setText(BRIMVALE_SUPPORT_ADDRESS);
     address->setCursorPosition(0);
+    setBaseSize(address, 68);
+    QPushButton* copy = addButton("copyButton", tr("&Copy"));
     // No target of its own: the link opens the page its text names.
-    link->setText(find<QLabel>("productLink")->text());
+    add("productLink", link);
+    link->setText(QStringLiteral(BRIMVALE_PRODUCT_PAGE));
     link->setLinkTarget(QString());
-    attachControl("productLink", link);
-    connect(find<QPushButton>("copyButton"), &QPushButton::clicked, this, &AboutDialog::onCopy);
+    connect(copy, &QPushButton::clicked, this, &AboutDialog::onCopy);
+
+    // The icon on the left; the texts beside it; OK and Copy on the right,
+    // Copy on the address's line.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(columnsWidth(2));
+    grid->setVerticalSpacing(rowGap());
+    grid->addWidget(icon, 0, 0, 2, 1);
+    grid->addWidget(version, 0, 1);
+    grid->addWidget(rights, 1, 1);
+    grid->addWidget(ok, 0, 2, Qt::AlignTop);
+    grid->setRowMinimumHeight(2, fontMetrics().height() / 2);
+    grid->addWidget(support, 3, 1);
+    grid->addWidget(address, 4, 1);
+    grid->addWidget(copy, 4, 2);
+    grid->setRowMinimumHeight(5, fontMetrics().height() / 2);
+    grid->addWidget(link, 6, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    setDialogLayout(grid);
 }
 
 void AboutDialog::onCopy()
@@ -29,5 +56,5 @@ void AboutDialog::onCopy()
     address->setSelection(0, 0);
     address->deselect();
     address->setCursorPosition(0);
-    showMessageBox(this, "This e-mail address has been copied to the Clipboard.", MessageIcon::Information);
+    showMessageBox(this, tr("This e-mail address has been copied to the Clipboard."), MessageIcon::Information);
 }

@@ -2,12 +2,12 @@
 // The About box: name and version, rights notice, the support address with
 // a Copy button, and a link to the product page.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 
 class ReadOnlyEdit;
 class LinkLabel;
 
-class AboutDialog : public TemplateDialog {
+class AboutDialog : public Dialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget* parent = nullptr);

@@ -5,6 +5,4 @@ namespace strings {
 // The title of every message box, and the application name the settings
 // are stored under.
 inline constexpr const char* appTitle = "Brimvale";
-// The About item of the main window's window menu.
-inline constexpr const char* aboutMenuItem = "&About Brimvale...\tCtrl+A";
 }   // namespace strings

@@ -1,8 +1,11 @@
 #include "ui/format/NumberOptionsDialog.h"
 
-#include "ui/dialogs/DialogTemplates.h"
-
+#include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,14 +27,59 @@ const std::pair<SeparatorChoice, const char*> kOptionButtons[] = {
 };
 }   // namespace
 
-NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : TemplateDialog(templates::numberOptions(), parent)
+NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : Dialog(parent)
 {
-    decimalPlacesList = find<QComboBox>("decimalPlacesList");
-    separatorsBox = find<QCheckBox>("separatorsBox");
-    otherSeparatorBox = find<QLineEdit>("otherSeparatorBox");
-    otherSeparatorBox->setAccessibleName("Other separator");   // the option before it is its label
+    setWindowTitle(tr("Number Options"));
+    decimalPlacesList = addList("decimalPlacesList", {"0", "1", "2", "3"}, true);
+    decimalPlacesList->setMinimumContentsLength(2);
+    QLabel* places = addLabel(tr("Decimal &Places:"), decimalPlacesList);
+    separatorsBox = addCheckBox("separatorsBox", tr("&Insert thousands separators."));
+    const std::pair<const char*, QString> options[] = {
+        {"commaOption", tr("&Comma")},
+        {"spaceOption", tr("&Space")},
+        {"dotOption", tr("&Dot")},
+        {"otherOption", tr("&Other:")},
+    };
+    auto* group = new QButtonGroup(this);   // one choice; Tab reaches the group, arrows its options
+    for (const auto& [name, text] : options)
+        group->addButton(add(name, new QRadioButton(text)));
+    otherSeparatorBox = addEdit("otherSeparatorBox");
+    otherSeparatorBox->setAccessibleName(tr("Other separator"));   // the option before it is its label
+    otherSeparatorBox->setAlignment(Qt::AlignCenter);
+    otherSeparatorBox->setFixedWidth(columnsWidth(7));
+    QLabel* note = addWrappedLabel(
+        tr("Note: The decimal symbol will be a comma when the thousands separator is not a comma."), 50);
+    QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
+    makeDefault(ok);
+    QPushButton* cancel = addButton("cancelButton", tr("Cancel"), ButtonRole::Reject);
     for (size_t i = 0; i < std::size(kOptionButtons); ++i)
         optionButtons[i] = find<QRadioButton>(kOptionButtons[i].second);
+
+    auto* placesRow = new QHBoxLayout;
+    placesRow->addWidget(places);
+    placesRow->addWidget(decimalPlacesList);
+    placesRow->addStretch();
+    // The options sit under the check box, indented, two to a row.
+    auto* choices = new QGridLayout;
+    choices->setContentsMargins(columnsWidth(3), 0, 0, 0);
+    choices->addWidget(find<QRadioButton>("commaOption"), 0, 0);
+    choices->addWidget(find<QRadioButton>("spaceOption"), 0, 1);
+    choices->addWidget(find<QRadioButton>("dotOption"), 1, 0);
+    auto* other = new QHBoxLayout;
+    other->addWidget(find<QRadioButton>("otherOption"));
+    other->addWidget(otherSeparatorBox);
+    other->addStretch();
+    choices->addLayout(other, 1, 1);
+    choices->setVerticalSpacing(rowGap());
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(rowGap());
+    layout->addLayout(placesRow);
+    layout->addSpacing(rowGap());
+    layout->addWidget(separatorsBox);
+    layout->addLayout(choices);
+    layout->addWidget(note);
+    layout->addLayout(buttonRow({ok, cancel}));
+    setDialogLayout(layout);
 
     otherSeparatorBox->setValidator(new OneCharacterValidator(otherSeparatorBox));
     connect(separatorsBox, &QCheckBox::clicked, this, &NumberOptionsDialog::updateEnabling);
@@ -73,5 +121,5 @@ void NumberOptionsDialog::done(int result)
         thousandsSeparator = separatorFromChoice(choice(), otherSeparatorBox->text().toStdString());
         groupThousands = separatorsBox->isChecked();
     }
-    TemplateDialog::done(result);
+    Dialog::done(result);
 }

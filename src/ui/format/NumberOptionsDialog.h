@@ -1,7 +1,7 @@
 #pragma once
 // Decimal places, whether to insert thousands separators, and which one.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 #include "core/format/NumberChoices.h"
 
 #include <array>
@@ -11,7 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-class NumberOptionsDialog : public TemplateDialog {
+class NumberOptionsDialog : public Dialog {
     Q_OBJECT
 public:
     explicit NumberOptionsDialog(QWidget* parent = nullptr);

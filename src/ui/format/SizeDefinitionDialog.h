@@ -1,11 +1,11 @@
 #pragma once
 // Whether KB, MB, GB and TB are powers of 1000 or of 1024.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 
 class QComboBox;
 
-class SizeDefinitionDialog : public TemplateDialog {
+class SizeDefinitionDialog : public Dialog {
     Q_OBJECT
 public:
     explicit SizeDefinitionDialog(QWidget* parent = nullptr);

@@ -8,7 +8,6 @@
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/DriveTableModel.h"
 #include "ui/measure/MeasureDialog.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/StringTable.h"
 #include "ui/mainwindow/WindowCommand.h"
 #include "ui/tips/TipDialog.h"
@@ -16,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,30 +36,60 @@ constexpr int kMaxColumnWidth = 4096;
 }   // namespace
 
 MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drives, QWidget* parent)
-    : TemplateDialog(templates::mainWindow(), parent), store(profile), driveSource(std::move(drives)),
+    : Dialog(parent, true), store(profile), driveSource(std::move(drives)),
       driveModel(new DriveTableModel(driveSource, this)), driveList(new DriveListView),
       sizeDefinitionBox(new ReadOnlyEdit), placement(std::make_unique<WindowPlacement>(profile, *this))
 {
-    attachControl("driveList", driveList);
-    driveList->setAccessibleName("Drives");   // no label of its own
+    setWindowTitle(QString::fromUtf8(strings::appTitle));
+    removableBox = addCheckBox("removableBox", tr("Include &removable disks or drives."));
+    networkBox = addCheckBox("networkBox", tr("Include &network drives."));
+    cdDvdBox = addCheckBox("cdDvdBox", tr("Include &CD/DVD drives."));
+    ramDiskBox = addCheckBox("ramDiskBox", tr("Include R&AM disks."));
+    add("driveList", driveList);
+    QLabel* drivesLabel = addLabel(tr("&Drive Information:"), driveList);
+    driveList->setAccessibleName(tr("Drive Information"));   // a table does not read its label
     driveList->setModel(driveModel);
-    attachControl("sizeDefinitionBox", sizeDefinitionBox);
+    setBaseSize(driveList, 72, 11);
+    add("sizeDefinitionBox", sizeDefinitionBox);
+    QLabel* definitionLabel = addLabel(tr("Size Definition:"), sizeDefinitionBox);
+    definitionLabel->setObjectName("sizeDefinitionLabel");
     sizeDefinitionBox->setAlignment(Qt::AlignCenter);
-    removableBox = find<QCheckBox>("removableBox");
-    networkBox = find<QCheckBox>("networkBox");
-    cdDvdBox = find<QCheckBox>("cdDvdBox");
-    ramDiskBox = find<QCheckBox>("ramDiskBox");
-    // The list takes the room a larger window gives; the lines below it keep
-    // their distance to the bottom, the buttons to their edges.
-    makeResizable({{"driveList", GrowWide | GrowTall},
-                   {"sizeDefinitionLabel", FollowBottom},
-                   {"sizeDefinitionBox", FollowBottom},
-                   {"sizeDefinitionNote", FollowBottom},
-                   {"refreshButton", FollowBottom},
-                   {"measureButton", FollowBottom | FollowCentre},
-                   {"closeButton", FollowBottom | FollowRight}});
+    sizeDefinitionBox->setFocusPolicy(Qt::ClickFocus);   // a figure to read, not a stop on the way
+    sizeDefinitionBox->setFixedWidth(columnsWidth(13));
+    QLabel* definitionNote = addNamedLabel("sizeDefinitionNote", tr("bytes per kilobyte  (Set with Ctrl+D.)"));
+    QPushButton* refresh = addButton("refreshButton", tr("R&efresh"));
+    QPushButton* measure = addButton("measureButton", tr("&Measure..."));
+    QPushButton* close = addButton("closeButton", tr("Close"), ButtonRole::Accept);
+    makeDefault(close);
 
-    connect(find<QPushButton>("refreshButton"), &QPushButton::clicked, this, &MainWindow::onRefresh);
+    // The options two by two; the list takes the room a larger window
+    // gives; the size definition and the buttons keep to the bottom, the
+    // buttons to the left, the middle and the right.
+    auto* options = new QGridLayout;
+    options->addWidget(removableBox, 0, 0);
+    options->addWidget(networkBox, 0, 1);
+    options->addWidget(cdDvdBox, 1, 0);
+    options->addWidget(ramDiskBox, 1, 1);
+    auto* definition = new QHBoxLayout;
+    definition->addWidget(definitionLabel);
+    definition->addWidget(sizeDefinitionBox);
+    definition->addWidget(definitionNote, 1);
+    auto* buttons = new QGridLayout;
+    buttons->setColumnStretch(0, 1);
+    buttons->setColumnStretch(2, 1);
+    buttons->addWidget(refresh, 0, 0, Qt::AlignLeft);
+    buttons->addWidget(measure, 0, 1);
+    buttons->addWidget(close, 0, 2, Qt::AlignRight);
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(options);
+    layout->addWidget(drivesLabel);
+    layout->addWidget(driveList, 1);
+    layout->addLayout(definition);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addLayout(buttons);
+    setDialogLayout(layout, true);
+
+    connect(refresh, &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
         connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
     connect(driveList, &DriveListView::selectionChosen, this,
@@ -66,7 +97,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     // Selected rows that went with their mounts leave the totals' scope.
     connect(driveModel, &QAbstractItemModel::rowsRemoved, this,
             [this] { driveModel->updateTotals(driveList->selectedRows()); });
-    connect(find<QPushButton>("measureButton"), &QPushButton::clicked, this, [this] { openMeasure(); });
+    connect(measure, &QPushButton::clicked, this, [this] { openMeasure(); });
 
     auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(altSpace, &QShortcut::activated, this, [this] { showWindowMenu(mapToGlobal(QPoint(0, 0))); });
@@ -112,7 +143,7 @@ void MainWindow::initDialog()
     // recalling is off) shows before the start-up tip, which centres on it;
     // with nothing to place it by, it stays hidden until the tip is done.
     const bool inPlace = !startup.recallsWindowPosition() || placement->restore(false);
-    placeAnchoredControls();   // the restored size, before the widths below
+    layout()->activate();   // the restored size, before the widths below
 
     const std::optional<std::vector<int>> widths =
         startup.recallsColumnWidths() ? loadColumnWidths(store, kColumnWidthsSection, kDriveColumnCount) : std::nullopt;
@@ -161,7 +192,7 @@ void MainWindow::openMeasure(const QString& folder)
 
 void MainWindow::showEvent(QShowEvent* event)
 {
-    TemplateDialog::showEvent(event);
+    Dialog::showEvent(event);
     // The window manager frames the window a moment after it shows.
     for (int delay : {0, 250})
         QTimer::singleShot(delay, this, [this] {
@@ -191,7 +222,7 @@ void MainWindow::fitColumns()
 
 void MainWindow::moveEvent(QMoveEvent* event)
 {
-    TemplateDialog::moveEvent(event);
+    Dialog::moveEvent(event);
     // A window manager that frames the window moves it (or resizes it) then.
     if (placement)
         placement->settleFrame();
@@ -199,7 +230,7 @@ void MainWindow::moveEvent(QMoveEvent* event)
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
-    TemplateDialog::resizeEvent(event);
+    Dialog::resizeEvent(event);
     if (placement)
         placement->settleFrame();
     if (automaticWidths)
@@ -209,35 +240,35 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::buildWindowMenu()
 {
     menu = new QMenu(this);
-    QAction* restore = menu->addAction("&Restore", this, [this] { showNormal(); });
+    QAction* restore = menu->addAction(tr("&Restore"), this, [this] { showNormal(); });
     restore->setEnabled(false);
-    menu->addAction("&Move", this, [this] {
+    menu->addAction(tr("&Move"), this, [this] {
         if (windowHandle())
             windowHandle()->startSystemMove();
     });
-    menu->addAction("Mi&nimize", this, [this] { showMinimized(); });
+    menu->addAction(tr("Mi&nimize"), this, [this] { showMinimized(); });
     menu->addSeparator();
-    menu->addAction("&Close", this, [this] { reject(); });
+    menu->addAction(tr("&Close"), this, [this] { reject(); });
 
-    const auto add = [this](WindowCommand command, const char* text) {
-        QAction* action = menu->addAction(QString::fromUtf8(text));
+    const auto add = [this](WindowCommand command, const QString& text) {
+        QAction* action = menu->addAction(text);
         action->setData(static_cast<int>(command));
         connect(action, &QAction::triggered, this, [this, command] { runWindowCommand(command); });
         return action;
     };
     menu->addSeparator();
-    add(WindowCommand::NumberOptions, "&Set Number Options...\tCtrl+N");
-    add(WindowCommand::SizeDefinition, "Set Size &Definition...\tCtrl+D");
+    add(WindowCommand::NumberOptions, tr("&Set Number Options...\tCtrl+N"));
+    add(WindowCommand::SizeDefinition, tr("Set Size &Definition...\tCtrl+D"));
     menu->addSeparator();
-    QAction* widths = add(WindowCommand::RecallWidths, "Recall Column &Widths\tCtrl+W");
+    QAction* widths = add(WindowCommand::RecallWidths, tr("Recall Column &Widths\tCtrl+W"));
     widths->setCheckable(true);
     widths->setChecked(startup.recallsColumnWidths());
-    QAction* position = add(WindowCommand::RecallPosition, "Recall Window &Position\tCtrl+P");
+    QAction* position = add(WindowCommand::RecallPosition, tr("Recall Window &Position\tCtrl+P"));
     position->setCheckable(true);
     position->setChecked(startup.recallsWindowPosition());
     menu->addSeparator();
-    add(WindowCommand::TipOfTheDay, "Show &Tip of the Day...\tCtrl+T");
-    add(WindowCommand::About, strings::aboutMenuItem);
+    add(WindowCommand::TipOfTheDay, tr("Show &Tip of the Day...\tCtrl+T"));
+    add(WindowCommand::About, tr("&About Brimvale...\tCtrl+A"));
 }
 
 QAction* MainWindow::menuCommand(WindowCommand command) const
@@ -277,7 +308,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    TemplateDialog::changeEvent(event);
+    Dialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && menu != nullptr) {
         const bool minimized = isMinimized();
         menuItemAt(0)->setEnabled(minimized);
@@ -304,7 +335,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return TemplateDialog::eventFilter(watched, event);
+    return Dialog::eventFilter(watched, event);
 }
 
 void MainWindow::runWindowCommand(WindowCommand command)
@@ -405,7 +436,7 @@ void MainWindow::showTipOfTheDay()
 void MainWindow::done(int result)
 {
     saveOnExit();
-    TemplateDialog::done(result);
+    Dialog::done(result);
 }
 
 void MainWindow::saveOnExit()

@@ -4,7 +4,7 @@
 // widths and its placement when it ends.
 
 #include "core/settings/Settings.h"
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/mainwindow/WindowCommand.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "core/volume/DriveTable.h"
@@ -20,7 +20,7 @@ class QMenu;
 class QTimer;
 class MountWatch;
 
-class MainWindow : public TemplateDialog {
+class MainWindow : public Dialog {
     Q_OBJECT
 public:
     MainWindow(ProfileStore& store, std::shared_ptr<DriveSource> drives, QWidget* parent = nullptr);

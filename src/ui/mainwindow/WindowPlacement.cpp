@@ -1,6 +1,6 @@
 #include "ui/mainwindow/WindowPlacement.h"
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -102,7 +102,7 @@ bool WindowPlacement::restore(bool minimized)
     }
     if (mayPlaceItself()) {
         window.move(p.x1, p.y1);
-        if (auto* dialog = qobject_cast<TemplateDialog*>(&window))
+        if (auto* dialog = qobject_cast<Dialog*>(&window))
             dialog->setPlaced(true);
     }
     if (minimized || showsMinimized(p.showState))

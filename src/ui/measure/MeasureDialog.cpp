@@ -4,12 +4,13 @@
 #include "core/measure/MeasureInput.h"
 #include "core/volume/VolumeQueries.h"
 #include "ui/breakdown/BreakdownWindow.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/SystemServices.h"
 #include "ui/measure/SizeTableDialog.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -25,27 +26,91 @@ const char* const kSizeItems[] = {"512 B", "2 KB", "4 KB", "8 KB", "16 KB", "32 
 }   // namespace
 
 MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<DriveSource> drives, QWidget* parent)
-    : TemplateDialog(templates::measure(), parent), numberOptions(options), driveSource(std::move(drives))
+    : Dialog(parent), numberOptions(options), driveSource(std::move(drives))
 {
+    setWindowTitle(tr("Measures Folder Disk Use"));
+    folderBox = addEdit("folderBox");
+    QLabel* intro = addWrappedLabel(tr("Enter the full path of the folder whose disk space you would like to measure "
+                                       "accurately relative to the selected reference drive or size."),
+                                    70);
+    intro->setBuddy(folderBox);
+    browseButton = addButton("browseButton", tr("&Browse..."));
+    subfoldersBox = addCheckBox("subfoldersBox", tr("&Include subfolders."));
+    referenceList = addList("referenceList");
+    // As wide as a short mount path; the open list shows longer ones whole.
+    referenceList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    referenceList->setMinimumWidth(columnsWidth(15));
+    QLabel* reference = addLabel(tr("&Reference Drive or Size:"), referenceList);
+    measureButton = addButton("measureButton", tr("&Measure"));
+    makeDefault(measureButton);
+    clusterSizeLabel = addNamedLabel("clusterSizeLabel");
+    clusterSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* contains = addLabel(tr("The above folder contains:"));
+    measureTimeLabel = addNamedLabel("measureTimeLabel");
+    measureTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto resultBox = [this](const char* name) {
-        auto* box = new ReadOnlyEdit;
-        attachControl(name, box);
+        auto* box = add(name, new ReadOnlyEdit);
         box->setBackgroundColor(QColor(225, 225, 225));
+        setBaseSize(box, 16);
         return box;
     };
     foldersBox = resultBox("foldersBox");
-    filesBox = resultBox("filesBox");
+    QLabel* folders = addLabel(tr("&Folders:"), foldersBox);
     totalSizeBox = resultBox("totalSizeBox");
+    QLabel* totalSize = addLabel(tr("Total File &Sizes:"), totalSizeBox);
+    filesBox = resultBox("filesBox");
+    QLabel* files = addLabel(tr("Fi&les:"), filesBox);
     totalDiskUseBox = resultBox("totalDiskUseBox");
-    folderBox = find<QLineEdit>("folderBox");
-    browseButton = find<QPushButton>("browseButton");
-    subfoldersBox = find<QCheckBox>("subfoldersBox");
-    referenceList = find<QComboBox>("referenceList");
-    measureButton = find<QPushButton>("measureButton");
-    breakdownButton = find<QPushButton>("breakdownButton");
+    QLabel* totalDiskUse = addLabel(tr("Total Disk &Use:"), totalDiskUseBox);
+    QPushButton* close = addButton("closeButton", tr("Close"), ButtonRole::Reject);
+    // Where the space of the last measurement goes; enabled once there is one.
+    breakdownButton = addButton("breakdownButton", tr("Break&down..."));
     breakdownButton->setEnabled(false);
-    clusterSizeLabel = find<QLabel>("clusterSizeLabel");
-    measureTimeLabel = find<QLabel>("measureTimeLabel");
+
+    // Folder box and Browse; the choices; then the results in two columns,
+    // labels before their boxes.
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(rowGap());
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(folderBox, 0, 0, 1, 3);
+    grid->addWidget(browseButton, 0, 3);
+    grid->setRowMinimumHeight(1, fontMetrics().height() / 2);
+    grid->addWidget(subfoldersBox, 2, 0, 1, 2);
+    grid->addWidget(reference, 2, 2, Qt::AlignRight);
+    grid->addWidget(referenceList, 2, 3);
+    grid->setRowMinimumHeight(5, fontMetrics().height() / 2);
+    grid->addWidget(folders, 6, 0);
+    grid->addWidget(foldersBox, 6, 1);
+    grid->addWidget(totalSize, 6, 2, Qt::AlignRight);
+    grid->addWidget(totalSizeBox, 6, 3);
+    grid->addWidget(files, 7, 0);
+    grid->addWidget(filesBox, 7, 1);
+    grid->addWidget(totalDiskUse, 7, 2, Qt::AlignRight);
+    grid->addWidget(totalDiskUseBox, 7, 3);
+    // A button in the middle of its row with a text or a button on the right:
+    // the side columns share the width equally, so the middle stays centred.
+    const auto centredRow = [](QWidget* middle, QWidget* right) {
+        auto* row = new QGridLayout;
+        row->setColumnStretch(0, 1);
+        row->setColumnStretch(2, 1);
+        row->addWidget(middle, 0, 1);
+        row->addWidget(right, 0, 2, Qt::AlignRight);
+        return row;
+    };
+    grid->addLayout(centredRow(measureButton, clusterSizeLabel), 3, 0, 1, 4);
+    auto* containsRow = new QHBoxLayout;
+    containsRow->addWidget(contains);
+    containsRow->addStretch();
+    containsRow->addWidget(measureTimeLabel);
+    grid->addLayout(containsRow, 4, 0, 1, 4);
+    grid->setRowMinimumHeight(8, fontMetrics().height() / 2);
+    grid->addLayout(centredRow(close, breakdownButton), 9, 0, 1, 4);
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(rowGap());
+    layout->addWidget(intro);
+    layout->addLayout(grid);
+    setDialogLayout(layout);
 
     folderBox->setMaxLength(static_cast<int>(kMaxFolderText));
     connect(folderBox, &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
@@ -71,7 +136,7 @@ void MeasureDialog::initDialog()
     }
     for (const char* item : kSizeItems)
         list->addItem(item);
-    list->addItem("All Sizes");
+    list->addItem(tr("All Sizes"));
     if (selected < 0 && !driveRoots.empty())
         selected = 0;
     list->setCurrentIndex(selected);
@@ -113,14 +178,14 @@ void MeasureDialog::clearResults()
 void MeasureDialog::setBusy(bool on)
 {
     stage = on ? Stage::Measuring : Stage::Idle;
-    measureButton->setText(on ? "S&top" : "&Measure");
+    measureButton->setText(on ? tr("S&top") : tr("&Measure"));
     for (QWidget* control : std::initializer_list<QWidget*>{folderBox, browseButton, subfoldersBox, referenceList})
         control->setEnabled(!on);
 }
 
 void MeasureDialog::onBrowse()
 {
-    const QString folder = browseForFolder(this, "Select a folder to measure.", QString());
+    const QString folder = browseForFolder(this, tr("Select a folder to measure."), QString());
     if (!folder.isEmpty())
         folderBox->setText(folder);
 }
@@ -130,7 +195,7 @@ QString MeasureDialog::fitSentence() const
     if (!pending.fit)
         return {};
     const SizeFormatter formatter = formatterFor(numberOptions);
-    return QString("A copy onto %1 (%2) would take %3: %4.")
+    return tr("A copy onto %1 (%2) would take %3: %4.")
         .arg(pending.reference, QString::fromStdString(targetTitle(pending.fit->fs, formatter)),
              QString::fromStdString(formatter.formatSize(pending.fit->bytes, numberOptions.kilo1024(), true)),
              QString::fromStdString(fitText(*pending.fit, numberOptions)));
@@ -163,7 +228,7 @@ void MeasureDialog::onBreakdown()
 void MeasureDialog::reject()
 {
     abandon();
-    TemplateDialog::reject();
+    Dialog::reject();
 }
 
 void MeasureDialog::abandon()
@@ -210,20 +275,20 @@ bool MeasureDialog::readRequest(int& index)
     const std::string text = trimFolderText(folderBox->text().toStdString());
     folderBox->setText(QString::fromStdString(text));
     if (text.empty()) {
-        showMessageBox(this, "Please select a root (or main) folder.");
+        showMessageBox(this, tr("Please select a root (or main) folder."));
         return false;
     }
     const std::optional<std::string> folder =
         makeFullPath(text, QDir::currentPath().toStdString(), QDir::homePath().toStdString());
     if (!folder) {
-        showMessageBox(this, "Could not understand the folder name.");
+        showMessageBox(this, tr("Could not understand the folder name."));
         return false;
     }
     folderBox->setText(QString::fromStdString(*folder));
     pending.folder = *folder;
     index = listIndex(referenceList);
     if (index < 0) {
-        showMessageBox(this, "Please select a reference drive or size.");
+        showMessageBox(this, tr("Please select a reference drive or size."));
         return false;
     }
     pending.reference = referenceList->itemText(index);
@@ -267,19 +332,19 @@ void MeasureDialog::takeReference(const std::optional<VolumeFigures>& figures)
     stage = Stage::Idle;
     const QString& item = pending.reference;
     if (!figures) {
-        showMessageBox(this, QString("Please insert a disk into %1 and try again.").arg(item));
+        showMessageBox(this, tr("Please insert a disk into %1 and try again.").arg(item));
         return;
     }
     if (figures->clusterSize == 0) {
         showMessageBox(this,
-                       QString("The cluster size for drive %1 was not determined.  Please select another "
-                               "drive or a size.")
+                       tr("The cluster size for drive %1 was not determined.  Please select another "
+                          "drive or a size.")
                            .arg(item));
         return;
     }
     const SizeFormatter formatter = formatterFor(numberOptions);
     clusterSizeLabel->setText(
-        QString::fromStdString("Cluster size: " + formatter.formatSize(figures->clusterSize, true, false)));
+        tr("Cluster size: %1").arg(QString::fromStdString(formatter.formatSize(figures->clusterSize, true, false))));
     // A drive whose filesystem has a model: what a copy would take there too.
     std::optional<TargetFs> target;
     if (const std::optional<TargetKind> kind = targetKindOfType(pending.driveType);

@@ -9,7 +9,7 @@
 
 #include "core/settings/Settings.h"
 #include "core/volume/DriveTable.h"
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/measure/MeasureJob.h"
 #include "ui/widgets/BusyCursor.h"
 
@@ -29,7 +29,7 @@ class QPushButton;
 class ReadOnlyEdit;
 class VolumeQueries;
 
-class MeasureDialog : public TemplateDialog {
+class MeasureDialog : public Dialog {
     Q_OBJECT
 public:
     MeasureDialog(const NumberOptions& options, std::shared_ptr<DriveSource> drives, QWidget* parent = nullptr);

@@ -3,10 +3,10 @@
 // to a text file. The dialog keeps the texts it was given; the boxes only show
 // them.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 #include "core/measure/SizeTable.h"
 
-class SizeTableDialog : public TemplateDialog {
+class SizeTableDialog : public Dialog {
     Q_OBJECT
 public:
     explicit SizeTableDialog(const SizeTableTexts& texts, QWidget* parent = nullptr);

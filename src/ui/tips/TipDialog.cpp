@@ -2,9 +2,9 @@
 
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/dialogs/SystemServices.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "ui/tips/TopicDialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,19 +13,47 @@
 #include <QScrollBar>
 
 TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
-    : TemplateDialog(templates::tipOfTheDay(), parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
+    : Dialog(parent), strings(std::move(tipStrings)), textBox(new ReadOnlyTextBox)
 {
-    attachControl("tipTextBox", textBox);
-    textBox->setAccessibleName("Tip");   // no label of its own
+    setWindowTitle(tr("Tip of the Day"));
+    showTipsBox = addCheckBox("showTipsBox", tr("&Show tips on startup."));
+    QPushButton* topicButton = addButton("topicButton", tr("Topic:"));
+    topicButton->setMinimumWidth(0);
+    tipTitleLabel = addNamedLabel("tipTitleLabel");
+    tipNumberList = addList("tipNumberList");
+    tipNumberList->setMinimumContentsLength(3);
+    QLabel* tipLabel = addLabel(tr("Tip"), tipNumberList);
+    tipCountLabel = addNamedLabel("tipCountLabel", tr("of %1").arg(QStringLiteral("nn")));
+    add("tipTextBox", textBox);
+    textBox->setAccessibleName(tr("Tip"));   // no label of its own
     textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    showTipsBox = find<QCheckBox>("showTipsBox");
-    tipTitleLabel = find<QLabel>("tipTitleLabel");
-    tipNumberList = find<QComboBox>("tipNumberList");
-    tipCountLabel = find<QLabel>("tipCountLabel");
-    firstButton = find<QPushButton>("firstButton");
-    previousButton = find<QPushButton>("previousButton");
-    nextButton = find<QPushButton>("nextButton");
-    lastButton = find<QPushButton>("lastButton");
+    setBaseSize(textBox, 67, 11);
+    firstButton = addButton("firstButton", tr("&First"));
+    previousButton = addButton("previousButton", tr("&Previous"));
+    nextButton = addButton("nextButton", tr("&Next"));
+    lastButton = addButton("lastButton", tr("&Last"));
+    makeDefault(lastButton);
+
+    auto* topicRow = new QHBoxLayout;
+    topicRow->addWidget(topicButton);
+    topicRow->addWidget(tipTitleLabel, 1);
+    topicRow->addWidget(tipLabel);
+    topicRow->addWidget(tipNumberList);
+    topicRow->addWidget(tipCountLabel);
+    // The four buttons spread under the text, First at its left edge and
+    // Last at its right.
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {firstButton, previousButton, nextButton, lastButton}) {
+        if (button != firstButton)
+            buttons->addStretch();
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(showTipsBox);
+    layout->addLayout(topicRow);
+    layout->addWidget(textBox, 1);
+    layout->addLayout(buttons);
+    setDialogLayout(layout);
 
     connect(firstButton, &QPushButton::clicked, this, [this] { go(0); });
     connect(previousButton, &QPushButton::clicked, this, [this] {
@@ -38,7 +66,7 @@ TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     });
     connect(lastButton, &QPushButton::clicked, this, [this] { go(count - 1); });
     connect(tipNumberList, &QComboBox::activated, this, [this](int item) { go(item); });
-    connect(find<QPushButton>("topicButton"), &QPushButton::clicked, this, &TipDialog::onTopic);
+    connect(topicButton, &QPushButton::clicked, this, &TipDialog::onTopic);
 }
 
 void TipDialog::initDialog()
@@ -55,7 +83,7 @@ void TipDialog::initDialog()
     }
     for (int32_t i = 1; i <= count; ++i)
         tipNumberList->addItem(QString::number(i));
-    tipCountLabel->setText(QString("of %1").arg(count));
+    tipCountLabel->setText(tr("of %1").arg(count));
     if (showTip())
         updateControls();
 }
@@ -105,7 +133,7 @@ void TipDialog::updateControls()
 void TipDialog::onTopic()
 {
     if (!fillTitleList(strings, titles, count)) {
-        showMessageBox(this, "Could not read the list of topics.");
+        showMessageBox(this, tr("Could not read the list of topics."));
         return;
     }
     TopicDialog chooser(titles, this);
@@ -116,7 +144,7 @@ void TipDialog::onTopic()
 
 void TipDialog::fail()
 {
-    showMessageBox(this, "Could not read day-tip information.");
+    showMessageBox(this, tr("Could not read day-tip information."));
     done(QDialog::Rejected);
 }
 

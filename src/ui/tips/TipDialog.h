@@ -2,7 +2,7 @@
 // Tip of the Day: one tip at a time, with First/Previous/Next/Last, a number
 // box and the topic chooser, and the "show at start-up" choice.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 #include "core/tips/TipStore.h"
 
 class QCheckBox;
@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 class ReadOnlyTextBox;
 
-class TipDialog : public TemplateDialog {
+class TipDialog : public Dialog {
     Q_OBJECT
 public:
     explicit TipDialog(QWidget* parent = nullptr, TipStrings strings = programTipStrings());

@@ -1,13 +1,22 @@
 #include "ui/tips/TopicDialog.h"
 
-#include "ui/dialogs/DialogTemplates.h"
-
+#include <QBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 
 TopicDialog::TopicDialog(const std::vector<std::string>& titleList, QWidget* parent)
-    : TemplateDialog(templates::topicChooser(), parent), titles(titleList), topicList(find<QListWidget>("topicList"))
+    : Dialog(parent), titles(titleList), topicList(add("topicList", new QListWidget))
 {
-    topicList->setAccessibleName("Topics");   // no label of its own
+    setWindowTitle(tr("Choose a Topic"));
+    topicList->setAccessibleName(tr("Topics"));   // no label of its own
+    setBaseSize(topicList, 36, 13);
+    QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
+    makeDefault(ok);
+    QPushButton* cancel = addButton("cancelButton", tr("Cancel"), ButtonRole::Reject);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(topicList);
+    layout->addLayout(buttonRow({ok, cancel}));
+    setDialogLayout(layout);
     connect(topicList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 
@@ -24,5 +33,5 @@ void TopicDialog::done(int result)
 {
     if (result == QDialog::Accepted)
         selectedIndex = topicList->selectedItems().isEmpty() ? -1 : topicList->currentRow();
-    TemplateDialog::done(result);
+    Dialog::done(result);
 }

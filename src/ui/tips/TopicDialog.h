@@ -1,14 +1,14 @@
 #pragma once
 // Lists the titles of all tips; hands back the one chosen.
 
-#include "ui/dialogs/TemplateDialog.h"
+#include "ui/dialogs/Dialog.h"
 
 #include <string>
 #include <vector>
 
 class QListWidget;
 
-class TopicDialog : public TemplateDialog {
+class TopicDialog : public Dialog {
     Q_OBJECT
 public:
     // `titles` belongs to the caller and must outlive the chooser.

@@ -3,7 +3,8 @@
 // purple after (on a dark palette: the palette's link colours, made
 // readable), with a hand pointer. A click opens its target; without one
 // it tries its own text, then a fallback address its owner may give; when
-// nothing opens, it beeps.
+// nothing opens, it beeps. It takes the focus by Tab, opens by Enter or
+// Space, and reads to a screen reader as a link.
 
 #include <QLabel>
 
@@ -27,8 +28,13 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void installAccessibility();
     bool openTarget();
     void applyColour();
 

@@ -2,7 +2,6 @@
 #include "ui/about/AboutDialog.h"
 #include "ui/widgets/LinkLabel.h"
 #include "BuildSettings.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "ui/dialogs/StringTable.h"
 
 #include "support/Controls.h"

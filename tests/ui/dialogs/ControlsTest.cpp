@@ -9,8 +9,7 @@
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/widgets/Readability.h"
-#include "ui/dialogs/TemplateDialog.h"
-#include "ui/dialogs/DialogTemplates.h"
+#include "ui/dialogs/Dialog.h"
 
 #include "support/Controls.h"
 #include "support/FakeDriveSource.h"
@@ -21,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,6 +40,66 @@ QStringList tabChain(QWidget& dialog)
     return names;
 }
 
+// Every dialog of the program, the main window first, built but not run.
+struct AllDialogs {
+    MemoryStore store;
+    std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
+    SizeTableTexts texts;
+    const std::vector<std::string> topics{"Tips"};   // the topic chooser keeps a reference
+    std::vector<std::unique_ptr<Dialog>> dialogs;
+
+    AllDialogs()
+    {
+        texts.fill("1");
+        dialogs.push_back(std::make_unique<MainWindow>(store, drives));
+        dialogs.push_back(std::make_unique<NumberOptionsDialog>());
+        dialogs.push_back(std::make_unique<SizeDefinitionDialog>());
+        dialogs.push_back(std::make_unique<MeasureDialog>(NumberOptions{}, drives));
+        dialogs.push_back(std::make_unique<SizeTableDialog>(texts));
+        dialogs.push_back(std::make_unique<TipDialog>());
+        dialogs.push_back(std::make_unique<TopicDialog>(topics));
+        dialogs.push_back(std::make_unique<AboutDialog>());
+        // Filled as when they run; the main window's start (the tip of the
+        // day) stays out of it.
+        for (size_t i = 1; i < dialogs.size(); ++i)
+            dialogs[i]->ensureInitialised();
+        for (const auto& dialog : dialogs)
+            dialog->layout()->activate();
+    }
+};
+
+// The texts that do not fit their controls, controls outside the dialog and
+// controls on top of each other.
+QStringList clippedControls(const QWidget& dialog)
+{
+    QStringList clipped;
+    QList<QWidget*> placed;
+    const auto nameOf = [&dialog](const QWidget* w) {
+        return dialog.windowTitle() + ": " +
+            (w->objectName().isEmpty() ? w->property("text").toString() : w->objectName());
+    };
+    for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child->isHidden())
+            continue;
+        const QString where = nameOf(child);
+        if (!dialog.rect().contains(child->geometry()))
+            clipped << where + " (outside)";
+        for (const QWidget* other : placed)
+            if (child->geometry().intersects(other->geometry()))
+                clipped << where + " (over " + nameOf(other) + ")";
+        placed << child;
+        auto* label = qobject_cast<QLabel*>(child);
+        if (label != nullptr && label->wordWrap()) {
+            if (label->height() < label->heightForWidth(label->width()))
+                clipped << where;
+        } else if ((label != nullptr && label->pixmap().isNull()) || qobject_cast<QAbstractButton*>(child)) {
+            if (child->width() < child->sizeHint().width() || child->height() < child->sizeHint().height())
+                clipped << where;
+        }
+    }
+    return clipped;
+}
+
 }   // namespace
 
 class ControlsTest : public QObject {
@@ -47,7 +107,7 @@ class ControlsTest : public QObject {
 private slots:
     void everyControlIsFoundByNameInTabOrder()
     {
-        TemplateDialog dialog(templates::numberOptions());
+        NumberOptionsDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString("Number Options"));
         const char* const names[] = {"decimalPlacesList", "separatorsBox", "commaOption",
                                      "spaceOption",       "dotOption",     "otherOption",
@@ -56,9 +116,13 @@ private slots:
             QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
         // The sorted list holds "0".."3"; the label's mnemonic reaches it.
         QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->count(), 4);
-        auto* label = dialog.findChildren<QLabel*>().front();
+        QLabel* label = nullptr;
+        for (QLabel* candidate : dialog.findChildren<QLabel*>())
+            if (candidate->text() == "Decimal &Places:")
+                label = candidate;
+        QVERIFY(label != nullptr);
         QCOMPARE(label->buddy(), control(dialog, "decimalPlacesList"));
-        // The focus chain follows the template.
+        // The focus chain follows the arrangement.
         const auto next = [](QWidget* w) {
             QWidget* n = w->nextInFocusChain();
             // Past the combo box's own line edit and past labels.
@@ -70,9 +134,8 @@ private slots:
             QCOMPARE(next(dialog.find<QWidget>(names[i])), dialog.find<QWidget>(names[i + 1]));
     }
 
-    // Tab visits the tab stops in template order, attached controls in their
-    // template places, and nothing without a tab stop.
-    void tabFollowsTheTemplateInEveryDialog()
+    // Tab visits the controls in the order of each dialog's arrangement.
+    void tabFollowsTheArrangementInEveryDialog()
     {
         MemoryStore store;
         std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make();
@@ -90,32 +153,23 @@ private slots:
                  (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox", "firstButton",
                               "previousButton", "nextButton", "lastButton"}));
         AboutDialog about;
-        QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton"}));
+        QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton", "productLink"}));
+        SizeTableTexts texts;
+        SizeTableDialog table(texts);
+        QCOMPARE(tabChain(table),
+                 (QStringList{"exportButton", "closeButton", "folderBox", "subfoldersBox", "filesBox", "totalSizeBox",
+                              "diskUse512Box", "diskUse2KBox", "diskUse4KBox", "diskUse8KBox", "diskUse16KBox",
+                              "diskUse32KBox"}));
     }
 
     // A screen reader speaks a name for every control the focus can reach:
     // its label's text (through its buddy) or a name of its own.
     void everyControlHasAnAccessibleName()
     {
-        MemoryStore store;
-        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
-        SizeTableTexts texts;
-        texts.fill("1");
-        const std::vector<std::string> topics{"Tips"};   // the topic chooser keeps a reference
-        std::vector<std::unique_ptr<QWidget>> dialogs;
-        dialogs.push_back(std::make_unique<MainWindow>(store, drives));
-        dialogs.push_back(std::make_unique<NumberOptionsDialog>());
-        dialogs.push_back(std::make_unique<SizeDefinitionDialog>());
-        dialogs.push_back(std::make_unique<MeasureDialog>(NumberOptions{}, drives));
-        dialogs.push_back(std::make_unique<SizeTableDialog>(texts));
-        dialogs.push_back(std::make_unique<TipDialog>());
-        dialogs.push_back(std::make_unique<TopicDialog>(topics));
-        dialogs.push_back(std::make_unique<AboutDialog>());
+        AllDialogs all;
+        const auto& dialogs = all.dialogs;
         QStringList unnamed;
         for (const auto& dialog : dialogs) {
-            // The main window's start (the tip of the day) stays out of it.
-            if (auto* templated = qobject_cast<TemplateDialog*>(dialog.get()); templated && dialog != dialogs.front())
-                templated->ensureInitialised();
             for (QWidget* child : dialog->findChildren<QWidget*>()) {
                 if (!(child->focusPolicy() & Qt::TabFocus) || child->isWindow() ||
                     qobject_cast<QAbstractButton*>(child->parentWidget()) || child->objectName().isEmpty())
@@ -134,25 +188,17 @@ private slots:
         QCOMPARE(name(3, "foldersBox"), QString("Folders:"));
         QCOMPARE(name(4, "diskUse512Box"), QString("512 B Clusters:"));
         QCOMPARE(name(5, "tipTextBox"), QString("Tip"));
-        QCOMPARE(name(0, "driveList"), QString("Drives"));
+        QCOMPARE(name(0, "driveList"), QString("Drive Information"));
+        QCOMPARE(name(7, "productLink"), text(*dialogs[7], "productLink"));
     }
 
     void nothingIsClippedOrOutside()
     {
-        for (const DialogTemplate* t :
-             {&templates::mainWindow(), &templates::numberOptions(), &templates::sizeDefinition()}) {
-            TemplateDialog dialog(*t);
-            for (QWidget* child : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                if (!child->isWindow()) {
-                    QVERIFY2(dialog.rect().contains(child->geometry()), qPrintable(child->objectName()));
-                }
-                if (qobject_cast<QCheckBox*>(child) || qobject_cast<QPushButton*>(child) ||
-                    (qobject_cast<QLabel*>(child) && !qobject_cast<QLabel*>(child)->wordWrap())) {
-                    QVERIFY2(child->width() >= child->sizeHint().width() - 12,
-                             qPrintable(QString("%1 in %2").arg(child->objectName(), dialog.windowTitle())));
-                }
-            }
-        }
+        AllDialogs all;
+        QStringList clipped;
+        for (const auto& dialog : all.dialogs)
+            clipped << clippedControls(*dialog);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(", ")));
     }
 
     void runReturnsTheEndingButton_data()
@@ -168,7 +214,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, expected);
-        TemplateDialog dialog(templates::sizeDefinition());
+        SizeDefinitionDialog dialog;
         whenModal([button](QWidget* modal) {
             if (button.isEmpty())
                 QTest::keyClick(modal, Qt::Key_Escape);
@@ -180,7 +226,7 @@ private slots:
 
     void centredOnTheScreenWhenNotPlaced()
     {
-        TemplateDialog dialog(templates::sizeDefinition());
+        SizeDefinitionDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QPoint screenCentre = dialog.screen()->availableGeometry().center();

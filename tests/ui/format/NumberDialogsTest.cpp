@@ -1,6 +1,5 @@
 #include "ui/format/NumberOptionsDialog.h"
 #include "ui/format/SizeDefinitionDialog.h"
-#include "ui/dialogs/DialogTemplates.h"
 
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
@@ -10,7 +9,7 @@
 #include <QLineEdit>
 
 namespace {
-void clickWithMouse(const TemplateDialog& dialog, const char* name)
+void clickWithMouse(const Dialog& dialog, const char* name)
 {
     QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
 }

@@ -7,7 +7,6 @@
 #include "ui/tips/TipDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
-#include "ui/dialogs/DialogTemplates.h"
 
 #include "support/FakeDriveSource.h"
 #include "support/Controls.h"
@@ -398,7 +397,7 @@ private slots:
         DriveListView* list = dialog.driveView();
         clickRow(list, 1);
         whenModal([](QWidget* modal) {
-            auto* options = static_cast<TemplateDialog*>(modal);
+            auto* options = static_cast<Dialog*>(modal);
             QCOMPARE(options->windowTitle(), QString("Number Options"));
             control<QComboBox>(*options, "decimalPlacesList")->setCurrentIndex(0);
             control<QAbstractButton>(*options, "dotOption")->click();
@@ -425,7 +424,7 @@ private slots:
         clickRow(list, 0);
         QCOMPARE(cell(list, 0, 4), QString("74.51 GB"));
         whenModal([](QWidget* modal) {
-            auto* definition = static_cast<TemplateDialog*>(modal);
+            auto* definition = static_cast<Dialog*>(modal);
             QCOMPARE(control<QComboBox>(*definition, "definitionList")->currentText(), QString("1024"));
             control<QComboBox>(*definition, "definitionList")->setCurrentIndex(0);
             control<QAbstractButton>(*definition, "okButton")->click();

@@ -3,7 +3,6 @@
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/measure/SizeTableDialog.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "core/volume/VolumeQueries.h"
 
 #include "support/FakeDriveSource.h"

@@ -2,7 +2,6 @@
 #include "ui/app/QtProfileStore.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/dialogs/DialogTemplates.h"
 #include "ui/tips/TipDialog.h"
 #include "ui/tips/TopicDialog.h"
 
