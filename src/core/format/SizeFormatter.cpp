@@ -1,5 +1,6 @@
 #include "core/format/SizeFormatter.h"
 
+#include "core/format/Translate.h"
 #include "core/format/Utf8.h"
 
 #include <cfenv>
@@ -191,5 +192,6 @@ std::string SizeFormatter::formatCount64(uint64_t count) const
 
 std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024) const
 {
-    return formatSize(bytes, base1024, true) + " (or " + formatCount64(bytes) + " bytes)";
+    return fillIn(translate("SizeFormatter", "%1 (or %2 bytes)"),
+                  {formatSize(bytes, base1024, true), formatCount64(bytes)});
 }

@@ -1,5 +1,7 @@
 #include "core/measure/MeasureInput.h"
 
+#include "core/format/Translate.h"
+
 #include <vector>
 
 std::string trimFolderText(const std::string& text)
@@ -59,5 +61,7 @@ std::string measureTimeText(const SizeFormatter& formatter, double seconds)
 {
     bool isOne = false;
     const std::string number = formatter.formatDecimal(seconds, &isOne);
-    return "Measure time: " + number + " second" + (isOne ? "" : "s");
+    return fillIn(isOne ? translate("MeasureInput", "Measure time: %1 second")
+                        : translate("MeasureInput", "Measure time: %1 seconds"),
+                  {number});
 }

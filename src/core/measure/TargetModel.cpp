@@ -1,5 +1,7 @@
 #include "core/measure/TargetModel.h"
 
+#include "core/format/Translate.h"
+
 #include <algorithm>
 #include <array>
 
@@ -205,8 +207,9 @@ uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uin
 
 std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter)
 {
-    return std::string(targetName(fs.kind)) + ", " + formatter.formatSize(fs.clusterSize, true, false) +
-        (fs.kind == TargetKind::Ext4 ? " blocks" : " clusters");
+    return fillIn(fs.kind == TargetKind::Ext4 ? translate("TargetModel", "%1, %2 blocks")
+                                              : translate("TargetModel", "%1, %2 clusters"),
+                  {targetName(fs.kind), formatter.formatSize(fs.clusterSize, true, false)});
 }
 
 std::string fitText(const TargetFit& fit, const NumberOptions& numbers)
@@ -214,9 +217,12 @@ std::string fitText(const TargetFit& fit, const NumberOptions& numbers)
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
     if (fit.tooLarge > 0)
-        return "does not fit: " + formatter.formatCount64(fit.tooLarge) +
-            (fit.tooLarge == 1 ? " file is" : " files are") + " larger than " + targetName(fit.fs.kind) + " holds";
+        return fillIn(fit.tooLarge == 1 ? translate("TargetModel", "does not fit: %1 file is larger than %2 holds")
+                                        : translate("TargetModel", "does not fit: %1 files are larger than %2 holds"),
+                      {formatter.formatCount64(fit.tooLarge), targetName(fit.fs.kind)});
     if (fit.bytes <= fit.freeBytes)
-        return "fits, " + formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true) + " to spare";
-    return "does not fit: " + formatter.formatSize(fit.bytes - fit.freeBytes, base1024, true) + " short";
+        return fillIn(translate("TargetModel", "fits, %1 to spare"),
+                      {formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true)});
+    return fillIn(translate("TargetModel", "does not fit: %1 short"),
+                  {formatter.formatSize(fit.bytes - fit.freeBytes, base1024, true)});
 }

@@ -1,5 +1,7 @@
 #include "core/tips/TipStore.h"
 
+#include "core/format/Translate.h"
+
 #include <climits>
 #include <new>
 
@@ -88,7 +90,8 @@ bool fillTitleList(const TipStrings& strings, std::vector<std::string>& titles, 
         if (stored.empty())
             return false;
         try {
-            titles.push_back(stored.find('|') == std::string::npos ? "(no topic)" : splitTip(stored).title);
+            titles.push_back(stored.find('|') == std::string::npos ? translate("Tips", "(no topic)")
+                                                                   : splitTip(stored).title);
         } catch (const std::bad_alloc&) {
             return false;
         }

@@ -15,8 +15,9 @@ inline constexpr uint32_t kFirstTipString = 57346;
 
 // String N, empty when there is none.
 using TipStrings = std::function<std::string(uint32_t)>;
-// The tips that ship with the program, as a plain list ("text |title" each)
-// and as the numbered strings the Tip of the Day reads.
+// The tips that ship with the program, as a plain list in English ("text
+// |title" each, "%1" for the version) and as the numbered strings the Tip of
+// the Day reads (translated, the version filled in).
 const std::vector<std::string>& programTips();
 TipStrings programTipStrings();
 

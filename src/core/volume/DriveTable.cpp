@@ -1,6 +1,7 @@
 #include "core/volume/DriveTable.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/format/Translate.h"
 #include "core/volume/VolumeQuery.h"
 
 #include <algorithm>
@@ -130,19 +131,19 @@ void DriveTable::updateTotalsRow(const RowSelection& selection)
         rows[n]->late = rows[n]->late || (rows[i]->late && inSelection(selection, i));
 }
 
-const char* driveColumnHeading(DriveColumn column)
+std::string driveColumnHeading(DriveColumn column)
 {
     switch (column) {
     case DriveColumn::Drive:
-        return "Drive";
+        return translate("DriveTable", "Drive");
     case DriveColumn::ClusterSize:
-        return "Cluster Size";
+        return translate("DriveTable", "Cluster Size");
     case DriveColumn::UsedSpace:
-        return "Used Space";
+        return translate("DriveTable", "Used Space");
     case DriveColumn::FreeSpace:
-        return "Free Space";
+        return translate("DriveTable", "Free Space");
     case DriveColumn::TotalSpace:
-        return "Total Space";
+        return translate("DriveTable", "Total Space");
     }
     return "";
 }
@@ -153,7 +154,7 @@ std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberO
     const bool base1024 = options.kilo1024();
     const bool totals = row.driveNumber == 0;
     if (column == DriveColumn::Drive)
-        return totals ? "Totals" : "    " + row.rootPath;
+        return totals ? translate("DriveTable", "Totals") : "    " + row.rootPath;
     const char* const lateMark = "\u2026";
     if (row.late && !totals)
         return lateMark;

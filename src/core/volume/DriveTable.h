@@ -114,7 +114,7 @@ enum class DriveColumn { Drive, ClusterSize, UsedSpace, FreeSpace, TotalSpace };
 inline constexpr int kDriveColumnCount = 5;
 
 // "Drive", "Cluster Size", "Used Space", "Free Space", "Total Space".
-const char* driveColumnHeading(DriveColumn column);
+std::string driveColumnHeading(DriveColumn column);
 // A cell as the list shows it in these number options: "…" for a late
 // drive's figures, and after a total that leaves a late drive out.
 std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options);

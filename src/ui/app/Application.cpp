@@ -1,5 +1,6 @@
 #include "ui/app/Application.h"
 
+#include "core/format/Translate.h"
 #include "platform/TerminationSignals.h"
 #include "ui/app/QtProfileStore.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -7,6 +8,9 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -22,6 +26,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The desktop matches windows to the menu entry by this name (the
     // Wayland app id) and by the window class, "Brimvale" after the name above.
     setDesktopFileName("brimvale");
+    installTranslations(QLocale());
     setQuitOnLastWindowClosed(false);
     // The session manager asks before the session ends, and the log-out may
     // still be cancelled: save then, and close only on SIGTERM or SIGHUP
@@ -37,6 +42,33 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 Application::~Application()
 {
     stopWatchingTerminationSignals();
+}
+
+namespace {
+std::string translateForCore(const char* context, const char* source)
+{
+    return QCoreApplication::translate(context, source).toStdString();
+}
+}   // namespace
+
+void Application::installTranslations(const QLocale& locale)
+{
+    static QTranslator* own = nullptr;
+    static QTranslator* qt = nullptr;
+    for (QTranslator** installed : {&own, &qt}) {
+        if (*installed != nullptr) {
+            removeTranslator(*installed);
+            delete *installed;
+            *installed = nullptr;
+        }
+    }
+    own = new QTranslator(qApp);
+    if (own->load(locale, "brimvale", "_", ":/i18n"))
+        installTranslator(own);
+    qt = new QTranslator(qApp);
+    if (qt->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    setTextTranslator(translateForCore);
 }
 
 void Application::watchSignals()

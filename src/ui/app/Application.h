@@ -25,6 +25,12 @@ public:
     // whatever opens while that unwinds.
     static void endSession();
 
+    // The interface in `locale`'s language: the program's catalogue and
+    // Qt's own (the file pickers, the standard buttons), replacing those
+    // installed before; English where a catalogue has no text. The core's
+    // texts for the window follow the same catalogues.
+    static void installTranslations(const QLocale& locale);
+
 private:
     void watchSignals();
 };

@@ -223,7 +223,8 @@ QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[ColumnCount] = {"Name",    "Disk Use", "Size",    "Slack",
-                                                    "Slack %", "Files",    "Folders", "Share of Parent"};
-    return section >= 0 && section < ColumnCount ? QString(titles[section]) : QVariant();
+    static const char* const titles[ColumnCount] = {
+        QT_TR_NOOP("Name"),    QT_TR_NOOP("Disk Use"), QT_TR_NOOP("Size"),    QT_TR_NOOP("Slack"),
+        QT_TR_NOOP("Slack %"), QT_TR_NOOP("Files"),    QT_TR_NOOP("Folders"), QT_TR_NOOP("Share of Parent")};
+    return section >= 0 && section < ColumnCount ? tr(titles[section]) : QVariant();
 }

@@ -61,12 +61,12 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), tree(std::move(folderTree)), numbers(options),
       folders(new BreakdownModel(tree, numbers, this)), view(new QTreeView), map(new TreemapView),
-      legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), "&Up")),
+      legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), tr("&Up"))),
       mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle("Folder Breakdown - " + folders->pathOf(0));
+    setWindowTitle(tr("Folder Breakdown - %1").arg(folders->pathOf(0)));
 
     summaryLabel->setObjectName("summaryLabel");
     summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -77,7 +77,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     noteLabel->hide();
 
     view->setObjectName("breakdownTree");
-    view->setAccessibleName("Folders");
+    view->setAccessibleName(tr("Folders"));
     view->setModel(folders);
     view->setUniformRowHeights(true);
     view->setSortingEnabled(true);
@@ -100,15 +100,15 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     }
 
     map->setObjectName("treemap");
-    map->setAccessibleName("Treemap");
-    map->setAccessibleDescription("The shown folder's subfolders and largest files as rectangles sized by disk use, "
-                                  "tinted by their share of slack");
+    map->setAccessibleName(tr("Treemap"));
+    map->setAccessibleDescription(tr("The shown folder's subfolders and largest files as rectangles sized by disk use, "
+                                     "tinted by their share of slack"));
     map->setTree(tree, 0, numbers);
     legend->setObjectName("mapLegend");
-    legend->setAccessibleName("Legend: blue folders, green files, sand other files; redder means more slack");
+    legend->setAccessibleName(tr("Legend: blue folders, green files, sand other files; redder means more slack"));
     upButton->setObjectName("upButton");
-    upButton->setAccessibleName("Up to the parent folder");
-    upButton->setToolTip("Show the parent folder in the treemap (Backspace)");
+    upButton->setAccessibleName(tr("Up to the parent folder"));
+    upButton->setToolTip(tr("Show the parent folder in the treemap (Backspace)"));
     mapFolderLabel->setObjectName("mapFolderLabel");
     mapFolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -122,9 +122,9 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         const SizeFormatter formatter = formatterFor(numbers);
         for (uint32_t size : tree->clusterSizes)
             clusterSizeList->addItem(QString::fromStdString(formatter.formatSize(size, true, false)));
-        auto* label = new QLabel("Cluster &size:");
+        auto* label = new QLabel(tr("Cluster &size:"));
         label->setBuddy(clusterSizeList);
-        clusterSizeList->setAccessibleName("Cluster size");
+        clusterSizeList->setAccessibleName(tr("Cluster size"));
         top->addWidget(label);
         top->addWidget(clusterSizeList);
         connect(clusterSizeList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -198,7 +198,7 @@ void BreakdownWindow::updateSummary()
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t slack = tree->slack(all, size);
     const double share = 100 * shareOf(slack, all.diskUse[size]);
-    summaryLabel->setText(QString("%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).")
+    summaryLabel->setText(tr("%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).")
                               .arg(sizeText(numbers, all.diskUse[size]),
                                    QString::fromStdString(formatter.formatSize(tree->clusterSizes[size], true, false)),
                                    sizeText(numbers, all.totalBytes),
@@ -253,9 +253,10 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
     const QString path = folders->pathOf(node);
     auto* menu = new QMenu(parent);
     menu->setObjectName("folderMenu");
-    menu->addAction("&Copy Path", this, [path] { QApplication::clipboard()->setText(path); });
-    menu->addAction("&Open in File Manager", this, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
-    menu->addAction("&Measure This Folder", this, [this, path] { emit measureRequested(path); });
+    menu->addAction(tr("&Copy Path"), this, [path] { QApplication::clipboard()->setText(path); });
+    menu->addAction(tr("&Open in File Manager"), this,
+                    [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    menu->addAction(tr("&Measure This Folder"), this, [this, path] { emit measureRequested(path); });
     return menu;
 }
 

@@ -25,8 +25,8 @@ QColor mix(const QColor& a, const QColor& b, double t)
 QString itemName(const MapItem& item)
 {
     if (item.kind == MapItem::Kind::OtherFiles)
-        return item.files == 1 ? QStringLiteral("1 other file")
-                               : QStringLiteral("%1 other files").arg(QString::number(item.files));
+        return item.files == 1 ? TreemapView::tr("1 other file")
+                               : TreemapView::tr("%1 other files").arg(QString::number(item.files));
     return QFile::decodeName(QByteArray::fromStdString(item.name));
 }
 }   // namespace
@@ -128,11 +128,11 @@ QString TreemapView::describe(const MapItem& item) const
     };
     const double share = 100 * item.slackShare();
     QString text = itemName(item) + "\n";
-    text += "Disk Use: " + sizeText(item.diskUse) + "\n";
-    text += "Size: " + sizeText(item.totalBytes) + "\n";
-    text += "Slack: " + sizeText(item.slack()) + " (" + QString::fromStdString(formatter.formatDecimal(share)) + "%)";
+    text += tr("Disk Use: %1").arg(sizeText(item.diskUse)) + "\n";
+    text += tr("Size: %1").arg(sizeText(item.totalBytes)) + "\n";
+    text += tr("Slack: %1 (%2%)").arg(sizeText(item.slack()), QString::fromStdString(formatter.formatDecimal(share)));
     if (item.kind != MapItem::Kind::File)
-        text += "\nFiles: " + QString::fromStdString(formatter.formatCount64(item.files));
+        text += "\n" + tr("Files: %1").arg(QString::fromStdString(formatter.formatCount64(item.files)));
     return text;
 }
 
@@ -150,7 +150,7 @@ void TreemapView::paintEvent(QPaintEvent*)
     const std::vector<Tile>& drawn = tiles();
     if (drawn.empty()) {
         painter.setPen(colours.color(QPalette::PlaceholderText));
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Nothing here takes disk space."));
+        painter.drawText(rect(), Qt::AlignCenter, tr("Nothing here takes disk space."));
         return;
     }
     const QFontMetrics metrics(font());
@@ -225,7 +225,7 @@ QSize MapLegend::sizeHint() const
 {
     // Two lines: the kinds, then the slack scale.
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("Folder    File    Other files")) + 4 * metrics.height(),
+    return {metrics.horizontalAdvance(tr("Folder") + tr("File") + tr("Other files")) + 7 * metrics.height(),
             2 * metrics.height() + 8};
 }
 
@@ -242,14 +242,14 @@ void MapLegend::paintEvent(QPaintEvent*)
         painter.drawText(QPoint(x, top + metrics.ascent()), name);
         x += metrics.horizontalAdvance(name) + line;
     };
-    swatch(MapItem::Kind::Folder, QStringLiteral("Folder"));
-    swatch(MapItem::Kind::File, QStringLiteral("File"));
-    swatch(MapItem::Kind::OtherFiles, QStringLiteral("Other files"));
+    swatch(MapItem::Kind::Folder, tr("Folder"));
+    swatch(MapItem::Kind::File, tr("File"));
+    swatch(MapItem::Kind::OtherFiles, tr("Other files"));
     // The slack scale: from none of a rectangle's disk use wasted to all of it.
     x = 2;
     top += line + 4;
-    const QString none = QStringLiteral("Slack: none");
-    const QString all = QStringLiteral("all");
+    const QString none = tr("Slack: none");
+    const QString all = tr("all");
     painter.drawText(QPoint(x, top + metrics.ascent()), none);
     x += metrics.horizontalAdvance(none) + 6;
     const int barWidth = std::clamp(width() - x - metrics.horizontalAdvance(all) - 10, 20, 16 * line);

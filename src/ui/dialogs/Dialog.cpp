@@ -187,6 +187,8 @@ void Dialog::ensureInitialised()
             fitToLayout();
     }
     initDialog();
+    if (fixedSize)
+        fitToLayout();   // to the texts it has just been given
 }
 
 int Dialog::run()

@@ -109,8 +109,7 @@ private:
     bool fixedSize = false;   // the layout sets the size; the user does not
 };
 
-// A row of buttons of one width, centred (or to the right) as the templates
-// of dialogs place them.
+// A row of buttons of one width: centred, or at the right when not.
 QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, bool centred = true);
 
 // A combo box's selection as an index, -1 for none. An editable list counts as

@@ -25,7 +25,8 @@ QString realBrowseForFolder(QWidget* owner, const QString& caption, const QStrin
 
 QString realSaveFileName(QWidget* owner, const QString& suggested)
 {
-    QFileDialog dialog(owner, QString(), suggested, "Text Files (*.txt)");
+    QFileDialog dialog(owner, QString(), suggested,
+                       QCoreApplication::translate("SystemServices", "Text Files (*.txt)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

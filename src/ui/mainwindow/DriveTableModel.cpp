@@ -252,7 +252,7 @@ QVariant DriveTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= kDriveColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(driveColumnHeading(static_cast<DriveColumn>(section)));
+        return QString::fromStdString(driveColumnHeading(static_cast<DriveColumn>(section)));
     if (role == Qt::TextAlignmentRole)
         return int(alignment(section));
     return {};

@@ -185,7 +185,7 @@ TEST(DriveTable, CellTexts)
     EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, {}), "74.51 GB");
     const char* const headings[] = {"Drive", "Cluster Size", "Used Space", "Free Space", "Total Space"};
     for (int column = 0; column < kDriveColumnCount; ++column)
-        EXPECT_STREQ(driveColumnHeading(static_cast<DriveColumn>(column)), headings[column]);
+        EXPECT_EQ(driveColumnHeading(static_cast<DriveColumn>(column)), headings[column]);
     NumberOptions decimal;
     decimal.sizeDefinition = 0;
     EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, decimal), "80.00 GB");

@@ -1,8 +1,10 @@
 #include "ui/about/AboutDialog.h"
+#include "ui/app/Application.h"
 #include "ui/format/NumberOptionsDialog.h"
 #include "ui/format/SizeDefinitionDialog.h"
 #include "ui/measure/SizeTableDialog.h"
 #include "ui/tips/TopicDialog.h"
+#include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
@@ -17,6 +19,7 @@
 #include "support/QtTestMain.h"
 
 #include <QAccessible>
+#include <QTranslator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -63,6 +66,9 @@ struct AllDialogs {
         // day) stays out of it.
         for (size_t i = 1; i < dialogs.size(); ++i)
             dialogs[i]->ensureInitialised();
+        // Laid out as when they show: texts set while filling them have
+        // asked for room.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const auto& dialog : dialogs)
             dialog->layout()->activate();
     }
@@ -99,6 +105,33 @@ QStringList clippedControls(const QWidget& dialog)
     }
     return clipped;
 }
+
+// A language whose every text is 40% longer than the English and full of
+// accents, as the longest real translations are: "&Measure..." reads
+// "&Ḿéàśúŕé...~~~". Placeholders, mnemonics and the shortcut after a tab stay.
+class PseudoTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        const QString english = QString::fromUtf8(source);
+        const qsizetype tab = english.indexOf('\t');
+        // A tip's text and its title ("text |title") each grow.
+        QStringList parts = english.left(tab < 0 ? english.size() : tab).split('|');
+        static const QString from = "aceinorsuyzACEINORSUYZ";
+        static const QString to = QString::fromUtf8("àçéîñöŕśúýźÀÇÉÎÑÖŔŚÚÝŹ");
+        for (QString& part : parts) {
+            QString accented;
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                const bool placeholder = i > 0 && part[i - 1] == '%';
+                const qsizetype at = from.indexOf(part[i]);
+                accented += at >= 0 && !placeholder ? to[at] : part[i];
+            }
+            part = accented + QString((part.size() * 2 + 4) / 5, QChar(0x7e));
+        }
+        return parts.join('|') + (tab < 0 ? QString() : english.mid(tab));
+    }
+};
 
 }   // namespace
 
@@ -199,6 +232,51 @@ private slots:
         for (const auto& dialog : all.dialogs)
             clipped << clippedControls(*dialog);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(", ")));
+    }
+
+    // Under a language 40% longer than English, every dialog grows to its
+    // texts: none is cut, none runs over another control.
+    void nothingIsClippedInALongerLanguage()
+    {
+        PseudoTranslator pseudo;
+        QApplication::installTranslator(&pseudo);
+        AllDialogs all;
+        QStringList clipped;
+        for (const auto& dialog : all.dialogs) {
+            // Translated, but for the program's name (the main window's title).
+            QVERIFY2(dialog == all.dialogs.front() || dialog->windowTitle().contains('~'),
+                     qPrintable(dialog->windowTitle()));
+            clipped << clippedControls(*dialog);
+        }
+        QApplication::removeTranslator(&pseudo);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(", ")));
+        // The longer texts made the dialogs larger where a text sets the
+        // width (a list or a box sets it in the topic chooser and About).
+        AllDialogs english;
+        for (size_t i = 0; i < all.dialogs.size(); ++i) {
+            QVERIFY2(all.dialogs[i]->width() >= english.dialogs[i]->width(),
+                     qPrintable(english.dialogs[i]->windowTitle()));
+            QVERIFY2(all.dialogs[i]->height() >= english.dialogs[i]->height(),
+                     qPrintable(english.dialogs[i]->windowTitle()));
+        }
+        QVERIFY(all.dialogs[3]->width() > english.dialogs[3]->width());
+    }
+
+    // The German catalogue is built in and loads for a German locale, with
+    // Qt's own beside it; the core's texts for the window follow it.
+    void germanInterface()
+    {
+        Application::installTranslations(QLocale(QLocale::German, QLocale::Germany));
+        AllDialogs german;
+        QCOMPARE(german.dialogs[3]->windowTitle(), QString("Belegten Speicherplatz eines Ordners messen"));
+        QCOMPARE(text(*german.dialogs[0], "refreshButton"), QString("A&ktualisieren"));
+        auto* main = static_cast<MainWindow*>(german.dialogs[0].get());
+        QCOMPARE(main->driveView()->model()->headerData(1, Qt::Horizontal).toString(), QString("Clustergröße"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+        Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        AllDialogs english;
+        QCOMPARE(english.dialogs[3]->windowTitle(), QString("Measures Folder Disk Use"));
+        QCOMPARE(main->driveView()->model()->headerData(1, Qt::Horizontal).toString(), QString("Cluster Size"));
     }
 
     void runReturnsTheEndingButton_data()

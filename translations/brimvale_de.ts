@@ -1,0 +1,694 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About Brimvale</source>
+        <translation>Über Brimvale</translation>
+    </message>
+    <message>
+        <source>Brimvale Version %1</source>
+        <translation>Brimvale Version %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>For technical support, send e-mail to:</source>
+        <translation>Technische Unterstützung per E-Mail an:</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>This e-mail address has been copied to the Clipboard.</source>
+        <translation>Diese E-Mail-Adresse wurde in die Zwischenablage kopiert.</translation>
+    </message>
+</context>
+<context>
+    <name>BreakdownModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Disk Use</source>
+        <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Slack</source>
+        <translation>Verschnitt</translation>
+    </message>
+    <message>
+        <source>Slack %</source>
+        <translation>Verschnitt %</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Share of Parent</source>
+        <translation>Anteil am Elternordner</translation>
+    </message>
+</context>
+<context>
+    <name>BreakdownWindow</name>
+    <message>
+        <source>&amp;Up</source>
+        <translation>&amp;Hoch</translation>
+    </message>
+    <message>
+        <source>Folder Breakdown - %1</source>
+        <translation>Aufschlüsselung - %1</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+    <message>
+        <source>The shown folder&apos;s subfolders and largest files as rectangles sized by disk use, tinted by their share of slack</source>
+        <translation>Unterordner und größte Dateien des gezeigten Ordners als Rechtecke, so groß wie ihr belegter Speicherplatz, gefärbt nach ihrem Anteil an Verschnitt</translation>
+    </message>
+    <message>
+        <source>Legend: blue folders, green files, sand other files; redder means more slack</source>
+        <translation>Legende: blau Ordner, grün Dateien, sandfarben übrige Dateien; je röter, desto mehr Verschnitt</translation>
+    </message>
+    <message>
+        <source>Up to the parent folder</source>
+        <translation>Zum übergeordneten Ordner</translation>
+    </message>
+    <message>
+        <source>Show the parent folder in the treemap (Backspace)</source>
+        <translation>Den übergeordneten Ordner in der Treemap zeigen (Rücktaste)</translation>
+    </message>
+    <message>
+        <source>Cluster &amp;size:</source>
+        <translation>&amp;Clustergröße:</translation>
+    </message>
+    <message>
+        <source>Cluster size</source>
+        <translation>Clustergröße</translation>
+    </message>
+    <message>
+        <source>%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).</source>
+        <translation>%1 belegt bei Clustern zu %2 für %3 in %4 Dateien und %5 Ordnern: %6 Verschnitt (%7 %).</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>Pfad &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Open in File Manager</source>
+        <translation>In der Dateiverwaltung &amp;öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Measure This Folder</source>
+        <translation>Diesen Ordner &amp;messen</translation>
+    </message>
+</context>
+<context>
+    <name>DriveTable</name>
+    <message>
+        <source>Drive</source>
+        <translation>Laufwerk</translation>
+    </message>
+    <message>
+        <source>Cluster Size</source>
+        <translation>Clustergröße</translation>
+    </message>
+    <message>
+        <source>Used Space</source>
+        <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>Free Space</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>Total Space</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Totals</source>
+        <translation>Summen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Include &amp;removable disks or drives.</source>
+        <translation>&amp;Wechseldatenträger einbeziehen.</translation>
+    </message>
+    <message>
+        <source>Include &amp;network drives.</source>
+        <translation>&amp;Netzlaufwerke einbeziehen.</translation>
+    </message>
+    <message>
+        <source>Include &amp;CD/DVD drives.</source>
+        <translation>&amp;CD/DVD-Laufwerke einbeziehen.</translation>
+    </message>
+    <message>
+        <source>Include R&amp;AM disks.</source>
+        <translation>R&amp;AM-Disks einbeziehen.</translation>
+    </message>
+    <message>
+        <source>&amp;Drive Information:</source>
+        <translation>&amp;Laufwerksinformationen:</translation>
+    </message>
+    <message>
+        <source>Drive Information</source>
+        <translation>Laufwerksinformationen</translation>
+    </message>
+    <message>
+        <source>Size Definition:</source>
+        <translation>Größendefinition:</translation>
+    </message>
+    <message>
+        <source>bytes per kilobyte  (Set with Ctrl+D.)</source>
+        <translation>Bytes pro Kilobyte  (Einstellen mit Strg+D.)</translation>
+    </message>
+    <message>
+        <source>R&amp;efresh</source>
+        <translation>A&amp;ktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;Measure...</source>
+        <translation>&amp;Messen...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>&amp;Verschieben</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>Mi&amp;nimieren</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>&amp;Set Number Options...	Ctrl+N</source>
+        <translation>&amp;Zahlenformat festlegen...	Strg+N</translation>
+    </message>
+    <message>
+        <source>Set Size &amp;Definition...	Ctrl+D</source>
+        <translation>&amp;Größendefinition festlegen...	Strg+D</translation>
+    </message>
+    <message>
+        <source>Recall Column &amp;Widths	Ctrl+W</source>
+        <translation>&amp;Spaltenbreiten merken	Strg+W</translation>
+    </message>
+    <message>
+        <source>Recall Window &amp;Position	Ctrl+P</source>
+        <translation>Fenster&amp;position merken	Strg+P</translation>
+    </message>
+    <message>
+        <source>Show &amp;Tip of the Day...	Ctrl+T</source>
+        <translation>&amp;Tipp des Tages anzeigen...	Strg+T</translation>
+    </message>
+    <message>
+        <source>&amp;About Brimvale...	Ctrl+A</source>
+        <translation>Ü&amp;ber Brimvale...	Strg+A</translation>
+    </message>
+</context>
+<context>
+    <name>MapLegend</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Übrige Dateien</translation>
+    </message>
+    <message>
+        <source>Slack: none</source>
+        <translation>Verschnitt: keiner</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alles</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureDialog</name>
+    <message>
+        <source>Measures Folder Disk Use</source>
+        <translation>Belegten Speicherplatz eines Ordners messen</translation>
+    </message>
+    <message>
+        <source>Enter the full path of the folder whose disk space you would like to measure accurately relative to the selected reference drive or size.</source>
+        <translation>Geben Sie den vollständigen Pfad des Ordners ein, dessen belegten Speicherplatz Sie genau messen möchten, bezogen auf das gewählte Bezugslaufwerk oder die gewählte Größe.</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Include subfolders.</source>
+        <translation>&amp;Unterordner einbeziehen.</translation>
+    </message>
+    <message>
+        <source>&amp;Reference Drive or Size:</source>
+        <translation>&amp;Bezugslaufwerk oder -größe:</translation>
+    </message>
+    <message>
+        <source>&amp;Measure</source>
+        <translation>&amp;Messen</translation>
+    </message>
+    <message>
+        <source>The above folder contains:</source>
+        <translation>Der obige Ordner enthält:</translation>
+    </message>
+    <message>
+        <source>&amp;Folders:</source>
+        <translation>&amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>Total File &amp;Sizes:</source>
+        <translation>Gesamte Datei&amp;größe:</translation>
+    </message>
+    <message>
+        <source>Fi&amp;les:</source>
+        <translation>Dat&amp;eien:</translation>
+    </message>
+    <message>
+        <source>Total Disk &amp;Use:</source>
+        <translation>Belegter &amp;Speicherplatz:</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Break&amp;down...</source>
+        <translation>&amp;Aufschlüsselung...</translation>
+    </message>
+    <message>
+        <source>All Sizes</source>
+        <translation>Alle Größen</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>S&amp;topp</translation>
+    </message>
+    <message>
+        <source>Select a folder to measure.</source>
+        <translation>Wählen Sie den Ordner, der gemessen werden soll.</translation>
+    </message>
+    <message>
+        <source>A copy onto %1 (%2) would take %3: %4.</source>
+        <translation>Eine Kopie auf %1 (%2) würde %3 belegen: %4.</translation>
+    </message>
+    <message>
+        <source>Please select a root (or main) folder.</source>
+        <translation>Bitte wählen Sie einen Stammordner (oder Hauptordner).</translation>
+    </message>
+    <message>
+        <source>Could not understand the folder name.</source>
+        <translation>Der Ordnername ist unverständlich.</translation>
+    </message>
+    <message>
+        <source>Please select a reference drive or size.</source>
+        <translation>Bitte wählen Sie ein Bezugslaufwerk oder eine Größe.</translation>
+    </message>
+    <message>
+        <source>Please insert a disk into %1 and try again.</source>
+        <translation>Bitte legen Sie einen Datenträger in %1 ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The cluster size for drive %1 was not determined.  Please select another drive or a size.</source>
+        <translation>Die Clustergröße von Laufwerk %1 wurde nicht ermittelt.  Bitte wählen Sie ein anderes Laufwerk oder eine Größe.</translation>
+    </message>
+    <message>
+        <source>Cluster size: %1</source>
+        <translation>Clustergröße: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureInput</name>
+    <message>
+        <source>Measure time: %1 second</source>
+        <translation>Messzeit: %1 Sekunde</translation>
+    </message>
+    <message>
+        <source>Measure time: %1 seconds</source>
+        <translation>Messzeit: %1 Sekunden</translation>
+    </message>
+</context>
+<context>
+    <name>NumberOptionsDialog</name>
+    <message>
+        <source>Number Options</source>
+        <translation>Zahlenformat</translation>
+    </message>
+    <message>
+        <source>Decimal &amp;Places:</source>
+        <translation>&amp;Nachkommastellen:</translation>
+    </message>
+    <message>
+        <source>&amp;Insert thousands separators.</source>
+        <translation>&amp;Tausendertrennzeichen einfügen.</translation>
+    </message>
+    <message>
+        <source>&amp;Comma</source>
+        <translation>&amp;Komma</translation>
+    </message>
+    <message>
+        <source>&amp;Space</source>
+        <translation>&amp;Leerzeichen</translation>
+    </message>
+    <message>
+        <source>&amp;Dot</source>
+        <translation>&amp;Punkt</translation>
+    </message>
+    <message>
+        <source>&amp;Other:</source>
+        <translation>&amp;Anderes:</translation>
+    </message>
+    <message>
+        <source>Other separator</source>
+        <translation>Anderes Trennzeichen</translation>
+    </message>
+    <message>
+        <source>Note: The decimal symbol will be a comma when the thousands separator is not a comma.</source>
+        <translation>Hinweis: Das Dezimalzeichen ist ein Komma, wenn das Tausendertrennzeichen kein Komma ist.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SizeDefinitionDialog</name>
+    <message>
+        <source>Size Definition</source>
+        <translation>Größendefinition</translation>
+    </message>
+    <message>
+        <source>Hard-disk and file sizes can be based on powers of 1000 or 1024.  This affects the definitions of KB, MB, GB, and TB.  When 1000 is selected, a GB is a billion bytes and a TB is a trillion bytes.  (K is kilo, M is mega, G is giga and T is tera).</source>
+        <translation>Festplatten- und Dateigrößen können auf Potenzen von 1000 oder 1024 beruhen.  Das betrifft die Definitionen von KB, MB, GB und TB.  Bei 1000 ist ein GB eine Milliarde Bytes und ein TB eine Billion Bytes.  (K steht für Kilo, M für Mega, G für Giga und T für Tera.)</translation>
+    </message>
+    <message>
+        <source>Base definitions on:</source>
+        <translation>Definitionen beruhen auf:</translation>
+    </message>
+    <message>
+        <source>Note: Cluster sizes are always based on powers of 1024.</source>
+        <translation>Hinweis: Clustergrößen beruhen immer auf Potenzen von 1024.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>SizeFormatter</name>
+    <message>
+        <source>%1 (or %2 bytes)</source>
+        <translation>%1 (oder %2 Bytes)</translation>
+    </message>
+</context>
+<context>
+    <name>SizeTableDialog</name>
+    <message>
+        <source>Displays Folder Disk Use Table</source>
+        <translation>Tabelle des belegten Speicherplatzes</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>&amp;Exportieren...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <source>Subfolders:</source>
+        <translation>Unterordner:</translation>
+    </message>
+    <message>
+        <source>Files:</source>
+        <translation>Dateien:</translation>
+    </message>
+    <message>
+        <source>Total File Size:</source>
+        <translation>Gesamte Dateigröße:</translation>
+    </message>
+    <message>
+        <source>512 B Clusters:</source>
+        <translation>512-B-Cluster:</translation>
+    </message>
+    <message>
+        <source>2 KB Clusters:</source>
+        <translation>2-KB-Cluster:</translation>
+    </message>
+    <message>
+        <source>4 KB Clusters:</source>
+        <translation>4-KB-Cluster:</translation>
+    </message>
+    <message>
+        <source>8 KB Clusters:</source>
+        <translation>8-KB-Cluster:</translation>
+    </message>
+    <message>
+        <source>16 KB Clusters:</source>
+        <translation>16-KB-Cluster:</translation>
+    </message>
+    <message>
+        <source>32 KB Clusters:</source>
+        <translation>32-KB-Cluster:</translation>
+    </message>
+    <message>
+        <source>Could not create the export file.</source>
+        <translation>Die Exportdatei konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not write the export file.</source>
+        <translation>Die Exportdatei konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Finished writing the export file.</source>
+        <translation>Die Exportdatei ist geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemServices</name>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TargetModel</name>
+    <message>
+        <source>%1, %2 blocks</source>
+        <translation>%1, Blöcke zu %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 clusters</source>
+        <translation>%1, Cluster zu %2</translation>
+    </message>
+    <message>
+        <source>does not fit: %1 file is larger than %2 holds</source>
+        <translation>passt nicht: %1 Datei ist größer, als %2 aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>does not fit: %1 files are larger than %2 holds</source>
+        <translation>passt nicht: %1 Dateien sind größer, als %2 aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>fits, %1 to spare</source>
+        <translation>passt, %1 bleiben frei</translation>
+    </message>
+    <message>
+        <source>does not fit: %1 short</source>
+        <translation>passt nicht: %1 fehlen</translation>
+    </message>
+</context>
+<context>
+    <name>TipDialog</name>
+    <message>
+        <source>Tip of the Day</source>
+        <translation>Tipp des Tages</translation>
+    </message>
+    <message>
+        <source>&amp;Show tips on startup.</source>
+        <translation>Tipps beim &amp;Start anzeigen.</translation>
+    </message>
+    <message>
+        <source>Topic:</source>
+        <translation>Thema:</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>Tipp</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>&amp;First</source>
+        <translation>&amp;Erster</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>&amp;Last</source>
+        <translation>&amp;Letzter</translation>
+    </message>
+    <message>
+        <source>Could not read the list of topics.</source>
+        <translation>Die Themenliste konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Could not read day-tip information.</source>
+        <translation>Die Tipps des Tages konnten nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>Tips</name>
+    <message>
+        <source>Welcome to Brimvale %1.<byte value="xd"/>
+<byte value="xd"/>
+This program lists the cluster size, used space, free space, and total space of disks or drives connected to your computer.  In addition, the totals row shows sums for all or selected disks or drives, when any are selected.  Initially this list shows this information only for fixed hard disks.  By checking option boxes, you can include information about removable, CD/DVD, network and RAM disks or drives.  The cluster size is the amount of space that a one-byte file uses on the corresponding disk.  Disk space is allocated in multiples of the disk&apos;s cluster size.  If per-user quotas are in effect, the free-space and total-size numbers are the values for the current user. |Introduction</source>
+        <translation>Willkommen bei Brimvale %1.<byte value="xd"/>
+<byte value="xd"/>
+Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplatz der Datenträger und Laufwerke an Ihrem Computer.  Außerdem zeigt die Summenzeile die Summen über alle oder, wenn welche ausgewählt sind, über die ausgewählten Datenträger oder Laufwerke.  Zu Beginn zeigt die Liste diese Angaben nur für fest eingebaute Festplatten.  Mit den Optionsfeldern können Sie Wechseldatenträger, CD/DVD-, Netz- und RAM-Laufwerke einbeziehen.  Die Clustergröße ist der Platz, den eine Datei von einem Byte auf dem jeweiligen Datenträger belegt.  Speicherplatz wird in Vielfachen der Clustergröße des Datenträgers vergeben.  Gelten Kontingente je Benutzer, sind frei und gesamt die Werte für den aktuellen Benutzer. |Einführung</translation>
+    </message>
+    <message>
+        <source>From the System Menu, you can change the way numbers are displayed.  To do so, click on Brimvale&apos;s icon (or press Alt-spacebar) and select Set Number Options.  On the resulting dialog box, you can change the number of decimal places to use, whether to use a thousands separator, and the character that is used as the thousands separator.  If you choose a character other than a comma, the decimal symbol will be a comma instead of a period. |Number Options</source>
+        <translation>Im Systemmenü können Sie ändern, wie Zahlen angezeigt werden.  Klicken Sie dazu auf das Symbol von Brimvale (oder drücken Sie Alt+Leertaste) und wählen Sie „Zahlenformat festlegen“.  Im folgenden Dialog können Sie die Zahl der Nachkommastellen wählen, ob ein Tausendertrennzeichen verwendet wird und welches Zeichen das ist.  Wählen Sie ein anderes Zeichen als das Komma, ist das Dezimalzeichen ein Komma statt eines Punkts. |Zahlenformat</translation>
+    </message>
+    <message>
+        <source>From the System Menu, you can change the value that is used to define KB, MB, GB and TB.  To do so, click on Brimvale&apos;s icon (or press Alt-spacebar) and select Set Size Definition.  When 1000 is selected, a megabyte is a million bytes, a GB is a billion bytes and a TB is a trillion bytes.  The alternative is to base the definitions of these terms on 1024. |Size Definition</source>
+        <translation>Im Systemmenü können Sie den Wert ändern, auf dem KB, MB, GB und TB beruhen.  Klicken Sie dazu auf das Symbol von Brimvale (oder drücken Sie Alt+Leertaste) und wählen Sie „Größendefinition festlegen“.  Bei 1000 ist ein Megabyte eine Million Bytes, ein GB eine Milliarde Bytes und ein TB eine Billion Bytes.  Die andere Wahl ist, diese Einheiten auf 1024 zu gründen. |Größendefinition</translation>
+    </message>
+    <message>
+        <source>From the System Menu, you can set Brimvale to recall the column widths of the Drive Information list.  To do so, click on Brimvale&apos;s icon (or press Alt-spacebar) and select Recall Column Widths if this menu item is not preceded by a check mark.  This option is helpful if the initial column widths are not suitable when Brimvale runs on your computer. |Column Widths</source>
+        <translation>Im Systemmenü können Sie festlegen, dass Brimvale sich die Spaltenbreiten der Laufwerksinformationen merkt.  Klicken Sie dazu auf das Symbol von Brimvale (oder drücken Sie Alt+Leertaste) und wählen Sie „Spaltenbreiten merken“, wenn dieser Menüeintrag kein Häkchen trägt.  Das hilft, wenn die anfänglichen Spaltenbreiten auf Ihrem Computer nicht passen. |Spaltenbreiten</translation>
+    </message>
+    <message>
+        <source>From the System Menu, you can set Brimvale to recall the position of the main window.  To do so, click on Brimvale&apos;s icon (or press Alt-spacebar) and select Recall Window Position if this menu item is not preceded by a check mark.  This option is helpful if you prefer that Brimvale displays in a screen location that is not the center of your computer&apos;s screen. |Window Position</source>
+        <translation>Im Systemmenü können Sie festlegen, dass Brimvale sich die Position des Hauptfensters merkt.  Klicken Sie dazu auf das Symbol von Brimvale (oder drücken Sie Alt+Leertaste) und wählen Sie „Fensterposition merken“, wenn dieser Menüeintrag kein Häkchen trägt.  Das hilft, wenn Brimvale an einer anderen Stelle als der Bildschirmmitte erscheinen soll. |Fensterposition</translation>
+    </message>
+    <message>
+        <source>If you click in one of the options boxes, the Drive Information list will update.  If you remove or replace a drive, click on the Refresh button to update this list. |Refresh Button</source>
+        <translation>Wenn Sie eines der Optionsfelder anklicken, werden die Laufwerksinformationen aktualisiert.  Wenn Sie ein Laufwerk entfernen oder austauschen, klicken Sie auf „Aktualisieren“, um die Liste zu aktualisieren. |Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Clicking on the Measure Button displays a dialog box for measuring the disk use of the files in a folder.  This disk use may include subfolders and is relative to a selected drive or size. |Measure Button</source>
+        <translation>Die Schaltfläche „Messen“ öffnet einen Dialog, der den belegten Speicherplatz der Dateien eines Ordners misst.  Dabei können Unterordner einbezogen werden; gemessen wird bezogen auf ein gewähltes Laufwerk oder eine gewählte Größe. |Schaltfläche Messen</translation>
+    </message>
+    <message>
+        <source>Enter a full path of a folder, either directly or by using the browse feature.  Then select a reference drive or size.  The cluster size of the selected drive or the specified cluster size will be used to measure disk use of the files in the selected folder, with or without subfolders.  Then press the Measure button.  Unless &quot;All Sizes&quot; is selected, the results will be displayed in text boxes below this button. There will also be a display of cluster size for a selected drive and the measure time. |Folder Disk Use</source>
+        <translation>Geben Sie den vollständigen Pfad eines Ordners ein, direkt oder über „Durchsuchen“.  Wählen Sie dann ein Bezugslaufwerk oder eine Größe.  Mit der Clustergröße des gewählten Laufwerks oder der angegebenen Clustergröße wird der belegte Speicherplatz der Dateien im gewählten Ordner gemessen, mit oder ohne Unterordner.  Drücken Sie dann „Messen“.  Außer bei „Alle Größen“ erscheinen die Ergebnisse in den Feldern unter dieser Schaltfläche.  Für ein gewähltes Laufwerk werden auch die Clustergröße und die Messzeit angezeigt. |Belegter Speicherplatz eines Ordners</translation>
+    </message>
+    <message>
+        <source>When &quot;All Sizes&quot; is selected as the reference size in the Measures Folder Disk Use dialog box, the results from pressing the Measure button will be displayed in a separate dialog box.  Pressing the Export button in this window will allow for saving the displayed information in a text file.  Select or enter a text filename and press Save to complete this process.  (The background color for the text boxes in this window is white since there isn&apos;t an editable text-box in this window.) |Disk Use Table</source>
+        <translation>Ist im Dialog „Belegten Speicherplatz eines Ordners messen“ „Alle Größen“ als Bezugsgröße gewählt, erscheinen die Ergebnisse nach „Messen“ in einem eigenen Dialog.  Mit „Exportieren“ in diesem Fenster können Sie die angezeigten Angaben in einer Textdatei speichern.  Wählen Sie einen Dateinamen oder geben Sie einen ein und drücken Sie „Speichern“.  (Die Felder in diesem Fenster sind weiß hinterlegt, da es darin kein bearbeitbares Feld gibt.) |Tabelle des belegten Speicherplatzes</translation>
+    </message>
+    <message>
+        <source>(no topic)</source>
+        <translation>(kein Thema)</translation>
+    </message>
+</context>
+<context>
+    <name>TopicDialog</name>
+    <message>
+        <source>Choose a Topic</source>
+        <translation>Thema wählen</translation>
+    </message>
+    <message>
+        <source>Topics</source>
+        <translation>Themen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TreemapView</name>
+    <message>
+        <source>1 other file</source>
+        <translation>1 weitere Datei</translation>
+    </message>
+    <message>
+        <source>%1 other files</source>
+        <translation>%1 weitere Dateien</translation>
+    </message>
+    <message>
+        <source>Disk Use: %1</source>
+        <translation>Belegt: %1</translation>
+    </message>
+    <message>
+        <source>Size: %1</source>
+        <translation>Größe: %1</translation>
+    </message>
+    <message>
+        <source>Slack: %1 (%2%)</source>
+        <translation>Verschnitt: %1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>Files: %1</source>
+        <translation>Dateien: %1</translation>
+    </message>
+    <message>
+        <source>Nothing here takes disk space.</source>
+        <translation>Hier belegt nichts Speicherplatz.</translation>
+    </message>
+</context>
+</TS>
