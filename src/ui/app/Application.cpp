@@ -6,7 +6,10 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/dialogs/StringTable.h"
 
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,6 +18,52 @@
 #include <QTimer>
 
 #include <cstdlib>
+
+namespace {
+std::string translateForCore(const char* context, const char* source)
+{
+    return QCoreApplication::translate(context, source).toStdString();
+}
+
+// The Menu key and Shift+F10 open the context menu where the keyboard is
+// (the window menu, a list's or a tree's own menu), on every platform. The
+// X11 plugin's own event for the Menu key, placed at the mouse pointer
+// wherever that is, is dropped for it.
+class ContextMenuKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::ContextMenu)
+            return event->spontaneous() &&
+                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10)
+            return false;
+        // A list or tree gets it on its viewport at its current item, as a
+        // click there would; anything else at its middle.
+        auto* widget = static_cast<QWidget*>(watched);
+        QPoint at = widget->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            widget = view->viewport();
+            at = view->currentIndex().isValid() ? view->visualRect(view->currentIndex()).center()
+                                                : widget->rect().center();
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), key->modifiers());
+        QApplication::sendEvent(widget, &menu);
+        return true;
+    }
+};
+}   // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -37,19 +86,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                 main->saveAll();
     });
     watchSignals();
+    installEventFilter(new ContextMenuKey(this));
 }
 
 Application::~Application()
 {
     stopWatchingTerminationSignals();
 }
-
-namespace {
-std::string translateForCore(const char* context, const char* source)
-{
-    return QCoreApplication::translate(context, source).toStdString();
-}
-}   // namespace
 
 void Application::installTranslations(const QLocale& locale)
 {

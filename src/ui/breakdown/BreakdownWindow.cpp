@@ -172,10 +172,6 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
-    // Shift+F10 opens the menu as the menu key does.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), view, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { openMenu(view->visualRect(view->currentIndex()).center()); });
 
     const QModelIndex root = folders->index(0, 0);
     view->expand(root);

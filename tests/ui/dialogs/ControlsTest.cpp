@@ -223,6 +223,21 @@ private slots:
         QCOMPARE(name(5, "tipTextBox"), QString("Tip"));
         QCOMPARE(name(0, "driveList"), QString("Drive Information"));
         QCOMPARE(name(7, "productLink"), text(*dialogs[7], "productLink"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(control(*dialogs[7], "productLink"))->role(), QAccessible::Link);
+        // The drive table's cells read with their column's heading.
+        MemoryStore quiet;
+        quiet.values["Startup/Show Day Tip"] = "0";
+        MainWindow main(quiet, all.drives);
+        main.ensureInitialised();
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(control(main, "driveList"))->tableInterface();
+        QVERIFY(table != nullptr);
+        QAccessibleInterface* cell = table->cellAt(0, 1);
+        QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
+        const QList<QAccessibleInterface*> headings = cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headings.size(), 1);
+        QCOMPARE(headings.front()->text(QAccessible::Name), QString("Cluster Size"));
+        QCOMPARE(cell->text(QAccessible::Name), QString("4 KB"));
     }
 
     void nothingIsClippedOrOutside()
