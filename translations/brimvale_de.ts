@@ -172,10 +172,6 @@
         <translation>&amp;Laufwerksinformationen:</translation>
     </message>
     <message>
-        <source>Drive Information</source>
-        <translation>Laufwerksinformationen</translation>
-    </message>
-    <message>
         <source>Size Definition:</source>
         <translation>Größendefinition:</translation>
     </message>

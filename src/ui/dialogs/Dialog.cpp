@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 
@@ -23,8 +24,16 @@ Dialog::Dialog(QWidget* parent, bool minimizeBox) : QDialog(parent)
 QLabel* Dialog::addLabel(const QString& text, QWidget* names)
 {
     auto* label = new QLabel(text, this);
-    if (names != nullptr)
+    if (names != nullptr) {
         label->setBuddy(names);
+        // Spoken as the control's name: without the mnemonic's '&' and the
+        // colon. (A list box would otherwise be named by its value.)
+        QString name = text;
+        name.remove(QRegularExpression("&(?!&)"));
+        if (name.endsWith(':'))
+            name.chop(1);
+        names->setAccessibleName(name.trimmed());
+    }
     return label;
 }
 

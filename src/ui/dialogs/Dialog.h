@@ -67,7 +67,8 @@ protected:
         return control;
     }
     // A fixed text. With a control, the label names it: its mnemonic reaches
-    // the control, and a screen reader speaks the label as the control's name.
+    // the control, and a screen reader speaks the label (without its colon)
+    // as the control's name.
     QLabel* addLabel(const QString& text, QWidget* names = nullptr);
     // A text the program writes to, found by name.
     QLabel* addNamedLabel(const char* name, const QString& text = {});

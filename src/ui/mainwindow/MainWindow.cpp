@@ -47,7 +47,6 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     ramDiskBox = addCheckBox("ramDiskBox", tr("Include R&AM disks."));
     add("driveList", driveList);
     QLabel* drivesLabel = addLabel(tr("&Drive Information:"), driveList);
-    driveList->setAccessibleName(tr("Drive Information"));   // a table does not read its label
     driveList->setModel(driveModel);
     setBaseSize(driveList, 72, 11);
     add("sizeDefinitionBox", sizeDefinitionBox);

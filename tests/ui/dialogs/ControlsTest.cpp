@@ -218,8 +218,14 @@ private slots:
             return QAccessible::queryAccessibleInterface(::control(*dialogs[dialog], control))->text(QAccessible::Name);
         };
         QVERIFY(name(3, "folderBox").startsWith("Enter the full path of the folder"));
-        QCOMPARE(name(3, "foldersBox"), QString("Folders:"));
-        QCOMPARE(name(4, "diskUse512Box"), QString("512 B Clusters:"));
+        QCOMPARE(name(3, "foldersBox"), QString("Folders"));
+        // A list box's name is its value on Linux, where Qt names it by its
+        // label through the "labelled by" relation instead.
+        const auto labelledBy =
+            QAccessible::queryAccessibleInterface(control(*dialogs[5], "tipNumberList"))->relations(QAccessible::Label);
+        QCOMPARE(labelledBy.size(), 1);
+        QCOMPARE(labelledBy.front().first->text(QAccessible::Name), QString("Tip"));
+        QCOMPARE(name(4, "diskUse512Box"), QString("512 B Clusters"));
         QCOMPARE(name(5, "tipTextBox"), QString("Tip"));
         QCOMPARE(name(0, "driveList"), QString("Drive Information"));
         QCOMPARE(name(7, "productLink"), text(*dialogs[7], "productLink"));

@@ -1,0 +1,68 @@
+# Reads a running program's accessibility tree over AT-SPI, as a screen
+# reader does, and fails on a control a user can reach that has no name.
+#   check-accessibility-tree.py APPLICATION WINDOW-TITLE...
+import sys
+import time
+
+import pyatspi
+
+# The roles of controls that take input or show figures to be read.
+CONTROLS = {
+    "push button", "check box", "radio button", "combo box", "text", "table", "list",
+    "tree table", "link", "spin button", "toggle button", "slider", "page tab",
+}
+
+
+def find(parent, test, tries=50):
+    for _ in range(tries):
+        for child in parent:
+            if child is not None and test(child):
+                return child
+        time.sleep(0.1)
+    return None
+
+
+def labelled(node):
+    return any(relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+               for relation in node.getRelationSet())
+
+
+def walk(node, depth, lines, unnamed, title):
+    role, name = node.getRoleName(), node.name
+    lines.append("  " * depth + "%s: %r" % (role, name))
+    if role in CONTROLS and node.getState().contains(pyatspi.STATE_SHOWING):
+        if not name.strip() and not labelled(node):
+            unnamed.append("%s: a %s" % (title, role))
+    if role == "combo box":
+        return   # its items are its list's, not controls of their own
+    for child in node:
+        if child is not None:
+            walk(child, depth + 1, lines, unnamed, title)
+
+
+def main():
+    application, titles = sys.argv[1], sys.argv[2:]
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = find(desktop, lambda a: a.name == application)
+    if app is None:
+        print("no application %r on the accessibility bus" % application)
+        return 1
+    status = 0
+    for title in titles:
+        window = find(app, lambda w: w.name == title)
+        if window is None:
+            print("no window %r in %s" % (title, application))
+            status = 1
+            continue
+        lines, unnamed = [], []
+        walk(window, 0, lines, unnamed, title)
+        controls = sum(1 for line in lines if line.strip().split(":")[0] in CONTROLS)
+        print("%s: %d controls, %d without a name" % (title, controls, len(unnamed)))
+        if unnamed or controls == 0:
+            print("\n".join(lines))
+            print("\n".join(unnamed))
+            status = 1
+    return status
+
+
+sys.exit(main())
