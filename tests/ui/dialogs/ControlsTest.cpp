@@ -241,8 +241,10 @@ private slots:
         QAccessibleInterface* cell = table->cellAt(0, 1);
         QVERIFY(cell != nullptr && cell->tableCellInterface() != nullptr);
         const QList<QAccessibleInterface*> headings = cell->tableCellInterface()->columnHeaderCells();
-        QCOMPARE(headings.size(), 1);
-        QCOMPARE(headings.front()->text(QAccessible::Name), QString("Cluster Size"));
+        const QString heading = headings.size() == 1 ? headings.front()->text(QAccessible::Name) : QString();
+        for (QAccessibleInterface* made : headings)   // made for the caller, who ends them through the cache
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+        QCOMPARE(heading, QString("Cluster Size"));
         QCOMPARE(cell->text(QAccessible::Name), QString("4 KB"));
     }
 
