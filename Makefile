@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two user commands, `make run` and `make test`. Each installs what is
 # missing, configures and builds; ninja prints only what fails.
 BUILD      ?= build

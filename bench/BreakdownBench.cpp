@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the breakdown costs where a user waits for it: the walk of FOLDER
 // keeping every folder's figures (its time and the process's peak memory),
 // opening the breakdown window on that tree, and sorting a folder of 10,000

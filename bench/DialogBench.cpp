@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much the Measure dialog adds to a bare (parallel) measurement of the
 // same folder: both measure at one cluster size, interleaved, and the medians
 // are compared. Also the largest gap between two turns of the dialog's event

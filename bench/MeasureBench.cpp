@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures one folder at all six cluster sizes and prints the figures: the
 // bare cost of a walk, for comparing against du and find; with "tree", the
 // walk also keeps every folder's figures (what the breakdown costs), with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one command with its output thrown away and prints its wall time in
 // seconds and its peak resident memory in KiB: "SECONDS PEAK_KB". A small
 // program of its own, so that the child's peak is not lifted by a large

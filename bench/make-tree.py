@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a synthetic folder tree for timing the measurement: by default about
 1,000,000 files in 50,000 folders, with realistic small sizes. Files are
 sparse (their sizes are set, no data written), so the tree costs inodes but

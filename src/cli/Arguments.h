@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's arguments: flags, options with a value, and the rest;
 // a mistake in them is a UsageError, which the command line reports with a

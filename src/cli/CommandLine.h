@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: `brimvale drives` and `brimvale measure PATH`, for
 // scripts, servers and other programs. It needs no display and computes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two commands, each in a file of its own; CommandLine.cpp parses the
 // command word and hands them the rest of the arguments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brimvale drives`: the drive table as text, JSON or CSV.
 
 #include "cli/CommandLine.h"

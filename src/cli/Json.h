@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's JSON, written by nlohmann's library: keys in the order
 // they are set, two-space indents. Names go in as UTF-8 text (utf8Text), a

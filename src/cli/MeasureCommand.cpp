@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brimvale measure PATH`: the measurement as text or JSON, with progress
 // on standard error and the folders that could not be read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the command line needs of the terminal and of Ctrl+C. Declared here,
 // implemented per platform (linux/Console.cpp).

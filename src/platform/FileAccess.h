@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program may do with a file of the user's before it reads or
 // replaces it (the settings file, an export file). Users keep such files as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGHUP and SIGINT as something an event loop can watch: each
 // signal writes one byte to a descriptor. Declared here, implemented per platform

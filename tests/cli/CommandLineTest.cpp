@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line, run as a user or a script runs it: the built program,
 // without a display, with a throw-away profile folder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and driving a dialog's controls by their names, as a user would.
 // A name that is not there fails the test with that name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Made-up drives for the drive table and the dialogs that show it. Queries
 // may come from several threads at once (the main window asks off its UI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // main() for a dialog test: settings in a throw-away folder, the program's
 // application object, message boxes answered without blocking.

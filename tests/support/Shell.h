@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a shell command from a test and reading what it prints, for
 // comparing against the system's own tools (df, stat, python3).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture folder below /tmp for one test, removed afterwards whatever the
 // test did to its permissions.

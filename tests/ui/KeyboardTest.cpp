@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the program does, by key presses alone: the window menu and
 // each of its commands, a measurement with each kind of reference, All Sizes
 // and Export, Tip of the Day and its topics, About and its link.

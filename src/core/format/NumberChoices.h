@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Number Options and Size Definition dialogs show and give back,
 // apart from any window: the dialogs only move these values in and out of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every size, count and seconds text that the program shows comes from here.
 // Callers build one on the stack from the current NumberOptions whenever they

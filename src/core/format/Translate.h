@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts the core writes for people go through translate(), so that a window
 // can show them in the user's language: the window installs a translator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/format/Utf8.h"
 
 std::string encodeUtf8(char32_t c)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-character separator travels as a code point and is stored and shown
 // as UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folders as the OS gives them: opening a walk's root, opening a subfolder
 // relative to its open parent (never through a link), and reading one open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the space goes: every folder a walk listed, with its whole
 // subtree's figures (its own are the difference to its children's), and the

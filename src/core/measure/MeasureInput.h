@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Measure dialog makes of its folder box and its clock, apart from
 // any window.

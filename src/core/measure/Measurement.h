@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much disk space a folder's files really take: every file rounded up to
 // whole clusters, for one cluster size or for six at once in one walk.

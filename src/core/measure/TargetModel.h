@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Will it fit? What a folder's files and folders would occupy once copied
 // onto another filesystem, as a plain recursive copy (cp -r) makes them:

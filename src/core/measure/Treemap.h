@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The treemap's geometry and what it shows, free of any toolkit: a folder's
 // subfolders and files as weighted items, laid out as squarified rectangles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive list's column widths in the profile, and the widths it takes when
 // nothing usable is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's placement in the profile, section "Placement", and the
 // clamping that keeps a restored window reachable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two settings records and their load/save over a profile store. The main
 // dialog owns one of each for the whole run; everyone else gets copies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tips: numbered strings, "text |title", read one at a time for the Tip
 // of the Day. Reads go through a string source that tests replace.

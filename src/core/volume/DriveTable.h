@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The content of the main window's drive list: one row per drive that the
 // filters admit, then the totals row. No user interface here; the list shows

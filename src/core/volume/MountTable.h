@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drives of this machine: each mounted filesystem that is one, and of
 // which kind. How the mount table is read is the platform's

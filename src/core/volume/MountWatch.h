@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells when this process's mount table changes (a stick plugged in, a share
 // mounted, anything unmounted), on a thread of the watch's own, so the

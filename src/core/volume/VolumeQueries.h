@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Volume queries that may block: a network mount whose server is gone, a FUSE
 // server that is stopped, keep statvfs waiting in the kernel for as long as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Space figures and cluster size of one mounted filesystem, named by its
 // mount point: one query answers everything a drive row needs. Nothing here

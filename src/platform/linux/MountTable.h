@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the Linux platform finds the drives: the mount table read from a
 // mountinfo file, block devices looked up in a sysfs folder, both passed in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: name and version, rights notice, the support address with
 // a Copy button, and a link to the product page.

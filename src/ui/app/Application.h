@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: sets where the profile lives, runs the main dialog
 // modally and ends when it returns. A SIGTERM or SIGHUP closes the open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile store: the user's settings file in Qt's INI format, below the
 // organisation and application names that the start-up sets. The file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The measured folder's tree as a Qt model, served lazily from the core's
 // FolderTree: a folder's children are put in order only when a view first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the space of a measured folder goes: the folder tree with every
 // folder's disk use, size and slack (sortable, opened lazily), and beside it

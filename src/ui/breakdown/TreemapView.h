@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture of where the space goes: one folder's subfolders and largest
 // files as squarified rectangles sized by disk use, tinted by how much of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every dialog: the controls it builds with the helpers below
 // are its direct children, named for the tests and found by name, in tab

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few services that leave the dialog for the desktop: message boxes, the
 // folder browser, the save dialog and opening a web address. Each goes through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether KB, MB, GB and TB are powers of 1000 or of 1024.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the main window shows the drive table: whole rows are selected,
 // several at a time, and stay visibly selected without the focus; headings

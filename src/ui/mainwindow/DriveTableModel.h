@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive table as a Qt model: owns the core DriveTable and the number
 // options it is shown with, and answers each cell from them. Any view shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window. It owns the settings records for the whole run, shows the
 // drive table, opens every other dialog, and saves the settings, the column

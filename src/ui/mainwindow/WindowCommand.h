@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands the main window adds to its window menu, and the Ctrl+key
 // accelerators that send them. The numbers are the menu items' identifiers.

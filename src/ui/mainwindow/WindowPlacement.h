@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saves and restores one window's show state and normal rectangle in the
 // profile. On Wayland a window may not place itself, so only the state is

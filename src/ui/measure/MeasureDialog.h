@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures a folder's real disk use against a drive's cluster size, a chosen
 // size or all six sizes. The dialog is a small state machine: idle; asking

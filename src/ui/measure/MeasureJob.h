@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One measurement of a folder, off the UI thread. The job hands the walk to a
 // thread of its own and reports on the thread that made it, by queued

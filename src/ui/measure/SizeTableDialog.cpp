@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/measure/SizeTableDialog.h"
 
 #include "ui/dialogs/SystemServices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The result of an all-sizes measurement in ten read-only boxes, with Export
 // to a text file. The dialog keeps the texts it was given; the boxes only show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tip of the Day: one tip at a time, with First/Previous/Next/Last, a number
 // box and the topic chooser, and the "show at start-up" choice.

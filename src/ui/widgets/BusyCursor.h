@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The busy pointer over one window for as long as the object lives: busy but
 // still taking clicks, so Stop and Close keep working during a measurement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that is a hyperlink: underlined, blue until it has been opened and
 // purple after (on a dark palette: the palette's link colours, made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Value boxes the user can read and select but not change: always read-only,
 // black text on their own background (white unless told otherwise). On a

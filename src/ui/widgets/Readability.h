@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colours that stay readable on the desktop's palette. Our boxes and the link
 // keep their own fixed colours on a light palette; on a dark one (light text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started as a user would (offscreen): a SIGTERM, SIGHUP or
 // SIGINT (Ctrl+C in its terminal) closes it normally, even while it is still
 // starting, and everything it saves at exit is in the file.

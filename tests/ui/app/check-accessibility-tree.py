@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a running program's accessibility tree over AT-SPI, as a screen
 # reader does, and fails on a control a user can reach that has no name.
 #   check-accessibility-tree.py APPLICATION WINDOW-TITLE...

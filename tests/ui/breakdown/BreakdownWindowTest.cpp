@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/breakdown/TreemapView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and the Measure dialog against this machine's real mount table,
 // in a private mount namespace (tests/support/in-mount-namespace): a RAM disk
 // mounted and unmounted, and a FUSE filesystem whose server is stopped.
