@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of one X window (by id) or of the whole screen as PNG: how
 // scripts/screenshots looks at the running program under Xvfb without an
 // image converter.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <ostream>
 
 namespace {
@@ -62,6 +63,50 @@ const char* const kHelp =
     "read, or the output could not be written, 2 usage error, 130 interrupted.\n";
 
 }   // namespace
+
+QtOptionSplit splitQtOptions(const std::vector<std::string>& args)
+{
+    // QGuiApplication's, QApplication's and the X11 plugin's documented options.
+    static const std::set<std::string> withValue = {
+        "platform",
+        "platformpluginpath",
+        "platformtheme",
+        "plugin",
+        "qwindowgeometry",
+        "qwindowicon",
+        "qwindowtitle",
+        "display",
+        "geometry",
+        "style",
+        "stylesheet",
+        "session",
+        "name",
+        "title",
+        "visual",
+        "qmljsdebugger",
+    };
+    static const std::set<std::string> flags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    static const std::set<std::string> commands = {"drives", "measure", "--help", "-h", "--version", "-v"};
+    QtOptionSplit split;
+    if (!args.empty() && commands.contains(args[0])) {
+        split.rest = args;
+        return split;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // "-style Fusion" or "--style Fusion", as Qt reads them.
+        const std::string name = arg.starts_with("--") ? arg.substr(2) : arg.starts_with("-") ? arg.substr(1) : "";
+        if (!name.empty() && flags.contains(name)) {
+            split.qtOptions.push_back(arg);
+        } else if (!name.empty() && withValue.contains(name) && i + 1 < args.size()) {
+            split.qtOptions.push_back(arg);
+            split.qtOptions.push_back(args[++i]);
+        } else {
+            split.rest.push_back(arg);
+        }
+    }
+    return split;
+}
 
 std::optional<std::string> folderToOpen(const std::vector<std::string>& args)
 {

@@ -21,6 +21,16 @@ inline constexpr int kExitCannotMeasure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitInterrupted = 130;
 
+// Qt's own options for the window, as every Qt program takes them
+// (`-style Fusion`, `-platform xcb`, `-reverse`, `--style Fusion`, ...), in
+// order with their values; `rest` is what is left, which decides between the
+// window and a command. A command's own arguments are never Qt's.
+struct QtOptionSplit {
+    std::vector<std::string> qtOptions;
+    std::vector<std::string> rest;
+};
+QtOptionSplit splitQtOptions(const std::vector<std::string>& args);
+
 // `brimvale FOLDER` (as a file manager's "Open With" starts it): the folder
 // when `args` is one folder that is neither a command nor an option; the
 // window then opens measuring it. Anything else is a command line.

@@ -148,11 +148,41 @@ TEST_F(TempTree, OneFolderOpensTheWindowOnIt)
     std::filesystem::current_path(before);
 }
 
+// Qt's own options go to Qt, with their values, wherever they stand before
+// or after the folder; a command's arguments are never taken.
+TEST(CommandLine, QtOptionsAreQtsOwn)
+{
+    using Args = std::vector<std::string>;
+    const struct {
+        Args args, qt, rest;
+    } cases[] = {
+        {{"-style", "Fusion"}, {"-style", "Fusion"}, {}},
+        {{"--style", "Fusion", "-reverse"}, {"--style", "Fusion", "-reverse"}, {}},
+        {{"-platform", "offscreen", "/tmp", "-reverse"}, {"-platform", "offscreen", "-reverse"}, {"/tmp"}},
+        {{"-qwindowgeometry", "640x480+0+0", "-platformtheme", "qt6ct"},
+         {"-qwindowgeometry", "640x480+0+0", "-platformtheme", "qt6ct"},
+         {}},
+        {{"-style"}, {}, {"-style"}},   // no value: not Qt's, and a usage error
+        {{"--style=Fusion"}, {}, {"--style=Fusion"}},   // not a form Qt reads
+        {{"measure", "/", "-reverse"}, {}, {"measure", "/", "-reverse"}},
+        {{"drives", "-style", "x"}, {}, {"drives", "-style", "x"}},
+        {{"--help", "-reverse"}, {}, {"--help", "-reverse"}},
+        {{"-x"}, {}, {"-x"}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const QtOptionSplit split = splitQtOptions(c.args);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(split.qtOptions, c.qt) << shown;
+        EXPECT_EQ(split.rest, c.rest) << shown;
+    }
+}
+
 TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
 {
     const std::vector<std::vector<std::string>> cases = {
         {"frobnicate"},
-        {"-platform", "nosuch"},
+        {"--platform=nosuch"},   // not how Qt reads its options
         {"drives", "--json", "--csv"},
         {"drives", "--bogus"},
         {"measure"},
