@@ -34,9 +34,11 @@ test:
 	@scripts/install-deps test
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	@$(MAKE) --no-print-directory build-asan
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure; \
+		status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp ctest --output-on-failure
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp ctest --output-on-failure; \
+		status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
 
 # The core's tests under ThreadSanitizer (not part of make test: a build of its own).
 tsan:
@@ -63,6 +65,12 @@ clean:
 # (below DESTDIR when given). uninstall removes what the last install wrote,
 # as listed in $(BUILD)/installed-files.
 install: build
+	@# The folders this install will make (those not there yet), so that
+	@# uninstall removes them again: found by a rehearsal in a scratch folder.
+	@stage=$$(mktemp -d) && DESTDIR=$$stage cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
+		(cd $$stage && find . -mindepth 1 -type d | sed 's|^\.||') | sort -r | \
+		while read -r dir; do [ -d "$(DESTDIR)$$dir" ] || echo "$(DESTDIR)$$dir"; done > $(BUILD)/installed-folders; \
+		rm -rf "$$stage"
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
 	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files
 	@echo "installed in $(DESTDIR)$(PREFIX): $$(grep -c '' $(BUILD)/installed-files) files"
@@ -70,6 +78,10 @@ install: build
 uninstall:
 	@test -f $(BUILD)/installed-files || { echo "uninstall: no install recorded in $(BUILD)" >&2; exit 1; }
 	@xargs -d '\n' rm -f -- < $(BUILD)/installed-files
+	@# The folders the install made, deepest first, where nothing else is in them.
+	@test ! -f $(BUILD)/installed-folders || xargs -d '\n' rmdir --ignore-fail-on-non-empty -- \
+		< $(BUILD)/installed-folders 2>/dev/null || true
+	@rm -f $(BUILD)/installed-folders
 	@echo "removed the $$(grep -c '' $(BUILD)/installed-files) files of the last install"
 	@rm -f $(BUILD)/installed-files
 
