@@ -52,6 +52,25 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
         char pattern[] = "/tmp/brimvale-cli-config-XXXXXX";
         return std::string(::mkdtemp(pattern));
     }();
+    // Run as nobody, the program must be where nobody reaches it: the build
+    // may be in a folder of root's own (a clone in /root, mode 0700).
+    static const std::string forNobody = [] {
+        char pattern[] = "/tmp/brimvale-cli-binary-XXXXXX";
+        const std::string folder = ::mkdtemp(pattern);
+        const std::string copy = folder + "/brimvale";
+        std::filesystem::copy_file(BRIMVALE_BINARY, copy);
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+        std::filesystem::permissions(copy,
+                                     std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+        return copy;
+    }();
+    const bool dropRoot = asNobody && ::geteuid() == 0;
+    const char* const binary = dropRoot ? forNobody.c_str() : BRIMVALE_BINARY;
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
@@ -74,13 +93,13 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
-        if (asNobody && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (dropRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(99);
-        std::vector<char*> argv{const_cast<char*>(BRIMVALE_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(binary)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(BRIMVALE_BINARY, argv.data());
+        ::execv(binary, argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
