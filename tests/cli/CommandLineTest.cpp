@@ -59,14 +59,11 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
         const std::string folder = ::mkdtemp(pattern);
         const std::string copy = folder + "/brimvale";
         std::filesystem::copy_file(BRIMVALE_BINARY, copy);
-        std::filesystem::permissions(folder,
-                                     std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                         std::filesystem::perms::others_exec);
-        std::filesystem::permissions(copy,
-                                     std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                         std::filesystem::perms::others_exec);
+        using std::filesystem::perms;
+        const perms everyoneReadsAndRuns = perms::owner_all | perms::group_read | perms::group_exec |
+            perms::others_read | perms::others_exec;   // 0755
+        std::filesystem::permissions(folder, everyoneReadsAndRuns);
+        std::filesystem::permissions(copy, everyoneReadsAndRuns);
         return copy;
     }();
     const bool dropRoot = asNobody && ::geteuid() == 0;
