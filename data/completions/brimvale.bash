@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# bash completion for brimvale: its commands, their options, and a value
+# where an option takes one (folders for measure, mount points for --target).
+
+_brimvale_mounts()
+{
+    # Mount points from the kernel's table, with its octal escapes undone.
+    local point
+    while read -r _ point _; do
+        printf '%b\n' "$point"
+    done </proc/self/mounts 2>/dev/null
+}
+
+_brimvale()
+{
+    local cur prev words cword
+    _init_completion 2>/dev/null || {
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    }
+    local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --help"
+    local measure_options="--cluster-size --drive --all-sizes --no-subfolders --threads --depth --top --files
+        --sort --target --target-fs --json --progress --no-progress --help"
+
+    if [ "$cword" -eq 1 ]; then
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "--help --version -style -platform -reverse" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "drives measure" -- "$cur"; compgen -d -- "$cur")
+        fi
+        return
+    fi
+    case ${words[1]} in
+    drives)
+        mapfile -t COMPREPLY < <(compgen -W "$drives_options" -- "$cur")
+        ;;
+    measure)
+        case $prev in
+        --cluster-size)
+            mapfile -t COMPREPLY < <(compgen -W "512 1K 2K 4K 8K 16K 32K 64K 128K 256K 512K 1M 2M 4M 8M 16M 32M 64M" -- "$cur")
+            return ;;
+        --sort)
+            mapfile -t COMPREPLY < <(compgen -W "disk-use slack" -- "$cur")
+            return ;;
+        --target-fs)
+            mapfile -t COMPREPLY < <(compgen -W "fat32 exfat ntfs ext4" -- "$cur")
+            return ;;
+        --target)
+            mapfile -t COMPREPLY < <(compgen -W "$(_brimvale_mounts)" -- "$cur")
+            return ;;
+        --threads | --depth | --top)
+            return ;;
+        esac
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$measure_options" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            compopt -o filenames 2>/dev/null
+        fi
+        ;;
+    -platform)
+        [ "$cword" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "xcb wayland offscreen" -- "$cur")
+        ;;
+    *)
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        compopt -o filenames 2>/dev/null
+        ;;
+    esac
+}
+complete -F _brimvale brimvale

@@ -1,0 +1,40 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# fish completion for brimvale: its commands and their options.
+
+function __brimvale_mounts
+    string split ' ' -f 2 </proc/self/mounts
+end
+
+complete -c brimvale -f
+complete -c brimvale -n __fish_use_subcommand -a drives -d 'Each mounted filesystem'
+complete -c brimvale -n __fish_use_subcommand -a measure -d "A folder's disk use"
+complete -c brimvale -n __fish_use_subcommand -a '(__fish_complete_directories)' -d Folder
+complete -c brimvale -n __fish_use_subcommand -s h -l help -d 'Show the help'
+complete -c brimvale -n __fish_use_subcommand -s v -l version -d 'Show the version'
+
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l removable -d 'Add removable drives'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l network -d 'Add network drives'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l cd-dvd -d 'Add CD and DVD drives'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l ram -d 'Add RAM disks'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l all -d 'Every kind'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l json -d 'JSON output'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l csv -d 'CSV output'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l si -d '1000 bytes per kilobyte'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l bytes -d 'Whole bytes'
+
+set -l m '__fish_seen_subcommand_from measure'
+complete -c brimvale -n $m -a '(__fish_complete_directories)' -d Folder
+complete -c brimvale -n $m -l cluster-size -x -a '512 1K 2K 4K 8K 16K 32K 64K 128K 1M 64M' -d 'Cluster size'
+complete -c brimvale -n $m -l drive -d 'The cluster size of the drive holding PATH'
+complete -c brimvale -n $m -l all-sizes -d 'All six sizes'
+complete -c brimvale -n $m -l no-subfolders -d 'Only the folder itself'
+complete -c brimvale -n $m -l threads -x -d Threads
+complete -c brimvale -n $m -l depth -x -d 'Levels of the breakdown'
+complete -c brimvale -n $m -l top -x -d 'The folders with most disk use'
+complete -c brimvale -n $m -l files -d 'Also the largest files'
+complete -c brimvale -n $m -l sort -x -a 'disk-use slack' -d 'Rank by'
+complete -c brimvale -n $m -l target -x -a '(__brimvale_mounts)' -d 'The drive a copy would go to'
+complete -c brimvale -n $m -l target-fs -x -a 'fat32 exfat ntfs ext4' -d 'A filesystem a copy would go to'
+complete -c brimvale -n $m -l json -d 'JSON output'
+complete -c brimvale -n $m -l progress -d 'Show the counts so far'
+complete -c brimvale -n $m -l no-progress -d 'Do not show the counts'
