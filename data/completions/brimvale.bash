@@ -20,7 +20,7 @@ _brimvale()
         words=("${COMP_WORDS[@]}")
         cword=$COMP_CWORD
     }
-    local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --help"
+    local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
     local measure_options="--cluster-size --drive --all-sizes --no-subfolders --threads --depth --top --files
         --sort --target --target-fs --json --progress --no-progress --help"
 

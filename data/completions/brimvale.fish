@@ -21,6 +21,7 @@ complete -c brimvale -n '__fish_seen_subcommand_from drives' -l json -d 'JSON ou
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l csv -d 'CSV output'
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l si -d '1000 bytes per kilobyte'
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l bytes -d 'Whole bytes'
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -l inodes -d 'File slots, as df -i'
 
 set -l m '__fish_seen_subcommand_from measure'
 complete -c brimvale -n $m -a '(__fish_complete_directories)' -d Folder

@@ -7,6 +7,7 @@
 
 #include "core/volume/DriveTable.h"
 #include "core/volume/VolumeQueries.h"
+#include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ struct DrivesRequest {
     enum class Output { Table, Json, Csv } output = Output::Table;
     bool si = false;   // 1000 bytes per kilobyte, whatever the profile says
     bool bytes = false;   // whole bytes in the table
+    bool inodes = false;   // the table of file slots instead of space
 };
 
 DrivesRequest parseDrivesRequest(Arguments& args)
@@ -64,10 +66,13 @@ DrivesRequest parseDrivesRequest(Arguments& args)
     const bool csv = args.flag("--csv");
     request.si = args.flag("--si");
     request.bytes = args.flag("--bytes");
+    request.inodes = args.flag("--inodes");
     if (!args.rest().empty())
         throw UsageError{"drives takes no arguments"};
     if (json && csv)
         throw UsageError{"--json and --csv cannot be used together"};
+    if (request.inodes && (json || csv))
+        throw UsageError{"--inodes is for the table; --json and --csv always hold the inode figures"};
     request.output = json ? DrivesRequest::Output::Json
         : csv             ? DrivesRequest::Output::Csv
                           : DrivesRequest::Output::Table;
@@ -101,26 +106,35 @@ void printJson(const DriveTable& table, std::ostream& out)
 {
     const int drives = table.rowCount() - 1;
     const auto figure = [](const DriveRow& row, uint64_t value) { return row.late ? Json() : Json(value); };
+    const auto percent = [](std::optional<uint32_t> value) { return value ? Json(*value) : Json(); };
     Json list = Json::array();
     for (int i = 0; i < drives; ++i) {
         const DriveRow& row = table.row(i);
+        const bool inodes = !row.late && row.inodesTotal > 0;
         list.push_back({
-            {"mountPoint", utf8Text(row.rootPath)},
+            {"mount_point", utf8Text(row.rootPath)},
             {"device", utf8Text(row.device)},
-            {"fsType", utf8Text(row.fsType)},
+            {"fs_type", utf8Text(row.fsType)},
             {"kind", kindName(row.kind)},
-            {"clusterSize", figure(row, row.clusterSize)},
+            {"cluster_size", figure(row, row.clusterSize)},
             {"used", figure(row, row.usedBytes)},
             {"free", figure(row, row.freeBytes)},
             {"total", figure(row, row.totalBytes)},
-            {"fsSize", figure(row, row.sizeBytes)},
+            {"fs_size", figure(row, row.sizeBytes)},
+            {"use_percent", row.late ? Json() : percent(usePercent(row.usedBytes, row.freeBytes))},
+            {"inodes_total", inodes ? Json(row.inodesTotal) : Json()},
+            {"inodes_used", inodes ? Json(row.inodesTotal - row.inodesFree) : Json()},
+            {"inodes_free", inodes ? Json(row.inodesFree) : Json()},
             {"late", row.late},
         });
     }
     const DriveRow& totals = table.row(drives);
     Json document;
     document["drives"] = std::move(list);
-    document["totals"] = {{"used", totals.usedBytes}, {"free", totals.freeBytes}, {"total", totals.totalBytes}};
+    document["totals"] = {{"used", totals.usedBytes},
+                          {"free", totals.freeBytes},
+                          {"total", totals.totalBytes},
+                          {"use_percent", percent(usePercent(totals.usedBytes, totals.freeBytes))}};
     out << jsonDocument(document);
 }
 
@@ -129,27 +143,52 @@ void printCsv(const DriveTable& table, std::ostream& out)
     const auto figure = [](const DriveRow& row, uint64_t value) {
         return row.late ? std::string() : std::to_string(value);
     };
-    out << "mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late\n";
+    // New columns go at the end, so that scripts reading by position keep working.
+    out << "mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late,use_percent,inodes_total,"
+           "inodes_used,inodes_free\n";
     for (int i = 0; i < table.rowCount() - 1; ++i) {
         const DriveRow& row = table.row(i);
+        const std::optional<uint32_t> percent = row.late ? std::nullopt : usePercent(row.usedBytes, row.freeBytes);
+        const bool inodes = !row.late && row.inodesTotal > 0;
         out << csvField(utf8Text(row.rootPath)) << ',' << csvField(utf8Text(row.device)) << ','
             << csvField(utf8Text(row.fsType)) << ',' << kindName(row.kind) << ',' << figure(row, row.clusterSize) << ','
             << figure(row, row.usedBytes) << ',' << figure(row, row.freeBytes) << ',' << figure(row, row.totalBytes)
-            << ',' << figure(row, row.sizeBytes) << ',' << (row.late ? "true" : "false") << '\n';
+            << ',' << figure(row, row.sizeBytes) << ',' << (row.late ? "true" : "false") << ','
+            << (percent ? std::to_string(*percent) : std::string()) << ','
+            << (inodes ? std::to_string(row.inodesTotal) : std::string()) << ','
+            << (inodes ? std::to_string(row.inodesTotal - row.inodesFree) : std::string()) << ','
+            << (inodes ? std::to_string(row.inodesFree) : std::string()) << '\n';
+    }
+}
+
+using Cells = std::vector<std::string>;
+
+// Lines of cells printed in columns: the first left-aligned, the others right.
+void printColumns(const std::vector<Cells>& lines, std::ostream& out)
+{
+    std::vector<size_t> widths(lines.front().size(), 0);
+    for (const Cells& cells : lines)
+        for (size_t c = 0; c < cells.size(); ++c)
+            widths[c] = std::max(widths[c], displayWidth(cells[c]));
+    for (const Cells& cells : lines) {
+        std::string line = cells[0] + std::string(widths[0] - displayWidth(cells[0]), ' ');
+        for (size_t c = 1; c < cells.size(); ++c)
+            line += "  " + std::string(widths[c] - displayWidth(cells[c]), ' ') + cells[c];
+        out << line << '\n';
     }
 }
 
 // A table as the main window shows it: headings, a line per drive, Totals.
 void printTable(const DriveTable& table, const NumberOptions& numbers, bool bytes, std::ostream& out)
 {
-    std::vector<std::array<std::string, kDriveColumnCount>> lines;
-    std::array<std::string, kDriveColumnCount> headings;
+    std::vector<Cells> lines;
+    Cells headings;
     for (int c = 0; c < kDriveColumnCount; ++c)
-        headings[c] = driveColumnHeading(static_cast<DriveColumn>(c));
+        headings.push_back(driveColumnHeading(static_cast<DriveColumn>(c)));
     lines.push_back(headings);
     for (int i = 0; i < table.rowCount(); ++i) {
         const DriveRow& row = table.row(i);
-        std::array<std::string, kDriveColumnCount> cells;
+        Cells cells(kDriveColumnCount);
         cells[0] = row.driveNumber > 0 ? printable(row.rootPath) : "Totals";
         if (bytes && !row.late) {
             cells[1] = row.driveNumber > 0 && row.clusterSize > 0 ? std::to_string(row.clusterSize) : "";
@@ -162,16 +201,36 @@ void printTable(const DriveTable& table, const NumberOptions& numbers, bool byte
         }
         lines.push_back(cells);
     }
-    std::array<size_t, kDriveColumnCount> widths{};
-    for (const auto& cells : lines)
-        for (int c = 0; c < kDriveColumnCount; ++c)
-            widths[c] = std::max(widths[c], displayWidth(cells[c]));
-    for (const auto& cells : lines) {
-        std::string line = cells[0] + std::string(widths[0] - displayWidth(cells[0]), ' ');
-        for (int c = 1; c < kDriveColumnCount; ++c)
-            line += "  " + std::string(widths[c] - displayWidth(cells[c]), ' ') + cells[c];
-        out << line << '\n';
+    printColumns(lines, out);
+}
+
+// The file slots, as df -i shows them: a line per drive (blank where the
+// filesystem does not count them, "…" while it has not answered), Totals.
+void printInodes(const DriveTable& table, const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    std::vector<Cells> lines{{"Drive", "Inodes", "Used Inodes", "Free Inodes", "Inodes Used %"}};
+    uint64_t total = 0, free = 0;
+    for (int i = 0; i + 1 < table.rowCount(); ++i) {
+        const DriveRow& row = table.row(i);
+        Cells cells{printable(row.rootPath), "", "", "", ""};
+        if (row.late) {
+            cells[1] = "\u2026";
+        } else if (row.inodesTotal > 0) {
+            const uint64_t used = row.inodesTotal - row.inodesFree;
+            cells[1] = formatter.formatCount64(row.inodesTotal);
+            cells[2] = formatter.formatCount64(used);
+            cells[3] = formatter.formatCount64(row.inodesFree);
+            cells[4] = std::to_string(usePercent(used, row.inodesFree).value_or(0)) + "%";
+            total += row.inodesTotal;
+            free += row.inodesFree;
+        }
+        lines.push_back(cells);
     }
+    const std::optional<uint32_t> percent = usePercent(total - free, free);
+    lines.push_back({"Totals", formatter.formatCount64(total), formatter.formatCount64(total - free),
+                     formatter.formatCount64(free), percent ? std::to_string(*percent) + "%" : ""});
+    printColumns(lines, out);
 }
 }   // namespace
 
@@ -195,7 +254,10 @@ int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<Driv
         printCsv(table, out);
         break;
     case DrivesRequest::Output::Table:
-        printTable(table, numbers, request.bytes, out);
+        if (request.inodes)
+            printInodes(table, numbers, out);
+        else
+            printTable(table, numbers, request.bytes, out);
         break;
     }
     return kExitOk;

@@ -275,8 +275,8 @@ void tellUnreadable(const MeasureReport& report, std::ostream& err)
 // A folder's figures: disk use, size, slack and counts.
 Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
 {
-    return {{"diskUse", figures.diskUse[0]},
-            {"totalBytes", figures.totalBytes},
+    return {{"disk_use", figures.diskUse[0]},
+            {"total_bytes", figures.totalBytes},
             {"slack", tree.slack(figures, 0)},
             {"files", figures.files},
             {"folders", figures.folders}};
@@ -300,7 +300,7 @@ Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank)
 // The folders whose own files take most (and the files), as --top lists them.
 Json topJson(const FolderTree& tree, const MeasureRequest& request)
 {
-    Json top = {{"rankedBy", request.rank == Rank::Size ? "diskUse" : "slack"}};
+    Json top = {{"ranked_by", request.rank == Rank::Size ? "disk_use" : "slack"}};
     Json folders = Json::array();
     for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
         Json folder = {{"path", utf8Text(tree.pathOf(index))}};
@@ -312,8 +312,8 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
         Json files = Json::array();
         for (const LargeFile& file : tree.largestFiles)
             files.push_back({{"path", utf8Text(file.path)},
-                             {"diskUse", file.diskUse[0]},
-                             {"totalBytes", file.size},
+                             {"disk_use", file.diskUse[0]},
+                             {"total_bytes", file.size},
                              {"slack", file.diskUse[0] - file.size}});
         top["files"] = std::move(files);
     }
@@ -398,17 +398,17 @@ TargetFit fitOf(const Target& target, const FolderExtras& extras)
 Json targetJson(const Target& target, const FolderExtras& extras)
 {
     Json json = {{"model", targetName(target.fs.kind)},
-                 {"clusterSize", target.fs.clusterSize},
+                 {"cluster_size", target.fs.clusterSize},
                  {"bytes", extras.targetBytes},
-                 {"filesTooLarge", extras.targetTooLarge}};
+                 {"files_too_large", extras.targetTooLarge}};
     if (!target.mountPoint.empty()) {
         json["drive"] = utf8Text(target.mountPoint);
-        json["freeBytes"] = target.freeBytes;
+        json["free_bytes"] = target.freeBytes;
         json["fits"] = fitOf(target, extras).fits();
         if (extras.targetBytes <= target.freeBytes)
-            json["spareBytes"] = target.freeBytes - extras.targetBytes;
+            json["spare_bytes"] = target.freeBytes - extras.targetBytes;
         else
-            json["shortBytes"] = extras.targetBytes - target.freeBytes;
+            json["short_bytes"] = extras.targetBytes - target.freeBytes;
     }
     return json;
 }
@@ -432,18 +432,18 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
     const FolderExtras extras = use ? use->extras : table->extras;
     Json document;
     document["path"] = utf8Text(path);
-    document["includeSubfolders"] = request.includeSubfolders;
+    document["include_subfolders"] = request.includeSubfolders;
     document["folders"] = use ? use->folders : table->folders;
     document["files"] = use ? use->files : table->files;
-    document["totalBytes"] = use ? use->totalBytes : table->totalBytes;
-    document["diskUse"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes, count);
-    document["allocatedBytes"] = extras.allocatedBytes;
-    document["hardLinksCountedOnce"] = {
+    document["total_bytes"] = use ? use->totalBytes : table->totalBytes;
+    document["disk_use"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes, count);
+    document["allocated_bytes"] = extras.allocatedBytes;
+    document["hard_links_counted_once"] = {
         {"files", extras.linkedOnceFiles},
-        {"totalBytes", extras.linkedOnceBytes},
-        {"diskUse", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)},
+        {"total_bytes", extras.linkedOnceBytes},
+        {"disk_use", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)},
     };
-    document["unreadableFolders"] = outcome.report.unreadableFolders;
+    document["unreadable_folders"] = outcome.report.unreadableFolders;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
     if (request.depth && !outcome.tree.nodes.empty())
         document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);

@@ -201,6 +201,7 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"--platform=nosuch"},   // not how Qt reads its options
         {"drives", "--json", "--csv"},
         {"drives", "--bogus"},
+        {"drives", "--inodes", "--json"},
         {"measure"},
         {"measure", "/", "/usr"},
         {"measure", "/", "--cluster-size", "3000"},
@@ -264,12 +265,12 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(jsonNumber(r.out, "folders"), 2u);
     EXPECT_EQ(jsonNumber(r.out, "files"), 4u);
-    EXPECT_EQ(jsonNumber(r.out, "totalBytes"), (10u << 20) + 20001u);
+    EXPECT_EQ(jsonNumber(r.out, "total_bytes"), (10u << 20) + 20001u);
     EXPECT_EQ(jsonNumber(r.out, "4096"), (10u << 20) + 2 * 12288u + 4096u);
-    EXPECT_LT(jsonNumber(r.out, "allocatedBytes"), 1u << 20);
-    const size_t once = r.out.find("hardLinksCountedOnce");
+    EXPECT_LT(jsonNumber(r.out, "allocated_bytes"), 1u << 20);
+    const size_t once = r.out.find("hard_links_counted_once");
     EXPECT_EQ(jsonNumber(r.out, "files", once), 3u);
-    EXPECT_EQ(jsonNumber(r.out, "totalBytes", once), (10u << 20) + 10001u);
+    EXPECT_EQ(jsonNumber(r.out, "total_bytes", once), (10u << 20) + 10001u);
     EXPECT_EQ(jsonNumber(r.out, "4096", once), (10u << 20) + 12288u + 4096u);
 
     // Valid JSON whatever the path holds: a line break and a byte that is no UTF-8.
@@ -308,7 +309,7 @@ TEST_F(TempTree, MeasureOptions)
          {std::vector<std::string>{"measure", root, "--json"}, {"measure", root, "--drive", "--json"}}) {
         const Outcome r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const Json diskUse = Json::parse(r.out).at("diskUse");
+        const Json diskUse = Json::parse(r.out).at("disk_use");
         EXPECT_EQ(diskUse.size(), 1u) << r.out;
         EXPECT_TRUE(diskUse.contains(cluster)) << r.out;
     }
@@ -369,7 +370,8 @@ TEST(CommandLine, InterruptedWalkGives130AndNoOutput)
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
-// Every drive's used and free space agree with df's Used and Avail.
+// Every drive's used and free space agree with df's Used and Avail, its
+// use_percent with df's Use%, its inode figures with df -i's.
 TEST(CommandLine, DrivesAgreeWithDf)
 {
     const Outcome json = run({"drives", "--all", "--json"});
@@ -378,15 +380,17 @@ TEST(CommandLine, DrivesAgreeWithDf)
     std::ofstream(script) << json.out;
     const std::string rows =
         capture("python3 -c 'import json,sys; "
-                "[print(d[\"used\"], d[\"free\"], d[\"fsSize\"], d[\"mountPoint\"]) for d in json.load(open(\"" +
+                "[print(d[\"used\"], d[\"free\"], d[\"fs_size\"], d[\"use_percent\"], d[\"inodes_total\"] or 0, "
+                "d[\"inodes_used\"] or 0, d[\"mount_point\"]) for d in json.load(open(\"" +
                 script + "\"))[\"drives\"]]'")
             .value_or("");
     std::remove(script.c_str());
     std::istringstream lines(rows);
-    uint64_t used = 0, free = 0, size = 0;
+    uint64_t used = 0, free = 0, size = 0, percent = 0, inodes = 0, inodesUsed = 0;
     std::string mountPoint;
     int compared = 0;
-    while (lines >> used >> free >> size && std::getline(lines >> std::ws, mountPoint)) {
+    while (lines >> used >> free >> size >> percent >> inodes >> inodesUsed &&
+           std::getline(lines >> std::ws, mountPoint)) {
         std::istringstream df(
             capture("df -B1 --output=used,avail,size -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
         uint64_t dfUsed = 0, dfAvail = 0, dfSize = 0;
@@ -395,7 +399,16 @@ TEST(CommandLine, DrivesAgreeWithDf)
         constexpr uint64_t slack = 16 << 20;   // the figures may move between the two reads
         EXPECT_LE(std::max(used, dfUsed) - std::min(used, dfUsed), slack) << mountPoint;
         EXPECT_LE(std::max(free, dfAvail) - std::min(free, dfAvail), slack) << mountPoint;
-        EXPECT_EQ(size, dfSize) << "fsSize is df's Size: " << mountPoint;
+        EXPECT_EQ(size, dfSize) << "fs_size is df's Size: " << mountPoint;
+        std::istringstream dfPercent(
+            capture("df --output=pcent,itotal,iused -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
+        uint64_t dfUse = 0, dfInodes = 0, dfInodesUsed = 0;
+        char percentSign = 0;
+        if (dfPercent >> dfUse >> percentSign >> dfInodes >> dfInodesUsed) {
+            EXPECT_LE(std::max(percent, dfUse) - std::min(percent, dfUse), 1u) << mountPoint;
+            EXPECT_EQ(inodes, dfInodes) << mountPoint;
+            EXPECT_LE(std::max(inodesUsed, dfInodesUsed) - std::min(inodesUsed, dfInodesUsed), 1000u) << mountPoint;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 0) << json.out;
@@ -409,6 +422,11 @@ TEST(CommandLine, DrivesAgreeWithDf)
     const Outcome si = run({"drives", "--si"});
     EXPECT_EQ(si.status, 0);
     EXPECT_NE(si.out, text.out);
+    const Outcome slots = run({"drives", "--inodes"});
+    EXPECT_EQ(slots.status, 0);
+    EXPECT_TRUE(slots.out.starts_with("Drive")) << slots.out;
+    EXPECT_NE(slots.out.find("Inodes Used %\n"), std::string::npos) << slots.out;
+    EXPECT_NE(slots.out.find("\nTotals "), std::string::npos) << slots.out;
     const Outcome bytes = run({"drives", "--bytes"});
     EXPECT_EQ(bytes.out.find(" GB"), std::string::npos) << bytes.out;
     for (const char* filter : {"--removable", "--network", "--cd-dvd", "--ram"}) {
@@ -417,7 +435,8 @@ TEST(CommandLine, DrivesAgreeWithDf)
         EXPECT_GE(std::count(more.out.begin(), more.out.end(), '\n'), 1) << filter;
     }
     const Outcome csv = run({"drives", "--csv", "--bytes"});
-    EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late\n"))
+    EXPECT_TRUE(csv.out.starts_with("mount_point,device,fs_type,kind,cluster_size,used,free,total,fs_size,late,"
+                                    "use_percent,inodes_total,inodes_used,inodes_free\n"))
         << csv.out;
 }
 
@@ -429,7 +448,7 @@ namespace {
 std::string figuresOf(const std::string& json)
 {
     std::string figures;
-    for (const char* key : {"folders", "files", "totalBytes", "4096", "allocatedBytes", "unreadableFolders"})
+    for (const char* key : {"folders", "files", "total_bytes", "4096", "allocated_bytes", "unreadable_folders"})
         figures += std::string(key) + "=" + std::to_string(jsonNumber(json, key)) + " ";
     return figures;
 }
@@ -484,7 +503,7 @@ TEST_F(TempTree, UnreadableFoldersAreNamedAndTheStatusSaysSo)
     if (::geteuid() != 0 && json.status == 0)
         GTEST_SKIP() << "cannot make a folder unreadable for this user";
     EXPECT_EQ(json.status, 1) << json.err;
-    EXPECT_EQ(jsonNumber(json.out, "unreadableFolders"), 25u) << json.out;
+    EXPECT_EQ(jsonNumber(json.out, "unreadable_folders"), 25u) << json.out;
     EXPECT_EQ(jsonNumber(json.out, "files"), 1u);
     EXPECT_EQ(jsonNumber(json.out, "folders"), 25u);
 
@@ -524,10 +543,10 @@ TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
     ASSERT_EQ(::chdir(root.c_str()), 0);
     const Outcome blank = run({"measure", "data ", "--json", "--cluster-size", "4K"});
     EXPECT_EQ(blank.status, 0) << blank.err;
-    EXPECT_EQ(jsonNumber(blank.out, "totalBytes"), 10000u) << "the folder with the trailing blank: " << blank.out;
+    EXPECT_EQ(jsonNumber(blank.out, "total_bytes"), 10000u) << "the folder with the trailing blank: " << blank.out;
     const Outcome odd = run({"measure", "--json", "--cluster-size", "4K", "--", "-odd name"});
     EXPECT_EQ(odd.status, 0) << odd.err;
-    EXPECT_EQ(jsonNumber(odd.out, "totalBytes"), 7u) << odd.out;
+    EXPECT_EQ(jsonNumber(odd.out, "total_bytes"), 7u) << odd.out;
     ASSERT_EQ(::chdir("/"), 0);
 }
 
@@ -590,7 +609,7 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     const Outcome json = run({"measure", root, "--cluster-size", "4K", "--depth", "2", "--json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const Json breakdown = Json::parse(json.out).at("breakdown");
-    EXPECT_EQ(breakdown.at("diskUse"), 4096u + 12288u + 8192u + 8192u);
+    EXPECT_EQ(breakdown.at("disk_use"), 4096u + 12288u + 8192u + 8192u);
     EXPECT_EQ(breakdown.at("folders"), 4u);
     const Json& children = breakdown.at("children");
     ASSERT_EQ(children.size(), 3u);
@@ -616,7 +635,7 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
         run({"measure", root, "--cluster-size", "4K", "--top", "2", "--files", "--sort", "slack", "--json"});
     ASSERT_EQ(slack.status, 0) << slack.err;
     const Json ranked = Json::parse(slack.out).at("top");
-    EXPECT_EQ(ranked.at("rankedBy"), "slack");
+    EXPECT_EQ(ranked.at("ranked_by"), "slack");
     ASSERT_EQ(ranked.at("folders").size(), 2u);
     EXPECT_EQ(ranked.at("folders")[0].at("path"), root + "/small");
     EXPECT_EQ(ranked.at("folders")[0].at("slack"), 4095u);

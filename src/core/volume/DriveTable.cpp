@@ -5,6 +5,8 @@
 #include "core/format/Translate.h"
 #include "core/volume/VolumeQuery.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <new>
 
@@ -81,6 +83,8 @@ void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& f
             row->clusterSize = known.figures.clusterSize;
             setSums(*row, known.figures.freeBytes, known.figures.totalBytes);
             row->sizeBytes = known.figures.sizeBytes;
+            row->inodesTotal = known.figures.inodesTotal;
+            row->inodesFree = known.figures.inodesFree;
         }
         row->rootPath = drive.rootPath;
         row->device = drive.device;
@@ -173,4 +177,16 @@ std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberO
         return formatter.formatSize(row.totalBytes, base1024, true) + mark;
     }
     return {};
+}
+
+std::optional<uint32_t> usePercent(uint64_t usedBytes, uint64_t freeBytes)
+{
+    const uint64_t whole = usedBytes + freeBytes;
+    if (whole == 0 || whole < usedBytes)
+        return std::nullopt;
+    if (usedBytes <= (UINT64_MAX - whole) / 100)
+        return static_cast<uint32_t>((usedBytes * 100 + whole - 1) / whole);
+    // Beyond some 180 PB the product would wrap: in long double, exact enough.
+    return static_cast<uint32_t>(
+        std::ceil(100.0L * static_cast<long double>(usedBytes) / static_cast<long double>(whole)));
 }

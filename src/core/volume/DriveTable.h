@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct DriveRow {
     uint64_t freeBytes = 0;   // free to the current user
     uint64_t totalBytes = 0;
     uint64_t sizeBytes = 0;   // the filesystem's own size, reserved blocks included (df's Size)
+    uint64_t inodesTotal = 0;   // file slots; 0: not counted by the filesystem (and in the totals row)
+    uint64_t inodesFree = 0;
     std::string rootPath;   // the mount point; empty in the totals row
     std::string device;   // what is mounted there; empty in the totals row
     std::string fsType;
@@ -119,3 +122,7 @@ std::string driveColumnHeading(DriveColumn column);
 // A cell as the list shows it in these number options: "…" for a late
 // drive's figures, and after a total that leaves a late drive out.
 std::string driveCellText(const DriveRow& row, DriveColumn column, const NumberOptions& options);
+
+// df's Use%: the used share of used + free, rounded up to a whole percent;
+// none without figures (a late drive, an empty filesystem).
+std::optional<uint32_t> usePercent(uint64_t usedBytes, uint64_t freeBytes);

@@ -15,6 +15,8 @@ struct VolumeFigures {
     uint64_t sizeBytes;   // the filesystem's own size (df's Size), reserved blocks included
     uint64_t device;   // the device number of what answered at the mount point; 0: unknown
     bool mountRoot;   // the path is still the root of a mount (true when the system cannot say)
+    uint64_t inodesTotal = 0;   // file slots (df -i's Inodes); 0: the filesystem does not count them
+    uint64_t inodesFree = 0;   // of those, free (df -i's IFree)
 };
 
 // Whether figures that answered for `mountPoint` are those of the filesystem

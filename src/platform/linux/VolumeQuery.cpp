@@ -9,6 +9,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
 {
     struct statvfs fs { };
@@ -21,6 +23,8 @@ std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
     figures.totalBytes = (uint64_t{fs.f_blocks} - fs.f_bfree + fs.f_bavail) * unit;
     figures.freeBytes = uint64_t{fs.f_bavail} * unit;
     figures.sizeBytes = uint64_t{fs.f_blocks} * unit;
+    figures.inodesTotal = fs.f_files;
+    figures.inodesFree = std::min<uint64_t>(fs.f_ffree, fs.f_files);
     // Which filesystem answered: after an unmount, the one below it does,
     // and the path is no longer the root of a mount.
     struct statx st { };

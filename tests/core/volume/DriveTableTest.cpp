@@ -213,3 +213,23 @@ TEST(DriveTable, ManyDrives)
 }
 
 }   // namespace
+
+// df's Use%: rounded up, so a drive with one byte used is not "0%".
+TEST(DriveTable, UsePercentRoundsUpAsDfDoes)
+{
+    const struct {
+        uint64_t used, free;
+        std::optional<uint32_t> percent;
+    } cases[] = {
+        {0, 0, std::nullopt},   // nothing to share out
+        {0, 100, 0u},
+        {1, 999, 1u},
+        {50, 50, 50u},
+        {31275520000, 71469760512, 31u},
+        {100, 0, 100u},
+        {UINT64_MAX / 2, UINT64_MAX / 2, 50u},   // beyond the product's range
+        {UINT64_MAX, 1, std::nullopt},   // the sum wraps: no share
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(usePercent(c.used, c.free), c.percent) << c.used << " used, " << c.free << " free";
+}
