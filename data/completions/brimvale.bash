@@ -34,7 +34,11 @@ _brimvale()
     fi
     case ${words[1]} in
     drives)
-        mapfile -t COMPREPLY < <(compgen -W "$drives_options" -- "$cur")
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$drives_options" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$(_brimvale_mounts)" -- "$cur")
+        fi
         ;;
     measure)
         case $prev in

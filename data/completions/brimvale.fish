@@ -12,6 +12,7 @@ complete -c brimvale -n __fish_use_subcommand -a '(__fish_complete_directories)'
 complete -c brimvale -n __fish_use_subcommand -s h -l help -d 'Show the help'
 complete -c brimvale -n __fish_use_subcommand -s v -l version -d 'Show the version'
 
+complete -c brimvale -n '__fish_seen_subcommand_from drives' -a '(__brimvale_mounts)' -d 'Mount point'
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l removable -d 'Add removable drives'
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l network -d 'Add network drives'
 complete -c brimvale -n '__fish_seen_subcommand_from drives' -l cd-dvd -d 'Add CD and DVD drives'

@@ -6,12 +6,14 @@
 #include "cli/Json.h"
 
 #include "core/volume/DriveTable.h"
+#include "core/volume/MountTable.h"
 #include "core/volume/VolumeQueries.h"
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -52,6 +54,7 @@ struct DrivesRequest {
     bool si = false;   // 1000 bytes per kilobyte, whatever the profile says
     bool bytes = false;   // whole bytes in the table
     bool inodes = false;   // the table of file slots instead of space
+    std::vector<std::string> paths;   // only the drives holding these, as df PATH...
 };
 
 DrivesRequest parseDrivesRequest(Arguments& args)
@@ -67,8 +70,10 @@ DrivesRequest parseDrivesRequest(Arguments& args)
     request.si = args.flag("--si");
     request.bytes = args.flag("--bytes");
     request.inodes = args.flag("--inodes");
-    if (!args.rest().empty())
-        throw UsageError{"drives takes no arguments"};
+    request.paths = args.rest();
+    for (const std::string& path : request.paths)
+        if (path.empty())
+            throw UsageError{"PATH is empty"};
     if (json && csv)
         throw UsageError{"--json and --csv cannot be used together"};
     if (request.inodes && (json || csv))
@@ -79,13 +84,36 @@ DrivesRequest parseDrivesRequest(Arguments& args)
     return request;
 }
 
+// The drive holding `path`: the one with the longest mount point that is
+// the path's own folder or one of its parents, after links are followed, and
+// whose filesystem is the path's (/proc is under / but not on it).
+const Drive* driveHolding(const std::vector<Drive>& drives, const std::string& path)
+{
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    if (error)
+        return nullptr;
+    const std::optional<uint64_t> device = deviceNumberOf(real);
+    const Drive* holding = nullptr;
+    for (const Drive& drive : drives) {
+        const std::string& root = drive.rootPath;
+        const bool under = real == root || root == "/" ||
+            (real.starts_with(root) && real.size() > root.size() && real[root.size()] == '/');
+        if (under && (holding == nullptr || root.size() > holding->rootPath.size()))
+            holding = &drive;
+    }
+    if (holding != nullptr && device && holding->deviceNumber != 0 && holding->deviceNumber != *device)
+        return nullptr;
+    return holding;
+}
+
 // The drive table with a totals row. Each drive answers on a thread of its
 // own, as in the window: one that has not answered in time (a stopped FUSE
 // server, a lost network server) is late rather than holding the command.
 // Its thread is abandoned; the process ends without waiting for it.
-DriveTable gatherDrives(const std::shared_ptr<DriveSource>& source, const DriveFilter& filter)
+DriveTable gatherDrives(const std::shared_ptr<DriveSource>& source, const DriveFilter& filter,
+                        std::vector<Drive> listed)
 {
-    const std::vector<Drive> listed = source->listDrives();
     VolumeQueries queries([source](const std::string& mountPoint) { return source->queryVolume(mountPoint); }, [] {});
     for (const Drive& drive : listed)
         if (filter.admits(drive.kind))
@@ -237,11 +265,35 @@ void printInodes(const DriveTable& table, const NumberOptions& numbers, std::ost
 int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
               std::ostream& err)
 {
-    const DrivesRequest request = parseDrivesRequest(args);
+    DrivesRequest request = parseDrivesRequest(args);
     NumberOptions numbers = loadSettings(profile).numbers;
     if (request.si)
         numbers.sizeDefinition = 0;
-    const DriveTable table = gatherDrives(source, request.filter);
+    std::vector<Drive> listed = source->listDrives();
+    int status = kExitOk;
+    if (!request.paths.empty()) {
+        // Only the drives holding the paths, each once, in the order named,
+        // whatever their kind.
+        std::vector<Drive> holding;
+        for (const std::string& path : request.paths) {
+            const Drive* drive = driveHolding(listed, path);
+            if (drive == nullptr) {
+                std::error_code error;
+                (void)std::filesystem::status(path, error);
+                err << "brimvale: '" << printable(path)
+                    << "': " << (error ? error.message() : std::string("on a filesystem that is not one of the drives"))
+                    << '\n';
+                status = kExitCannotMeasure;
+                continue;
+            }
+            if (std::none_of(holding.begin(), holding.end(),
+                             [drive](const Drive& d) { return d.rootPath == drive->rootPath; }))
+                holding.push_back(*drive);
+        }
+        listed = std::move(holding);
+        request.filter = DriveFilter{true, true, true, true};
+    }
+    const DriveTable table = gatherDrives(source, request.filter, listed);
     for (int i = 0; i < table.rowCount() - 1; ++i)
         if (table.row(i).late)
             err << "brimvale: '" << printable(table.row(i).rootPath) << "' has not answered in "
@@ -260,5 +312,5 @@ int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<Driv
             printTable(table, numbers, request.bytes, out);
         break;
     }
-    return kExitOk;
+    return status;
 }

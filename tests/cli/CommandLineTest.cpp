@@ -363,6 +363,31 @@ TEST_F(TempTree, PathsThatCannotBeMeasured)
     EXPECT_NE(locked.err.find("Permission denied"), std::string::npos) << locked.err;
 }
 
+// drives PATH... shows the filesystems holding the paths, as df PATH does:
+// each once, whatever its kind; a path that is not there is named and the
+// status is 1.
+TEST(CommandLine, DrivesOfPathsAreThoseDfNames)
+{
+    for (const char* path : {"/", "/usr/share", "/tmp", "/dev/shm", "/proc/self/.."}) {
+        const std::string df = capture("df --output=target -- " + quote(path) + " | tail -n 1").value_or("");
+        const Outcome csv = run({"drives", "--csv", path});
+        const std::vector<std::string> lines = linesOf(csv.out);
+        if (df.empty() || csv.status != 0) {
+            // Not a filesystem Brimvale lists (/proc): said, not shown.
+            EXPECT_EQ(lines.size(), 1u) << path << ": " << csv.out;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 2u) << path << ": " << csv.out;
+        EXPECT_EQ(lines[1].substr(0, lines[1].find(',')) + "\n", df) << path;
+    }
+    const Outcome both = run({"drives", "--csv", "/", "/usr", "/"});
+    EXPECT_EQ(linesOf(both.out).size(), 2u) << both.out;   // one filesystem, once
+    const Outcome missing = run({"drives", "/", "/no/such/path"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("'/no/such/path': No such file or directory"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.out.find("\nTotals "), std::string::npos) << missing.out;
+}
+
 TEST(CommandLine, InterruptedWalkGives130AndNoOutput)
 {
     const Outcome r = run({"measure", "/", "--threads", "1", "--no-progress"}, 30);

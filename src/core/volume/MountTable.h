@@ -5,6 +5,7 @@
 // (platform/linux/MountTable.h).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,7 @@ std::vector<Drive> listSystemDrives();
 // files of anyone's, by device number (as stat gives it), sorted: a folder
 // walk counts their mount points but does not go in.
 std::vector<uint64_t> listKernelFilesystemDevices();
+
+// The device number of the filesystem holding `path` (stat's st_dev, links
+// followed); none when it cannot be reached.
+std::optional<uint64_t> deviceNumberOf(const std::string& path);

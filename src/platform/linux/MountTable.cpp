@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <libmount/libmount.h>
@@ -312,4 +313,12 @@ std::vector<uint64_t> listKernelFilesystemDevices()
     std::sort(devices.begin(), devices.end());
     devices.erase(std::unique(devices.begin(), devices.end()), devices.end());
     return devices;
+}
+
+std::optional<uint64_t> deviceNumberOf(const std::string& path)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return uint64_t{st.st_dev};
 }
