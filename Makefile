@@ -9,7 +9,7 @@ TSAN_BUILD ?= build-tsan
 DEB_BUILD  ?= build-deb
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-asan tsan tidy screenshots bench clean install uninstall deb
+.PHONY: run test build build-asan tsan tidy screenshots bench clean install uninstall deb check-deb
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -89,11 +89,20 @@ uninstall:
 # sudo apt install ./build-deb/brimvale_*.deb
 deb:
 	@scripts/install-deps package
-	@echo "build: $(DEB_BUILD)"
-	@cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(DEB_BUILD) --target brimvale -- --quiet
+	@echo "build: $(DEB_BUILD) (with Debian's hardening flags)"
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD) --target brimvale compressed_docs -- --quiet
 	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@ls $(DEB_BUILD)/brimvale_*.deb
+
+# The package as a distribution would judge it: lintian (default and
+# pedantic), hardening-check, appstreamcli --pedantic (slower than make test:
+# CI runs it after the tests).
+check-deb: deb
+	@scripts/install-deps check-deb
+	@tests/package/check-deb $(DEB_BUILD)
 
 screenshots: build
 	@scripts/install-deps tools
