@@ -112,7 +112,7 @@ const Drive* driveHolding(const std::vector<Drive>& drives, const std::string& p
 // server, a lost network server) is late rather than holding the command.
 // Its thread is abandoned; the process ends without waiting for it.
 DriveTable gatherDrives(const std::shared_ptr<DriveSource>& source, const DriveFilter& filter,
-                        std::vector<Drive> listed)
+                        const std::vector<Drive>& listed)
 {
     VolumeQueries queries([source](const std::string& mountPoint) { return source->queryVolume(mountPoint); }, [] {});
     for (const Drive& drive : listed)
