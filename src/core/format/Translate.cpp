@@ -2,7 +2,6 @@
 #include "core/format/Translate.h"
 
 #include <atomic>
-#include <vector>
 
 namespace {
 std::atomic<TextTranslator> installed{nullptr};
@@ -21,12 +20,12 @@ std::string translate(const char* context, const char* source)
 
 std::string fillIn(const std::string& pattern, std::initializer_list<std::string> values)
 {
-    const std::vector<std::string> args(values);
+    const std::string* const args = values.begin();
     std::string out;
     out.reserve(pattern.size());
     for (size_t i = 0; i < pattern.size(); ++i) {
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] == '%' && next >= '1' && next <= '9' && size_t(next - '1') < args.size()) {
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && size_t(next - '1') < values.size()) {
             out += args[size_t(next - '1')];
             ++i;
         } else {

@@ -18,7 +18,7 @@ AboutDialog::AboutDialog(QWidget* parent) : Dialog(parent), link(new LinkLabel),
     QLabel* version = addLabel(tr("Brimvale Version %1").arg(BRIMVALE_VERSION));
     QLabel* rights = addLabel(QStringLiteral(BRIMVALE_RIGHTS_NOTICE));
     QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
-    makeDefault(ok);
+    ok->setDefault(true);
     add("supportAddressBox", address);
     QLabel* support = addLabel(tr("For technical support, send e-mail to:"), address);
     address->setText(BRIMVALE_SUPPORT_ADDRESS);

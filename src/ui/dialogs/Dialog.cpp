@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,11 +69,6 @@ QPushButton* Dialog::addButton(const char* name, const QString& text, ButtonRole
     else if (role == ButtonRole::Reject)
         connect(button, &QPushButton::clicked, this, &QDialog::reject);
     return button;
-}
-
-void Dialog::makeDefault(QPushButton* button)
-{
-    button->setDefault(true);
 }
 
 QCheckBox* Dialog::addCheckBox(const char* name, const QString& text)
@@ -163,7 +159,7 @@ bool Dialog::event(QEvent* event)
     return handled;
 }
 
-QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, bool centred)
+QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 {
     auto* row = new QHBoxLayout;
     int width = 0;
@@ -174,8 +170,20 @@ QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, bool centred)
         button->setMinimumWidth(width);
         row->addWidget(button);
     }
-    if (centred)
-        row->addStretch();
+    row->addStretch();
+    return row;
+}
+
+QGridLayout* centredRow(QWidget* left, QWidget* middle, QWidget* right)
+{
+    auto* row = new QGridLayout;
+    row->setColumnStretch(0, 1);
+    row->setColumnStretch(2, 1);
+    if (left != nullptr)
+        row->addWidget(left, 0, 0, Qt::AlignLeft);
+    row->addWidget(middle, 0, 1);
+    if (right != nullptr)
+        row->addWidget(right, 0, 2, Qt::AlignRight);
     return row;
 }
 
@@ -191,11 +199,8 @@ void Dialog::ensureInitialised()
     initialised = true;
     // Controls have their sizes before the dialog fills them (a text centred
     // in its box needs the box's width).
-    if (layout() != nullptr) {
+    if (layout() != nullptr)
         layout()->activate();
-        if (fixedSize)
-            fitToLayout();
-    }
     initDialog();
     if (fixedSize)
         fitToLayout();   // to the texts it has just been given

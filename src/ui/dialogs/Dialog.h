@@ -11,6 +11,7 @@
 #include <QDialog>
 
 class QBoxLayout;
+class QGridLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -82,8 +83,6 @@ protected:
     QComboBox* addList(const char* name, const QStringList& items = {}, bool editable = false);
     // The program's icon at the style's large icon size.
     QLabel* addIcon();
-    // The button Enter presses while the focus is not on another button.
-    static void makeDefault(QPushButton* button);
 
     // The dialog's layout. A fixed dialog takes the size its layout asks for
     // (and follows it when a text grows); a resizable one starts there and
@@ -111,8 +110,12 @@ private:
     bool fixedSize = false;   // the layout sets the size; the user does not
 };
 
-// A row of buttons of one width: centred, or at the right when not.
-QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, bool centred = true);
+// A centred row of buttons of one width.
+QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// A row with `middle` in the middle whatever the sides hold: `left` at the
+// left edge and `right` at the right one (either may be null). The side
+// columns share the width equally.
+QGridLayout* centredRow(QWidget* left, QWidget* middle, QWidget* right);
 
 // A combo box's selection as an index, -1 for none. An editable list counts as
 // selected only when its text is one of its items.

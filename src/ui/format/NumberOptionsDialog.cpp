@@ -51,7 +51,7 @@ NumberOptionsDialog::NumberOptionsDialog(QWidget* parent) : Dialog(parent)
     QLabel* note = addWrappedLabel(
         tr("Note: The decimal symbol will be a comma when the thousands separator is not a comma."), 50);
     QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
-    makeDefault(ok);
+    ok->setDefault(true);
     QPushButton* cancel = addButton("cancelButton", tr("Cancel"), ButtonRole::Reject);
     for (size_t i = 0; i < std::size(kOptionButtons); ++i)
         optionButtons[i] = find<QRadioButton>(kOptionButtons[i].second);

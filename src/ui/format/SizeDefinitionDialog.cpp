@@ -18,7 +18,7 @@ SizeDefinitionDialog::SizeDefinitionDialog(QWidget* parent)
     QLabel* base = addLabel(tr("Base definitions on:"), definitionList);
     QLabel* note = addLabel(tr("Note: Cluster sizes are always based on powers of 1024."));
     QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
-    makeDefault(ok);
+    ok->setDefault(true);
     QPushButton* cancel = addButton("cancelButton", tr("Cancel"), ButtonRole::Reject);
 
     auto* row = new QHBoxLayout;

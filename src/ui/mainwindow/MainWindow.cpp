@@ -60,7 +60,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     QPushButton* refresh = addButton("refreshButton", tr("R&efresh"));
     QPushButton* measure = addButton("measureButton", tr("&Measure..."));
     QPushButton* close = addButton("closeButton", tr("Close"), ButtonRole::Accept);
-    makeDefault(close);
+    close->setDefault(true);
 
     // The options two by two; the list takes the room a larger window
     // gives; the size definition and the buttons keep to the bottom, the
@@ -74,19 +74,13 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     definition->addWidget(definitionLabel);
     definition->addWidget(sizeDefinitionBox);
     definition->addWidget(definitionNote, 1);
-    auto* buttons = new QGridLayout;
-    buttons->setColumnStretch(0, 1);
-    buttons->setColumnStretch(2, 1);
-    buttons->addWidget(refresh, 0, 0, Qt::AlignLeft);
-    buttons->addWidget(measure, 0, 1);
-    buttons->addWidget(close, 0, 2, Qt::AlignRight);
     auto* layout = new QVBoxLayout;
     layout->addLayout(options);
     layout->addWidget(drivesLabel);
     layout->addWidget(driveList, 1);
     layout->addLayout(definition);
     layout->addSpacing(fontMetrics().height() / 2);
-    layout->addLayout(buttons);
+    layout->addLayout(centredRow(refresh, measure, close));
     setDialogLayout(layout, true);
 
     connect(refresh, &QPushButton::clicked, this, &MainWindow::onRefresh);

@@ -43,7 +43,7 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     referenceList->setMinimumWidth(columnsWidth(15));
     QLabel* reference = addLabel(tr("&Reference Drive or Size:"), referenceList);
     measureButton = addButton("measureButton", tr("&Measure"));
-    makeDefault(measureButton);
+    measureButton->setDefault(true);
     clusterSizeLabel = addNamedLabel("clusterSizeLabel");
     clusterSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLabel* contains = addLabel(tr("The above folder contains:"));
@@ -89,24 +89,14 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     grid->addWidget(filesBox, 7, 1);
     grid->addWidget(totalDiskUse, 7, 2, Qt::AlignRight);
     grid->addWidget(totalDiskUseBox, 7, 3);
-    // A button in the middle of its row with a text or a button on the right:
-    // the side columns share the width equally, so the middle stays centred.
-    const auto centredRow = [](QWidget* middle, QWidget* right) {
-        auto* row = new QGridLayout;
-        row->setColumnStretch(0, 1);
-        row->setColumnStretch(2, 1);
-        row->addWidget(middle, 0, 1);
-        row->addWidget(right, 0, 2, Qt::AlignRight);
-        return row;
-    };
-    grid->addLayout(centredRow(measureButton, clusterSizeLabel), 3, 0, 1, 4);
+    grid->addLayout(centredRow(nullptr, measureButton, clusterSizeLabel), 3, 0, 1, 4);
     auto* containsRow = new QHBoxLayout;
     containsRow->addWidget(contains);
     containsRow->addStretch();
     containsRow->addWidget(measureTimeLabel);
     grid->addLayout(containsRow, 4, 0, 1, 4);
     grid->setRowMinimumHeight(8, fontMetrics().height() / 2);
-    grid->addLayout(centredRow(close, breakdownButton), 9, 0, 1, 4);
+    grid->addLayout(centredRow(nullptr, close, breakdownButton), 9, 0, 1, 4);
     auto* layout = new QVBoxLayout;
     layout->setSpacing(rowGap());
     layout->addWidget(intro);

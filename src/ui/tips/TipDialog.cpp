@@ -33,7 +33,7 @@ TipDialog::TipDialog(QWidget* parent, TipStrings tipStrings)
     previousButton = addButton("previousButton", tr("&Previous"));
     nextButton = addButton("nextButton", tr("&Next"));
     lastButton = addButton("lastButton", tr("&Last"));
-    makeDefault(lastButton);
+    lastButton->setDefault(true);
 
     auto* topicRow = new QHBoxLayout;
     topicRow->addWidget(topicButton);

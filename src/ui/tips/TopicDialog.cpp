@@ -12,7 +12,7 @@ TopicDialog::TopicDialog(const std::vector<std::string>& titleList, QWidget* par
     topicList->setAccessibleName(tr("Topics"));   // no label of its own
     setBaseSize(topicList, 36, 13);
     QPushButton* ok = addButton("okButton", tr("OK"), ButtonRole::Accept);
-    makeDefault(ok);
+    ok->setDefault(true);
     QPushButton* cancel = addButton("cancelButton", tr("Cancel"), ButtonRole::Reject);
     auto* layout = new QVBoxLayout;
     layout->addWidget(topicList);
