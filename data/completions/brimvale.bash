@@ -21,8 +21,8 @@ _brimvale()
         cword=$COMP_CWORD
     }
     local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
-    local measure_options="--cluster-size --drive --all-sizes --no-subfolders --threads --depth --top --files
-        --sort --target --target-fs --json --progress --no-progress --help"
+    local measure_options="--cluster-size --drive --all-sizes --no-subfolders --total -x --one-file-system
+        --exclude --threads --depth --top --files --sort --target --target-fs --json --progress --no-progress --help"
 
     if [ "$cword" -eq 1 ]; then
         if [[ $cur == -* ]]; then
@@ -54,7 +54,7 @@ _brimvale()
         --target)
             mapfile -t COMPREPLY < <(compgen -W "$(_brimvale_mounts)" -- "$cur")
             return ;;
-        --threads | --depth | --top)
+        --threads | --depth | --top | --exclude)
             return ;;
         esac
         if [[ $cur == -* ]]; then

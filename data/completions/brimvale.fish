@@ -30,6 +30,9 @@ complete -c brimvale -n $m -l cluster-size -x -a '512 1K 2K 4K 8K 16K 32K 64K 12
 complete -c brimvale -n $m -l drive -d 'The cluster size of the drive holding PATH'
 complete -c brimvale -n $m -l all-sizes -d 'All six sizes'
 complete -c brimvale -n $m -l no-subfolders -d 'Only the folder itself'
+complete -c brimvale -n $m -l total -d 'The paths added up'
+complete -c brimvale -n $m -s x -l one-file-system -d 'Stay on the filesystem of each path'
+complete -c brimvale -n $m -l exclude -x -d 'Leave out names matching a shell pattern'
 complete -c brimvale -n $m -l threads -x -d Threads
 complete -c brimvale -n $m -l depth -x -d 'Levels of the breakdown'
 complete -c brimvale -n $m -l top -x -d 'The folders with most disk use'

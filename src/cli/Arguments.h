@@ -57,6 +57,15 @@ public:
         return std::nullopt;
     }
 
+    // Every "--name VALUE" or "--name=VALUE", for an option that may be repeated.
+    std::vector<std::string> values(const std::string& name)
+    {
+        std::vector<std::string> found;
+        while (std::optional<std::string> one = value(name))
+            found.push_back(std::move(*one));
+        return found;
+    }
+
     // What no option took: positional arguments; an unknown option is an error.
     std::vector<std::string> rest() const
     {

@@ -17,6 +17,7 @@
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -24,11 +25,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 // Shows the counts so far on standard error until stopped, then clears them.
@@ -84,7 +87,10 @@ Json sizeKeyed(const uint64_t* values, const uint32_t* sizes, int count)
 
 // What `measure` was asked.
 struct MeasureRequest {
-    std::string given;   // PATH as given, for messages
+    std::vector<std::string> paths;   // as given, for messages
+    bool total = false;   // --total: a sum of them all after them
+    bool oneFileSystem = false;   // -x
+    std::vector<std::string> excluded;   // --exclude, shell patterns on names
     uint32_t clusterSize = 0;   // 0: the drive's (or all six with allSizes)
     bool allSizes = false;
     bool includeSubfolders = true;
@@ -137,14 +143,19 @@ MeasureRequest parseRequest(Arguments& args)
     const std::optional<std::string> sortText = args.value("--sort");
     request.targetPath = args.value("--target");
     const std::optional<std::string> targetFsText = args.value("--target-fs");
-    const std::vector<std::string> paths = args.rest();
+    request.total = args.flag("--total");
+    request.oneFileSystem = args.flag("-x") | args.flag("--one-file-system");
+    request.excluded = args.values("--exclude");
+    request.paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
-    if (paths.size() != 1)
-        throw UsageError{paths.empty() ? "measure needs a PATH" : "measure takes one PATH"};
-    if (paths[0].empty())
+    if (request.paths.empty())
+        throw UsageError{"measure needs a PATH"};
+    if (std::any_of(request.paths.begin(), request.paths.end(), [](const std::string& path) { return path.empty(); }))
         throw UsageError{"PATH is empty"};
-    request.given = paths[0];
+    if (std::any_of(request.excluded.begin(), request.excluded.end(),
+                    [](const std::string& pattern) { return pattern.empty(); }))
+        throw UsageError{"--exclude needs a pattern"};
     if (clusterText && (request.clusterSize = parseClusterSize(*clusterText)) == 0)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
                          "'"};
@@ -249,6 +260,8 @@ std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& 
 
 // What a walk gave: the figures at one size or at six, and what it could not read.
 struct MeasureOutcome {
+    std::string path;   // absolute
+    uint32_t clusterSize = 0;   // with `use`
     std::optional<FolderUse> use;
     std::optional<FolderUseTable> table;
     MeasureReport report;
@@ -422,26 +435,38 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
         out << "On " << printable(target.mountPoint) << ":\t" << fitText(fitOf(target, extras), numbers) << '\n';
 }
 
-void printJson(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome, std::ostream& out)
+// The cluster sizes of an outcome's figures: its one, or the six.
+std::vector<uint32_t> sizesOf(const MeasureOutcome& outcome)
+{
+    if (outcome.use)
+        return {outcome.clusterSize};
+    return {std::begin(kTableClusterSizes), std::end(kTableClusterSizes)};
+}
+
+FolderExtras extrasOf(const MeasureOutcome& outcome)
+{
+    return outcome.use ? outcome.use->extras : outcome.table->extras;
+}
+
+Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcome)
 {
     const std::optional<FolderUse>& use = outcome.use;
     const std::optional<FolderUseTable>& table = outcome.table;
-    const uint32_t one[] = {request.clusterSize};
-    const uint32_t* sizes = use ? one : kTableClusterSizes;
-    const int count = use ? 1 : 6;
-    const FolderExtras extras = use ? use->extras : table->extras;
+    const std::vector<uint32_t> sizes = sizesOf(outcome);
+    const int count = static_cast<int>(sizes.size());
+    const FolderExtras extras = extrasOf(outcome);
     Json document;
-    document["path"] = utf8Text(path);
+    document["path"] = utf8Text(outcome.path);
     document["include_subfolders"] = request.includeSubfolders;
     document["folders"] = use ? use->folders : table->folders;
     document["files"] = use ? use->files : table->files;
     document["total_bytes"] = use ? use->totalBytes : table->totalBytes;
-    document["disk_use"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes, count);
+    document["disk_use"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes.data(), count);
     document["allocated_bytes"] = extras.allocatedBytes;
     document["hard_links_counted_once"] = {
         {"files", extras.linkedOnceFiles},
         {"total_bytes", extras.linkedOnceBytes},
-        {"disk_use", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes, count)},
+        {"disk_use", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes.data(), count)},
     };
     document["unreadable_folders"] = outcome.report.unreadableFolders;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
@@ -451,32 +476,32 @@ void printJson(const std::string& path, const MeasureRequest& request, const Mea
         document["top"] = topJson(outcome.tree, request);
     if (outcome.target)
         document["target"] = targetJson(*outcome.target, extras);
-    out << jsonDocument(document);
+    return document;
 }
 
-void printText(const std::string& path, const MeasureRequest& request, const MeasureOutcome& outcome,
-               const NumberOptions& numbers, std::ostream& out)
+void printText(const MeasureOutcome& outcome, const NumberOptions& numbers, std::ostream& out)
 {
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
     const std::optional<FolderUse>& use = outcome.use;
+    const std::string path = printable(outcome.path);
     if (outcome.table) {
         // The size table's lines, as the export file has them.
-        const SizeTableTexts texts = makeSizeTableTexts(printable(path), *outcome.table, numbers);
+        const SizeTableTexts texts = makeSizeTableTexts(path, *outcome.table, numbers);
         for (int row = 0; row < kSizeTableRows; ++row) {
             std::string line = exportLine(row, texts[row]);
             line.erase(line.size() - 2);   // CR LF
             out << line << '\n';
         }
     } else {
-        out << "Folder:\t\t\t" << printable(path) << '\n'
-            << "Cluster Size:\t\t" << formatter.formatSize(request.clusterSize, true, false) << '\n'
+        out << "Folder:\t\t\t" << path << '\n'
+            << "Cluster Size:\t\t" << formatter.formatSize(outcome.clusterSize, true, false) << '\n'
             << "Subfolders:\t\t" << formatter.formatCount64(use->folders) << '\n'
             << "Files:\t\t\t" << formatter.formatCount64(use->files) << '\n'
             << "Total File Size:\t" << formatter.formatSizeAndBytes(use->totalBytes, base1024) << '\n'
             << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
     }
-    const FolderExtras extras = use ? use->extras : outcome.table->extras;
+    const FolderExtras extras = extrasOf(outcome);
     out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
         << "Hard links once:\t" << formatter.formatCount64(extras.linkedOnceFiles) << " files, "
         << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
@@ -485,46 +510,149 @@ void printText(const std::string& path, const MeasureRequest& request, const Mea
     out << '\n' << measureTimeText(formatter, outcome.seconds) << '\n';
 }
 
-}   // namespace
-
-int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
-               std::ostream& err)
+// One PATH's result as text: the figures, the breakdown or the top list,
+// and the prediction.
+void printMeasurement(const MeasureRequest& request, const MeasureOutcome& outcome, const NumberOptions& numbers,
+                      std::ostream& out)
 {
-    MeasureRequest request = parseRequest(args);
-    NumberOptions numbers = loadSettings(profile).numbers;
+    if (request.depth)
+        printBreakdown(outcome.tree, *request.depth, request.rank, numbers, out);
+    else if (request.top)
+        printTop(outcome.tree, request, numbers, out);
+    else
+        printText(outcome, numbers, out);
+    if (outcome.target)
+        printTarget(*outcome.target, extrasOf(outcome), numbers, out);
+}
 
+// --total: every PATH's figures added up. Each path's disk use is at its own
+// cluster size; paths measured at the same size add up under it.
+struct Total {
+    uint64_t paths = 0;
+    uint64_t folders = 0;
+    uint64_t files = 0;
+    uint64_t totalBytes = 0;
+    std::map<uint32_t, uint64_t> diskUse;
+    uint64_t allocatedBytes = 0;
+    uint64_t linkedOnceFiles = 0;
+    uint64_t linkedOnceBytes = 0;
+    std::map<uint32_t, uint64_t> linkedOnceDiskUse;
+    uint64_t unreadableFolders = 0;
+    double seconds = 0;
+    FolderExtras target;   // targetBytes and targetTooLarge
+    std::optional<Target> targetDrive;
+
+    void add(const MeasureOutcome& outcome)
+    {
+        ++paths;
+        const std::vector<uint32_t> sizes = sizesOf(outcome);
+        const FolderExtras extras = extrasOf(outcome);
+        if (outcome.use) {
+            folders += outcome.use->folders;
+            files += outcome.use->files;
+            totalBytes += outcome.use->totalBytes;
+            diskUse[outcome.clusterSize] += outcome.use->diskUse;
+            linkedOnceDiskUse[outcome.clusterSize] += outcome.use->linkedOnceDiskUse;
+        } else {
+            folders += outcome.table->folders;
+            files += outcome.table->files;
+            totalBytes += outcome.table->totalBytes;
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                diskUse[sizes[i]] += outcome.table->diskUse[i];
+                linkedOnceDiskUse[sizes[i]] += outcome.table->linkedOnceDiskUse[i];
+            }
+        }
+        allocatedBytes += extras.allocatedBytes;
+        linkedOnceFiles += extras.linkedOnceFiles;
+        linkedOnceBytes += extras.linkedOnceBytes;
+        unreadableFolders += outcome.report.unreadableFolders;
+        seconds += outcome.seconds;
+        target.targetBytes += extras.targetBytes;
+        target.targetTooLarge += extras.targetTooLarge;
+        targetDrive = outcome.target;
+    }
+};
+
+Json keyedJson(const std::map<uint32_t, uint64_t>& figures)
+{
+    Json keyed = Json::object();
+    for (const auto& [size, bytes] : figures)
+        keyed[std::to_string(size)] = bytes;
+    return keyed;
+}
+
+Json totalJson(const Total& total)
+{
+    Json json = {{"paths", total.paths},
+                 {"folders", total.folders},
+                 {"files", total.files},
+                 {"total_bytes", total.totalBytes},
+                 {"disk_use", keyedJson(total.diskUse)},
+                 {"allocated_bytes", total.allocatedBytes},
+                 {"hard_links_counted_once",
+                  {{"files", total.linkedOnceFiles},
+                   {"total_bytes", total.linkedOnceBytes},
+                   {"disk_use", keyedJson(total.linkedOnceDiskUse)}}},
+                 {"unreadable_folders", total.unreadableFolders},
+                 {"seconds", std::round(total.seconds * 1000) / 1000}};
+    if (total.targetDrive)
+        json["target"] = targetJson(*total.targetDrive, total.target);
+    return json;
+}
+
+void printTotal(const Total& total, const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    out << "Total of " << formatter.formatCount64(total.paths) << (total.paths == 1 ? " path" : " paths") << '\n'
+        << "Subfolders:\t\t" << formatter.formatCount64(total.folders) << '\n'
+        << "Files:\t\t\t" << formatter.formatCount64(total.files) << '\n'
+        << "Total File Size:\t" << formatter.formatSizeAndBytes(total.totalBytes, base1024) << '\n';
+    for (const auto& [size, bytes] : total.diskUse) {
+        out << "Disk Use";
+        if (total.diskUse.size() > 1)
+            out << " (" << formatter.formatSize(size, true, false) << ')';
+        out << ":\t\t" << formatter.formatSizeAndBytes(bytes, base1024) << '\n';
+    }
+    out << "Allocated:\t\t" << formatter.formatSizeAndBytes(total.allocatedBytes, base1024) << '\n'
+        << measureTimeText(formatter, total.seconds) << '\n';
+    if (total.targetDrive)
+        printTarget(*total.targetDrive, total.target, numbers, out);
+}
+
+// One PATH measured, or none when it cannot be (said on `err`).
+std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const std::string& givenPath,
+                                          const std::optional<Target>& target, const NumberOptions& numbers,
+                                          const std::atomic<bool>& interrupted, std::ostream& err)
+{
     const char* home = std::getenv("HOME");
     std::error_code noFolder;
     const std::string current = std::filesystem::current_path(noFolder).string();
-    const std::string given = printable(request.given);
-    const std::optional<std::string> fullPath = makeFullPath(request.given, current, home ? home : "");
+    const std::string given = printable(givenPath);
+    const std::optional<std::string> fullPath = makeFullPath(givenPath, current, home ? home : "");
     if (!fullPath) {
         err << "brimvale: cannot measure '" << given << "': could not understand the folder name\n";
-        return kExitCannotMeasure;
+        return std::nullopt;
     }
-    const std::string& path = *fullPath;
+    MeasureOutcome outcome;
+    outcome.path = *fullPath;
+    outcome.target = target;
+    const std::string& path = outcome.path;
     if (const std::string problem = folderProblem(path); !problem.empty()) {
         err << "brimvale: cannot measure '" << given << "': " << problem << '\n';
-        return kExitCannotMeasure;
+        return std::nullopt;
     }
-    if (!request.allSizes && request.clusterSize == 0) {
+    outcome.clusterSize = request.clusterSize;
+    if (!request.allSizes && outcome.clusterSize == 0) {
         const std::optional<VolumeFigures> figures = queryVolume(path);
         if (!figures || figures->clusterSize == 0) {
             err << "brimvale: cannot measure '" << given
                 << "': the cluster size of its filesystem was not determined (give --cluster-size)\n";
-            return kExitCannotMeasure;
+            return std::nullopt;
         }
-        request.clusterSize = figures->clusterSize;
+        outcome.clusterSize = figures->clusterSize;
     }
 
-    MeasureOutcome outcome;
-    if (request.targetPath || request.targetKind) {
-        outcome.target = resolveTarget(request, *source, current, home ? home : "", err);
-        if (!outcome.target)
-            return kExitCannotMeasure;
-    }
-
-    const std::atomic<bool>& interrupted = watchInterrupt(request.showProgress);
     MeasureProgress progress;
     MeasureOptions options;
     options.report = &outcome.report;
@@ -532,8 +660,10 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     options.threads = request.threads;
     options.progress = &progress;
     options.shouldStop = [&interrupted] { return interrupted.load(); };
-    if (outcome.target)
-        options.target = outcome.target->fs;
+    options.excludedNames = request.excluded;
+    options.oneFileSystem = request.oneFileSystem;
+    if (target)
+        options.target = target->fs;
     if (request.wantsTree()) {
         options.tree = &outcome.tree;
         outcome.tree.fileRank = request.rank;
@@ -549,28 +679,85 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
         if (request.allSizes)
             outcome.table = measureFolderAllSizes(path, options);
         else
-            outcome.use = measureFolder(path, request.clusterSize, options);
+            outcome.use = measureFolder(path, outcome.clusterSize, options);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (interrupted)
-        return kExitInterrupted;
+        return std::nullopt;
     if (!outcome.use && !outcome.table) {
         err << "brimvale: cannot measure '" << given
             << "': " << (outcome.report.failure.empty() ? "out of memory" : outcome.report.failure) << "\n";
-        return kExitCannotMeasure;
+        return std::nullopt;
     }
-    if (request.json)
-        printJson(path, request, outcome, out);
-    else if (request.depth)
-        printBreakdown(outcome.tree, *request.depth, request.rank, numbers, out);
-    else if (request.top)
-        printTop(outcome.tree, request, numbers, out);
-    else
-        printText(path, request, outcome, numbers, out);
-    if (outcome.target && !request.json)
-        printTarget(*outcome.target, outcome.use ? outcome.use->extras : outcome.table->extras, numbers, out);
+    return outcome;
+}
+
+}   // namespace
+
+int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+               std::ostream& err)
+{
+    const MeasureRequest request = parseRequest(args);
+    const NumberOptions numbers = loadSettings(profile).numbers;
+
+    std::optional<Target> target;
+    if (request.targetPath || request.targetKind) {
+        const char* home = std::getenv("HOME");
+        std::error_code noFolder;
+        const std::string current = std::filesystem::current_path(noFolder).string();
+        target = resolveTarget(request, *source, current, home ? home : "", err);
+        if (!target)
+            return kExitCannotMeasure;
+    }
+
+    // Like du: each PATH that can be measured gives its figures, the others
+    // are named on standard error and make the status 1.
+    const std::atomic<bool>& interrupted = watchInterrupt(request.showProgress);
+    std::vector<MeasureOutcome> outcomes;
+    bool someFailed = false;
+    for (const std::string& given : request.paths) {
+        std::optional<MeasureOutcome> outcome = measurePath(request, given, target, numbers, interrupted, err);
+        if (interrupted)
+            return kExitInterrupted;
+        if (outcome)
+            outcomes.push_back(std::move(*outcome));
+        else
+            someFailed = true;
+    }
+
+    // One PATH alone gives its document as it always did; several, or a
+    // total, a document that holds each.
+    const bool single = request.paths.size() == 1 && !request.total;
+    Total total;
+    for (const MeasureOutcome& outcome : outcomes)
+        total.add(outcome);
+    if (request.json) {
+        if (single && !outcomes.empty()) {
+            out << jsonDocument(measurementJson(request, outcomes.front()));
+        } else if (!single) {
+            Json measurements = Json::array();
+            for (const MeasureOutcome& outcome : outcomes)
+                measurements.push_back(measurementJson(request, outcome));
+            Json document = {{"measurements", std::move(measurements)}};
+            if (request.total)
+                document["total"] = totalJson(total);
+            out << jsonDocument(document);
+        }
+    } else {
+        for (size_t i = 0; i < outcomes.size(); ++i) {
+            if (i > 0)
+                out << '\n';
+            printMeasurement(request, outcomes[i], numbers, out);
+        }
+        if (request.total) {
+            if (!outcomes.empty())
+                out << '\n';
+            printTotal(total, numbers, out);
+        }
+    }
     // The figures of what could be read, and a status that says when
     // something could not be.
-    tellUnreadable(outcome.report, err);
-    return outcome.report.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
+    for (const MeasureOutcome& outcome : outcomes)
+        tellUnreadable(outcome.report, err);
+    return someFailed || total.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
 }

@@ -18,7 +18,8 @@ struct FolderEntry {
     uint64_t allocated = 0;   // bytes the filesystem allocated for it (st_blocks × 512)
     // The file's own identity, from its status: the listing's inode number
     // is not it on FUSE (one number for every name) nor on an overlay (the
-    // layers are different filesystems). Set only with links > 1.
+    // layers are different filesystems). Set only with links > 1, and for a
+    // folder's device when the listing was asked for folders' devices.
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
@@ -46,6 +47,9 @@ OpenedFolder openSubfolder(FolderHandle parent, const char* name);
 // Whether an open failed for lack of descriptors (of the process or of the
 // system) rather than for anything about the folder itself.
 bool isOutOfDescriptors(FolderError error);
+// Whether `name` matches the shell pattern `pattern` (`*`, `?`, `[...]`,
+// `\\` quoting; a leading dot is matched like any other character).
+bool nameMatchesPattern(const std::string& pattern, const char* name);
 // What an error means, as one short phrase ("Permission denied").
 std::string errorText(FolderError error);
 void closeFolder(FolderHandle folder);
@@ -67,7 +71,9 @@ public:
     FolderListing& operator=(const FolderListing&) = delete;
 
     // Begins listing the open folder `folder`, which stays the caller's.
-    void start(FolderHandle folder);
+    // With `folderDevices`, a folder's device is read as well (one more call
+    // per folder): a walk that stays on one filesystem needs it.
+    void start(FolderHandle folder, bool folderDevices = false);
     // Moves to the next entry; false when there is none. A folder is known
     // from the listing itself where the filesystem says so and is never asked
     // for its size. An entry whose size cannot be read (a folder that can be

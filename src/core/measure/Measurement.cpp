@@ -315,11 +315,12 @@ private:
     {
         const bool keepTree = shared.options.tree != nullptr;
         const Counter before = keepTree ? counter : Counter{};
-        listing.start(frame.folder);
+        const MeasureOptions& options = shared.options;
+        listing.start(frame.folder, options.oneFileSystem);
         FolderEntry entry;
         uint64_t folders = 0, files = 0, bytes = 0, entries = 0;
         const bool subfolders = shared.options.includeSubfolders;
-        const TargetFs* target = shared.options.target ? &*shared.options.target : nullptr;
+        const TargetFs* target = options.target ? &*options.target : nullptr;
         FolderEntries names;
         while (listing.next(entry)) {
             // A huge folder still stops promptly; what it had counted no
@@ -329,8 +330,13 @@ private:
                 if (shared.stop.load(std::memory_order_relaxed))
                     return;
             }
+            if (!options.excludedNames.empty() && !entry.isDots && isExcluded(entry.name))
+                continue;
             if (entry.isFolder) {
                 if (!subfolders || entry.isDots)
+                    continue;
+                // Another filesystem's mount point (0: its device could not be read).
+                if (options.oneFileSystem && entry.device != 0 && entry.device != frame.device)
                     continue;
                 counter.folder();
                 ++folders;
@@ -364,6 +370,12 @@ private:
                 progress->setCurrentFolder(pathOf(chain.size() - 1));
             }
         }
+    }
+
+    bool isExcluded(const char* name) const
+    {
+        return std::any_of(shared.options.excludedNames.begin(), shared.options.excludedNames.end(),
+                           [name](const std::string& pattern) { return nameMatchesPattern(pattern, name); });
     }
 
     // Subfolder `name` of chain[parent], opened to be listed, with its

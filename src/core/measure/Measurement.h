@@ -106,6 +106,13 @@ struct MeasureOptions {
     FolderTree* tree = nullptr;
     // Optional: a filesystem to predict for, in FolderExtras::targetBytes.
     std::optional<TargetFs> target;
+    // Names left out, as shell patterns (`*.o`, `cache`): a file or folder
+    // whose name matches one is neither counted nor entered. The root is
+    // measured whatever its name.
+    std::vector<std::string> excludedNames;
+    // Stay on the root's filesystem: a folder on another one (a mount point
+    // below the root) is neither counted nor entered, as du -x leaves it out.
+    bool oneFileSystem = false;
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded

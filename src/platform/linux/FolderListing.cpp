@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include <dirent.h>
+#include <fnmatch.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,6 +79,7 @@ int openRootDescriptor(const std::string& path)
 
 struct FolderListing::State {
     int fd = -1;
+    bool folderDevices = false;
     // Raw directory entries as the kernel hands them out, many per call.
     std::unique_ptr<char[]> buffer;
     size_t filled = 0;
@@ -114,6 +116,11 @@ OpenedFolder openSubfolder(FolderHandle parent, const char* name)
 bool isOutOfDescriptors(FolderError error)
 {
     return error == EMFILE || error == ENFILE;
+}
+
+bool nameMatchesPattern(const std::string& pattern, const char* name)
+{
+    return ::fnmatch(pattern.c_str(), name, 0) == 0;
 }
 
 std::string errorText(FolderError error)
@@ -179,9 +186,10 @@ FolderListing::FolderListing() : state(std::make_unique<State>())
 
 FolderListing::~FolderListing() = default;
 
-void FolderListing::start(FolderHandle folder)
+void FolderListing::start(FolderHandle folder, bool folderDevices)
 {
     state->fd = descriptor(folder);
+    state->folderDevices = folderDevices;
     state->filled = state->offset = 0;
 }
 
@@ -207,7 +215,7 @@ bool FolderListing::next(FolderEntry& entry)
         entry.device = 0;
         entry.inode = 0;
         entry.links = 1;
-        if (d.d_type == DT_DIR) {
+        if (d.d_type == DT_DIR && !(s.folderDevices && !entry.isDots)) {
             entry.isFolder = true;
             return true;
         }
@@ -226,7 +234,7 @@ bool FolderListing::next(FolderEntry& entry)
         entry.size = entry.isFolder ? 0 : st.stx_size;
         entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
         entry.links = st.stx_nlink;
-        if (entry.links > 1) {
+        if (entry.links > 1 || (entry.isFolder && s.folderDevices)) {
             entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
             entry.inode = st.stx_ino;
         }
