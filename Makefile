@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two user commands, `make run` and `make test`. Each installs what is
-# missing, configures and builds; ninja prints only what fails.
+# missing, configures and builds; ninja shows its progress (one line on a
+# terminal, a line per step in a log) and what fails.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
@@ -15,7 +16,7 @@ PREFIX     ?= /usr/local
 define configure_and_build
 	@echo "build: $(1)"
 	@cmake -S . -B $(1) $(CMAKE_FLAGS) $(2) >/dev/null
-	@cmake --build $(1) -- --quiet
+	@cmake --build $(1)
 endef
 
 build:
@@ -45,7 +46,7 @@ tsan:
 	@scripts/install-deps test
 	@echo "build: $(TSAN_BUILD) (the core's tests only)"
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
-	@cmake --build $(TSAN_BUILD) --target core_tests -- --quiet
+	@cmake --build $(TSAN_BUILD) --target core_tests
 	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1
 
 # clang-tidy's checks in .clang-tidy over src/, with the main build's compile
@@ -93,7 +94,7 @@ deb:
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; cmake -S . -B $(DEB_BUILD) $(CMAKE_FLAGS) \
 		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-	@cmake --build $(DEB_BUILD) --target brimvale compressed_docs -- --quiet
+	@cmake --build $(DEB_BUILD) --target brimvale compressed_docs
 	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@ls $(DEB_BUILD)/brimvale_*.deb
 
