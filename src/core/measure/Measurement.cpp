@@ -116,7 +116,13 @@ struct Task {
     uint64_t device = 0;
     std::string path;   // ends with '/'
     uint64_t parentRecord = kNoParent;   // with a tree wanted: its parent's record
+    bool handedOver = false;   // shared by another worker (not the walk's root)
 };
+
+// A subtree handed over to an idle worker that holds fewer entries than this
+// cost more to hand over than to list.
+constexpr uint64_t kSmallTask = 64;
+constexpr uint32_t kMostFoldersBetweenOffers = 4096;
 
 // A worker's list of folders it could not list, and how many there were.
 struct UnreadableList {
@@ -155,6 +161,11 @@ struct Shared {
     bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
     std::atomic<bool> stop{false};   // asked for, out of memory or of descriptors: no result either way
     std::atomic<unsigned> idleWorkers{0};   // read without the lock, to decide whether to share
+    // Folders a worker enters between offers to an idle worker. Each subtree
+    // handed over that turns out small (the side folders of a deep chain)
+    // doubles it, a large one sets it back to one: handing over never costs
+    // more than the walk it shares, and a wide tree is shared at once.
+    std::atomic<uint32_t> foldersBetweenOffers{1};
 
     std::mutex mutex;
     std::condition_variable taskOrEnd;   // workers wait here
@@ -182,6 +193,13 @@ struct Shared {
     }
     void release(size_t count) { committed.fetch_sub(count, std::memory_order_relaxed); }
 
+    void learnFromHandedOver(uint64_t entries)
+    {
+        const uint32_t now = foldersBetweenOffers.load(std::memory_order_relaxed);
+        foldersBetweenOffers.store(entries < kSmallTask ? std::min(now * 2, kMostFoldersBetweenOffers) : 1,
+                                   std::memory_order_relaxed);
+    }
+
     void fail(const std::string& why)
     {
         {
@@ -203,6 +221,7 @@ struct Frame {
     std::string pending;   // names, each ending in '\0'
     size_t next = 0;
     uint64_t record = kNoParent;   // with a tree wanted, once listed
+    size_t pathLength = 0;   // its path's length in the worker's `path`, with its '/'
 
     bool hasPending() const { return next < pending.size(); }
     const char* peekName() const { return pending.c_str() + next; }
@@ -241,11 +260,15 @@ public:
 
     void walk(Task task)
     {
+        const bool handedOver = task.handedOver;
+        entriesInTask = 0;
         try {
             walkTree(std::move(task));
         } catch (const std::bad_alloc&) {
             shared.stop = true;
         }
+        if (handedOver)
+            shared.learnFromHandedOver(entriesInTask);
         for (Frame& frame : chain)
             if (frame.folder != FolderHandle::None)
                 closeHeld(frame.folder);
@@ -267,8 +290,11 @@ private:
     {
         chain.clear();
         top = std::move(task.path);
+        path = top;
+        firstPending = 0;
         topParent = task.parentRecord;
         chain.push_back({task.folder, task.device, {}, {}, 0});
+        chain.back().pathLength = path.size();
         held = 1;
         firstHeld = 1;
         list(chain.back());
@@ -279,10 +305,14 @@ private:
                     closeHeld(chain.back().folder);
                 chain.pop_back();
                 firstHeld = std::min(firstHeld, std::max<size_t>(chain.size(), 1));
+                firstPending = std::min(firstPending, chain.size());
                 continue;
             }
-            if (shared.workers > 1 && shared.idleWorkers.load(std::memory_order_relaxed) > 0)
+            if (shared.workers > 1 && shared.idleWorkers.load(std::memory_order_relaxed) > 0 &&
+                ++sinceOffered >= shared.foldersBetweenOffers.load(std::memory_order_relaxed)) {
+                sinceOffered = 0;
                 share();
+            }
             const size_t parent = chain.size() - 1;
             if (!chain[parent].hasPending())
                 continue;
@@ -304,7 +334,11 @@ private:
                 betweenFolders();
                 continue;
             }
+            path.resize(chain[parent].pathLength);
+            path += name;
+            path += '/';
             chain.push_back({child.folder, device, std::move(name), {}, 0});
+            chain.back().pathLength = path.size();
             keepWithinBudget();
             list(chain.back());
             betweenFolders();
@@ -356,6 +390,7 @@ private:
                     predictFor(*target, entry, names);
             }
         }
+        entriesInTask += entries;
         if (target)
             counter.extras.targetBytes += predictFolder(*target, names, utf16Length(folderName(frame)));
         if (keepTree)
@@ -514,9 +549,15 @@ private:
             if (!shared.tasks.empty())
                 return;
         }
-        for (size_t i = 0; i < chain.size(); ++i) {
+        for (size_t i = firstPending; i < chain.size(); ++i) {
             Frame& frame = chain[i];
-            if (!frame.hasPending() || frame.folder == FolderHandle::None)
+            if (!frame.hasPending()) {
+                // A frame's names only ever run out: never looked at again.
+                if (i == firstPending)
+                    ++firstPending;
+                continue;
+            }
+            if (frame.folder == FolderHandle::None)
                 continue;
             // The last subfolder of the folder being listed stays: the
             // worker would only go idle itself.
@@ -540,7 +581,7 @@ private:
                 shared.release(kEssentialDescriptors);
                 return;
             }
-            Task task{child, device, pathOf(i) + name + '/', frame.record};
+            Task task{child, device, pathOf(i) + name + '/', frame.record, true};
             {
                 const std::lock_guard lock(shared.mutex);
                 shared.tasks.push_back(std::move(task));
@@ -568,8 +609,8 @@ private:
     {
         if (&frame != &chain.front())
             return frame.name;
-        const std::string_view path(top.data(), top.size() - 1);   // without its last '/'
-        return std::string(path.substr(path.rfind('/') + 1));
+        const std::string_view topPath(top.data(), top.size() - 1);   // without its last '/'
+        return std::string(topPath.substr(topPath.rfind('/') + 1));
     }
 
     // The listed folder's record: its name, its parent's record (the one
@@ -617,14 +658,11 @@ private:
         std::push_heap(largest.begin(), largest.end(), order);
     }
 
+    // The path of chain[index], ending with '/': a prefix of `path`, so a
+    // deep chain costs one copy, not a name at a time.
     std::string pathOf(size_t index) const
     {
-        std::string path = top;
-        for (size_t k = 1; k <= index && k < chain.size(); ++k) {
-            path += chain[k].name;
-            path += '/';
-        }
-        return path;
+        return path.substr(0, chain[std::min(index, chain.size() - 1)].pathLength);
     }
 
     Shared& shared;
@@ -633,6 +671,10 @@ private:
     size_t held = 0;   // open descriptors in the chain
     size_t firstHeld = 1;   // no open one above this index but the top
     std::string top;   // the subtree's path
+    std::string path;   // the path of the folder last entered; every frame's is a prefix of it
+    uint64_t entriesInTask = 0;   // listed since the task began
+    uint32_t sinceOffered = 0;   // folders entered since the last offer to an idle worker
+    size_t firstPending = 0;   // no frame above this index has subfolders left to hand over
     uint64_t topParent = kNoParent;   // the record of the folder holding it
     const uint32_t lot;   // this worker's records' lot
     FolderListing listing;
