@@ -21,6 +21,8 @@ int main(int argc, char** argv)
         return 2;
     }
     MeasureOptions options;
+    MeasureReport report;
+    options.report = &report;
     options.threads = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     FolderTree tree;
     if (extra == "tree")
@@ -37,6 +39,6 @@ int main(int argc, char** argv)
         std::printf(" %llu", static_cast<unsigned long long>(use));
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf(" seconds %.3f peak-kb %ld\n", seconds.count(), usage.ru_maxrss);
+    std::printf(" seconds %.3f peak-kb %ld workers %u\n", seconds.count(), usage.ru_maxrss, report.workers);
     return result ? 0 : 1;
 }

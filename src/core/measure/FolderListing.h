@@ -62,6 +62,9 @@ std::string folderProblem(const std::string& path);
 // it may open now (the limit less those already open).
 size_t openFolderLimit();
 size_t freeDescriptors();
+// The CPU time every thread of this process has used so far, in seconds:
+// what tells a walk waiting on the disk from one busy listing.
+double processCpuSeconds();
 
 class FolderListing {
 public:

@@ -155,7 +155,9 @@ struct Shared {
 
     const MeasureOptions& options;
     const std::vector<uint64_t> kernelDevices;   // sorted
-    unsigned workers;   // fewer than asked only when threads could not be started
+    // Fewer than asked only when threads could not be started; more when the
+    // pool grows (changed under the mutex, read anywhere).
+    std::atomic<unsigned> workers;
     const size_t capacity;
     std::atomic<size_t> committed{kEssentialDescriptors};   // the root task's
     bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
@@ -757,39 +759,97 @@ Gathered<Counter> walkAlone(Shared& shared, const Counter& empty, size_t budget,
     return gathered;
 }
 
-// `workers` threads that hand each other subtrees, while the calling thread
-// asks shouldStop every 10 ms; joined before it returns. None (the root
-// closed again) when not one thread could be started.
+// How a pool grows while the disk holds its workers back: looked at every
+// kGrowthPeriod; when more than half the workers were busy (not idle) but
+// the busy ones used less than kWaitingShare of their time on the CPU, they
+// were mostly waiting for the disk (entries not cached), and as many workers
+// again join, up to the most the walk allows. A warm walk keeps its workers
+// on the CPU and never grows; nor does one with too little to share (a deep
+// chain: the other workers idle).
+constexpr auto kGrowthPeriod = std::chrono::milliseconds(50);
+constexpr double kWaitingShare = 0.5;
+constexpr size_t kMostWorkers = 16;
+
+// `workers` threads that hand each other subtrees, growing to `mostWorkers`
+// while they wait on the disk, while the calling thread asks shouldStop every
+// 10 ms; joined before it returns. None (the root closed again) when not one
+// thread could be started.
 template <typename Counter>
 std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty, size_t budget, Task rootTask,
-                                            unsigned workers, const MeasureOptions& options)
+                                            unsigned workers, unsigned mostWorkers, const MeasureOptions& options)
 {
     std::vector<std::unique_ptr<Worker<Counter>>> pool;
-    for (unsigned i = 0; i < workers; ++i)
-        pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget, static_cast<uint32_t>(pool.size())));
-    shared.tasks.push_back(std::move(rootTask));
     std::vector<std::thread> threads;
-    try {
-        for (auto& worker : pool)
-            threads.emplace_back([&shared, &worker] { serve(shared, *worker); });
-    } catch (const std::system_error&) {
-        if (threads.empty()) {
-            closeFolder(shared.tasks.front().folder);
-            return std::nullopt;
+    // A worker and its thread; false when no thread could be started.
+    const auto start = [&] {
+        pool.push_back(std::make_unique<Worker<Counter>>(shared, empty, budget, static_cast<uint32_t>(pool.size())));
+        Worker<Counter>* worker = pool.back().get();
+        try {
+            threads.emplace_back([&shared, worker] { serve(shared, *worker); });
+            return true;
+        } catch (const std::system_error&) {
+            pool.pop_back();
+            return false;
         }
+    };
+    shared.tasks.push_back(std::move(rootTask));
+    for (unsigned i = 0; i < workers; ++i)
+        if (!start())
+            break;
+    if (threads.empty()) {
+        closeFolder(shared.tasks.front().folder);
+        return std::nullopt;
+    }
+    std::unique_lock lock(shared.mutex);
+    if (threads.size() < workers) {
         // Fewer threads than asked: the ones running do all the work.
-        const std::lock_guard lock(shared.mutex);
         shared.workers = static_cast<unsigned>(threads.size());
         if (shared.idle == shared.workers && shared.tasks.empty()) {
             shared.finished = true;   // they may all be waiting already
             shared.taskOrEnd.notify_all();
         }
+        mostWorkers = shared.workers;
     }
-    std::unique_lock lock(shared.mutex);
+    Clock::time_point lastLook = Clock::now();
+    double lastCpu = processCpuSeconds();
+    unsigned busySamples = 0, samples = 0;   // busy workers seen at each tick since the last look
     while (!shared.ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return shared.finished; })) {
+        const unsigned running = shared.workers;
+        busySamples += running - shared.idle;
+        ++samples;
         lock.unlock();
         if (!shared.stop && options.shouldStop && options.shouldStop())
             shared.stop = true;
+        const Clock::time_point now = Clock::now();
+        if (running < mostWorkers && now - lastLook >= kGrowthPeriod) {
+            const double cpu = processCpuSeconds();
+            const double busy = std::max(1.0, static_cast<double>(busySamples) / samples);
+            const double busyShare = (cpu - lastCpu) / (std::chrono::duration<double>(now - lastLook).count() * busy);
+            if (2 * busy > running && busyShare < kWaitingShare) {
+                const unsigned more = std::min(running, mostWorkers - running);
+                lock.lock();
+                const bool grows = !shared.finished;
+                if (grows)
+                    shared.workers += more;   // before they start, so the walk cannot end without them
+                lock.unlock();
+                for (unsigned i = 0; grows && i < more; ++i) {
+                    if (!start()) {
+                        lock.lock();
+                        shared.workers -= more - i;
+                        if (shared.idle == shared.workers && shared.tasks.empty()) {
+                            shared.finished = true;
+                            shared.taskOrEnd.notify_all();
+                        }
+                        mostWorkers = 0;   // no more threads to be had
+                        lock.unlock();
+                        break;
+                    }
+                }
+            }
+            lastLook = now;
+            lastCpu = cpu;
+            busySamples = samples = 0;
+        }
         lock.lock();
     }
     lock.unlock();
@@ -848,7 +908,11 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     if (workers == 1) {
         gathered = walkAlone(shared, empty, budget, std::move(rootTask));
     } else {
-        gathered = walkInPool(shared, empty, budget, std::move(rootTask), workers, options);
+        // Only a pool of the default size grows: a thread count asked for is kept.
+        const unsigned most = options.threads == 0
+            ? static_cast<unsigned>(std::min<size_t>(kMostWorkers, capacity / kEssentialDescriptors))
+            : workers;
+        gathered = walkInPool(shared, empty, budget, std::move(rootTask), workers, std::max(most, workers), options);
         if (!gathered) {
             // No thread at all: walk on this one.
             MeasureOptions alone = options;
@@ -857,6 +921,8 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         }
     }
     fillReport(options.report, gathered->unreadable, shared.failure);
+    if (options.report != nullptr)
+        options.report->workers = shared.workers;
     if (shared.stop)
         return std::nullopt;
     try {

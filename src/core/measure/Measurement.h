@@ -87,6 +87,9 @@ struct MeasureReport {
     // Set when the walk gave no figure for a reason of its own (not a stop):
     // too few file descriptors to walk at all.
     std::string failure;
+    // The most workers that walked at once: the thread count asked for, or
+    // by default one per core and more while they waited on the disk.
+    unsigned workers = 0;
 };
 
 struct MeasureOptions {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <ctime>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <fcntl.h>
@@ -160,6 +161,14 @@ size_t openFolderLimit()
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1024;
     return static_cast<size_t>(limit.rlim_cur);
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0)
+        return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 size_t freeDescriptors()

@@ -76,7 +76,7 @@ Expected find(const std::string& root, bool includeSubfolders)
 void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
 {
     const Expected e = find(root, includeSubfolders);
-    for (unsigned threads : {1u, 2u, 8u}) {
+    for (unsigned threads : {1u, 2u, 8u, 0u}) {   // 0: one per core, more while they wait on the disk
         SCOPED_TRACE(root + (includeSubfolders ? " with subfolders, " : " alone, ") + std::to_string(threads) +
                      " threads");
         for (uint32_t cluster : {512u, 3072u, 4096u}) {
