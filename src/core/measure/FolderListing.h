@@ -25,6 +25,15 @@ struct FolderEntry {
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
 };
 
+// A name as the listing gives it, before its status is read: whether the
+// listing says it is a folder, something else, or does not say.
+struct ListedName {
+    enum Kind { Folder, Other, Unknown };
+    const char* name = nullptr;   // valid until the next call
+    bool isDots = false;
+    Kind kind = Unknown;
+};
+
 // An open folder, as the platform keeps it; each one takes one of the
 // process's descriptors (see freeDescriptors()).
 enum class FolderHandle : int { None = -1 };
@@ -53,6 +62,12 @@ bool nameMatchesPattern(const std::string& pattern, const char* name);
 // What an error means, as one short phrase ("Permission denied").
 std::string errorText(FolderError error);
 void closeFolder(FolderHandle folder);
+// The entry `listed` of the open folder `folder`, as FolderListing::next()
+// gives it: a name listed as a folder is one without asking (unless its
+// device is wanted), anything else has its status read. False when it has
+// gone since it was listed. Any thread may ask about any open folder: a
+// large listing's names are shared among the walk's workers.
+bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry);
 // The filesystem an open folder is on (its device number); 0 when unknown.
 uint64_t folderDevice(FolderHandle folder);
 // Why `path` cannot be measured as a folder ("No such file or directory",
@@ -83,6 +98,9 @@ public:
     // listed but not searched) is a file of 0 bytes; one that has gone since
     // the listing was read is skipped.
     bool next(FolderEntry& entry);
+    // Moves to the next name without reading its status (readEntry() reads
+    // it); false when there is none.
+    bool nextName(ListedName& listed);
 
 private:
     struct State;   // the platform's: entries as the OS hands them out, many per call

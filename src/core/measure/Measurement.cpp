@@ -124,6 +124,32 @@ struct Task {
 constexpr uint64_t kSmallTask = 64;
 constexpr uint32_t kMostFoldersBetweenOffers = 4096;
 
+// Names of one large folder whose entries another worker reads (their
+// status: the costly part of a listing), for the worker listing it to count.
+struct StatBatch {
+    enum class State { Queued, Taken, Done };
+    FolderHandle folder = FolderHandle::None;   // the lister's, open until the batch is done
+    bool folderDevices = false;
+    std::string names;   // each ending in '\0'
+    std::vector<FolderEntry> entries;   // read; their names point into `names`
+    State state = State::Queued;   // under the walk's mutex
+
+    void read(const std::atomic<bool>& stop)
+    {
+        entries.reserve(kStatBatchNames);
+        for (size_t at = 0; at < names.size() && !stop.load(std::memory_order_relaxed);) {
+            const ListedName listed{names.c_str() + at, false, ListedName::Other};
+            at += std::strlen(listed.name) + 1;
+            FolderEntry entry;
+            if (readEntry(folder, listed, folderDevices, entry))
+                entries.push_back(entry);
+        }
+    }
+    static constexpr size_t kStatBatchNames = 1024;
+};
+// A listing shares its names with idle workers once it has this many entries.
+constexpr uint64_t kLargeListing = 4096;
+
 // A worker's list of folders it could not list, and how many there were.
 struct UnreadableList {
     uint64_t count = 0;
@@ -173,6 +199,8 @@ struct Shared {
     std::condition_variable taskOrEnd;   // workers wait here
     std::condition_variable ended;   // the calling thread waits here
     std::deque<Task> tasks;
+    std::deque<StatBatch*> batches;   // taken before tasks: a lister waits for them
+    std::condition_variable batchDone;   // listers wait here for their batches
     unsigned idle = 0;
     bool finished = false;
     std::string failure;   // under the mutex
@@ -358,7 +386,36 @@ private:
         const bool subfolders = shared.options.includeSubfolders;
         const TargetFs* target = options.target ? &*options.target : nullptr;
         FolderEntries names;
-        while (listing.next(entry)) {
+        const auto count = [&](const FolderEntry& listed) {
+            if (listed.isFolder) {
+                if (!subfolders || listed.isDots)
+                    return;
+                // Another filesystem's mount point (0: its device could not be read).
+                if (options.oneFileSystem && listed.device != 0 && listed.device != frame.device)
+                    return;
+                counter.folder();
+                ++folders;
+                const size_t nameLength = std::strlen(listed.name);
+                frame.pending.append(listed.name, nameLength + 1);
+                if (target)
+                    names.add(std::string_view(listed.name, nameLength));
+            } else {
+                counter.file(listed.size, listed.allocated);
+                if (listed.links > 1)
+                    linked.push_back({listed.device, listed.inode, listed.size});
+                ++files;
+                bytes += listed.size;
+                if (keepTree)
+                    offerLargeFile(listed);
+                if (target)
+                    predictFor(*target, listed, names);
+            }
+        };
+        // A large listing's statuses are read by idle workers too, when the
+        // order of its names does not matter (a prediction numbers them).
+        const bool mayShare = shared.workers > 1 && !target;
+        while (!(mayShare && entries >= kLargeListing && shared.idleWorkers.load(std::memory_order_relaxed) > 0) &&
+               listing.next(entry)) {
             // A huge folder still stops promptly; what it had counted no
             // longer matters then.
             if ((++entries & 4095) == 0) {
@@ -368,30 +425,10 @@ private:
             }
             if (!options.excludedNames.empty() && !entry.isDots && isExcluded(entry.name))
                 continue;
-            if (entry.isFolder) {
-                if (!subfolders || entry.isDots)
-                    continue;
-                // Another filesystem's mount point (0: its device could not be read).
-                if (options.oneFileSystem && entry.device != 0 && entry.device != frame.device)
-                    continue;
-                counter.folder();
-                ++folders;
-                const size_t nameLength = std::strlen(entry.name);
-                frame.pending.append(entry.name, nameLength + 1);
-                if (target)
-                    names.add(std::string_view(entry.name, nameLength));
-            } else {
-                counter.file(entry.size, entry.allocated);
-                if (entry.links > 1)
-                    linked.push_back({entry.device, entry.inode, entry.size});
-                ++files;
-                bytes += entry.size;
-                if (keepTree)
-                    offerLargeFile(entry);
-                if (target)
-                    predictFor(*target, entry, names);
-            }
+            count(entry);
         }
+        if (mayShare && entries >= kLargeListing && !listShared(frame, entries, count))
+            return;
         entriesInTask += entries;
         if (target)
             counter.extras.targetBytes += predictFolder(*target, names, utf16Length(folderName(frame)));
@@ -407,6 +444,104 @@ private:
                 progress->setCurrentFolder(pathOf(chain.size() - 1));
             }
         }
+    }
+
+    // The rest of a large listing: its names in batches, each read by an
+    // idle worker when there is one (here otherwise), then counted here in
+    // any order, since sums do not depend on it. False when the walk stops.
+    template <typename Count>
+    bool listShared(Frame& frame, uint64_t& entries, const Count& count)
+    {
+        const MeasureOptions& options = shared.options;
+        std::vector<std::unique_ptr<StatBatch>> handedOut;
+        // However this ends, no batch is left with a worker that still reads
+        // the folder: the queued ones are taken back, the taken ones awaited.
+        struct Collect {
+            Shared& shared;
+            std::vector<std::unique_ptr<StatBatch>>& batches;
+            ~Collect()
+            {
+                std::unique_lock lock(shared.mutex);
+                for (auto& batch : batches)
+                    if (batch->state == StatBatch::State::Queued) {
+                        std::erase(shared.batches, batch.get());
+                        batch->state = StatBatch::State::Taken;
+                        lock.unlock();
+                        batch->read(shared.stop);
+                        lock.lock();
+                        batch->state = StatBatch::State::Done;
+                    }
+                for (auto& batch : batches)
+                    shared.batchDone.wait(lock, [&] { return batch->state == StatBatch::State::Done; });
+            }
+        } collect{shared, handedOut};
+        auto batch = std::make_unique<StatBatch>();
+        const auto handOut = [&] {
+            if (shared.idleWorkers.load(std::memory_order_relaxed) == 0) {
+                batch->read(shared.stop);   // nobody to take it
+                for (const FolderEntry& entry : batch->entries)
+                    count(entry);
+                batch->names.clear();
+                batch->entries.clear();
+                return;
+            }
+            {
+                const std::lock_guard lock(shared.mutex);
+                shared.batches.push_back(batch.get());
+            }
+            shared.taskOrEnd.notify_one();
+            handedOut.push_back(std::move(batch));
+            batch = std::make_unique<StatBatch>();
+        };
+        batch->folder = frame.folder;
+        batch->folderDevices = options.oneFileSystem;
+        size_t inBatch = 0;
+        ListedName listed;
+        FolderEntry entry;
+        while (listing.nextName(listed)) {
+            if ((++entries & 4095) == 0) {
+                betweenFolders();
+                if (shared.stop.load(std::memory_order_relaxed))
+                    return false;
+            }
+            if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name))
+                continue;
+            if (listed.kind != ListedName::Other) {
+                // Folders (and names of no known kind) keep their place here.
+                if (readEntry(frame.folder, listed, options.oneFileSystem, entry))
+                    count(entry);
+                continue;
+            }
+            batch->names.append(listed.name, std::strlen(listed.name) + 1);
+            if (++inBatch == StatBatch::kStatBatchNames) {
+                handOut();
+                batch->folder = frame.folder;
+                batch->folderDevices = options.oneFileSystem;
+                inBatch = 0;
+            }
+        }
+        batch->read(shared.stop);
+        for (const FolderEntry& read : batch->entries)
+            count(read);
+        for (auto& out : handedOut) {
+            {
+                std::unique_lock lock(shared.mutex);
+                if (out->state == StatBatch::State::Queued) {
+                    // Nobody took it: read here.
+                    std::erase(shared.batches, out.get());
+                    out->state = StatBatch::State::Taken;
+                    lock.unlock();
+                    out->read(shared.stop);
+                    lock.lock();
+                    out->state = StatBatch::State::Done;
+                } else {
+                    shared.batchDone.wait(lock, [&] { return out->state == StatBatch::State::Done; });
+                }
+            }
+            for (const FolderEntry& read : out->entries)
+                count(read);
+        }
+        return !shared.stop.load(std::memory_order_relaxed);
     }
 
     bool isExcluded(const char* name) const
@@ -689,6 +824,7 @@ void serve(Shared& shared, Worker<Counter>& worker)
 {
     for (;;) {
         Task task;
+        StatBatch* batch = nullptr;
         {
             std::unique_lock lock(shared.mutex);
             shared.idleWorkers = ++shared.idle;
@@ -697,12 +833,28 @@ void serve(Shared& shared, Worker<Counter>& worker)
                 shared.taskOrEnd.notify_all();
                 shared.ended.notify_all();
             }
-            shared.taskOrEnd.wait(lock, [&] { return !shared.tasks.empty() || shared.finished; });
-            if (shared.tasks.empty())
+            shared.taskOrEnd.wait(lock,
+                                  [&] { return !shared.batches.empty() || !shared.tasks.empty() || shared.finished; });
+            if (!shared.batches.empty()) {
+                batch = shared.batches.front();
+                shared.batches.pop_front();
+                batch->state = StatBatch::State::Taken;
+            } else if (shared.tasks.empty()) {
                 return;
-            task = std::move(shared.tasks.front());
-            shared.tasks.pop_front();
+            } else {
+                task = std::move(shared.tasks.front());
+                shared.tasks.pop_front();
+            }
             shared.idleWorkers = --shared.idle;
+        }
+        if (batch != nullptr) {
+            batch->read(shared.stop);
+            {
+                const std::lock_guard lock(shared.mutex);
+                batch->state = StatBatch::State::Done;
+            }
+            shared.batchDone.notify_all();
+            continue;
         }
         worker.walk(std::move(task));
     }

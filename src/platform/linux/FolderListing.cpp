@@ -202,51 +202,70 @@ void FolderListing::start(FolderHandle folder, bool folderDevices)
     state->filled = state->offset = 0;
 }
 
-bool FolderListing::next(FolderEntry& entry)
+bool FolderListing::nextName(ListedName& listed)
 {
     State& s = *state;
     if (s.fd < 0)
         return false;
-    for (;;) {
-        if (s.offset >= s.filled && !s.fill()) {
-            s.fd = -1;
-            return false;
-        }
-        const char* record = s.buffer.get() + s.offset;
-        LinuxDirent d;
-        std::memcpy(&d, record, sizeof d);
-        s.offset += d.d_reclen;
-        const char* name = record + kNameOffset;
-        entry.name = name;
-        entry.isDots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-        entry.size = 0;
-        entry.allocated = 0;
-        entry.device = 0;
-        entry.inode = 0;
-        entry.links = 1;
-        if (d.d_type == DT_DIR && !(s.folderDevices && !entry.isDots)) {
-            entry.isFolder = true;
-            return true;
-        }
-        // Only type and size; a link is never followed. statx asked for
-        // just these copies less than fstatat and measures faster.
-        struct statx st;
-        if (::statx(s.fd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0) {
-            if (errno == ENOENT)
-                continue;   // gone since the folder was read
-            // Listed but not searchable: the name counts, its size cannot.
-            entry.isFolder = d.d_type == DT_DIR;
-            return true;
-        }
-        entry.isFolder = S_ISDIR(st.stx_mode);
-        entry.size = entry.isFolder ? 0 : st.stx_size;
-        entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
-        entry.links = st.stx_nlink;
-        if (entry.links > 1 || (entry.isFolder && s.folderDevices)) {
-            entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-            entry.inode = st.stx_ino;
-        }
+    if (s.offset >= s.filled && !s.fill()) {
+        s.fd = -1;
+        return false;
+    }
+    const char* record = s.buffer.get() + s.offset;
+    LinuxDirent d;
+    std::memcpy(&d, record, sizeof d);
+    s.offset += d.d_reclen;
+    const char* name = record + kNameOffset;
+    listed.name = name;
+    listed.isDots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+    listed.kind = d.d_type == DT_DIR ? ListedName::Folder
+        : d.d_type == DT_UNKNOWN     ? ListedName::Unknown
+                                     : ListedName::Other;
+    return true;
+}
+
+bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry)
+{
+    entry.name = listed.name;
+    entry.isDots = listed.isDots;
+    entry.isFolder = false;
+    entry.size = 0;
+    entry.allocated = 0;
+    entry.device = 0;
+    entry.inode = 0;
+    entry.links = 1;
+    const bool listedAsFolder = listed.kind == ListedName::Folder;
+    if (listedAsFolder && (!folderDevices || listed.isDots)) {
+        entry.isFolder = true;
         return true;
     }
+    // Only type and size; a link is never followed. statx asked for just
+    // these copies less than fstatat and measures faster.
+    struct statx st;
+    if (::statx(descriptor(folder), listed.name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
+                STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0) {
+        if (errno == ENOENT)
+            return false;   // gone since the folder was read
+        // Listed but not searchable: the name counts, its size cannot.
+        entry.isFolder = listedAsFolder;
+        return true;
+    }
+    entry.isFolder = S_ISDIR(st.stx_mode);
+    entry.size = entry.isFolder ? 0 : st.stx_size;
+    entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
+    entry.links = st.stx_nlink;
+    if (entry.links > 1 || (entry.isFolder && folderDevices)) {
+        entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+        entry.inode = st.stx_ino;
+    }
+    return true;
+}
+
+bool FolderListing::next(FolderEntry& entry)
+{
+    ListedName listed;
+    while (nextName(listed))
+        if (readEntry(handle(state->fd), listed, state->folderDevices, entry))
+            return true;
+    return false;
 }

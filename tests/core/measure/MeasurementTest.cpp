@@ -154,6 +154,32 @@ TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
     EXPECT_GT(use.totalBytes, 5ull << 30);
 }
 
+// A folder of thousands of files is read by every worker: the same
+// figures as find, and hard links met in different workers' shares still
+// counted once.
+TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
+{
+    folder("big");
+    for (int i = 0; i < 9000; ++i)
+        file("big/file " + std::to_string(i), static_cast<uint64_t>(i) * 7919 % 70000);
+    for (int i = 0; i < 40; ++i) {
+        folder("big/folder " + std::to_string(i));
+        file("big/folder " + std::to_string(i) + "/inside", static_cast<uint64_t>(i));
+    }
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(::link((root + "/big/file " + std::to_string(i * 400)).c_str(),
+                         (root + "/big/link " + std::to_string(i)).c_str()),
+                  0);
+
+    expectAgreesWithFind(root, true);
+    for (unsigned threads : {1u, 2u, 8u, 0u}) {
+        FolderUse use{};
+        ASSERT_TRUE(measure(root, 4096, true, use, {}, threads));
+        EXPECT_EQ(use.files, 9000u + 40u + 20u) << threads;
+        EXPECT_EQ(use.extras.linkedOnceFiles, 9000u + 40u) << threads;
+    }
+}
+
 TEST_F(TempTree, RoundingPerCluster)
 {
     const struct {
