@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The window program, started by `brimvale` for a window (installed in
+// libexec): Qt's options, a folder to open measured, or nothing.
 #include "cli/CommandLine.h"
 #include "core/volume/DriveTable.h"
 #include "ui/app/Application.h"
@@ -65,12 +67,10 @@ int main(int argc, char** argv)
     const QtOptionSplit split = splitQtOptions(args);
     const std::optional<std::string> folder = folderToOpen(split.rest);
     if (!split.rest.empty() && !folder) {
-        // A command: no window and no display, the profile only read.
-        endQuietlyOnClosedPipe();
-        QCoreApplication::setOrganizationName("Tarnwick Software");
-        QCoreApplication::setApplicationName(strings::appTitle);
-        QtProfileStore profile(QtProfileStore::Mode::ReadOnly);
-        return runCommandLine(args, profile, std::make_shared<SystemDriveSource>(), std::cout, std::cerr);
+        // Commands are the command-line program's (brimvale), which starts
+        // this one only for a window.
+        std::fprintf(stderr, "brimvale-window: opens the window (with a FOLDER); commands are brimvale's\n");
+        return kExitUsage;
     }
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
     // saving the settings, even while the start-up is still under way.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
+#include "core/settings/IniProfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +34,11 @@ private slots:
     void settingsLiveInTheUsersConfigFolder()
     {
         QCOMPARE(QSettings().fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick Software/Brimvale.conf");
+        // The command line finds the same file without Qt, with and without $XDG_CONFIG_HOME.
+        QCOMPARE(QString::fromStdString(usersProfilePath(qgetenv("XDG_CONFIG_HOME").constData(), "/home/x")),
+                 QSettings().fileName());
+        QCOMPARE(usersProfilePath(nullptr, "/home/x"), "/home/x/.config/Tarnwick Software/Brimvale.conf");
+        QCOMPARE(usersProfilePath("relative", "/home/x"), "/home/x/.config/Tarnwick Software/Brimvale.conf");
     }
 
     // Values missing from the user's file are defaults, never borrowed from
@@ -125,17 +131,23 @@ private slots:
         QFETCH(uint, separator);
         // One file per row: QSettings caches a file it has read until its size
         // or time changes, and two rows may write the same size in one second.
-        QtProfileStore store(write(QString("odd-%1.conf").arg(QTest::currentDataTag()), text));
+        const QString path = write(QString("odd-%1.conf").arg(QTest::currentDataTag()), text);
+        QtProfileStore store(path);
         auto [s, n] = loadSettings(store);
         QCOMPARE(n.decimalPlaces, decimalPlaces);
         QCOMPARE(uint(n.thousandsSeparator), separator);
+        // The command line reads the file without Qt, and reads the same.
+        IniProfile plain(QFile::encodeName(path).toStdString());
+        const NumberOptions read = loadSettings(plain).numbers;
+        QCOMPARE(read.decimalPlaces, decimalPlaces);
+        QCOMPARE(uint(read.thousandsSeparator), separator);
     }
 
     void separatorRoundTrips_data()
     {
         QTest::addColumn<uint>("separator");
         for (uint c : {uint(','), uint('.'), uint(' '), uint('\''), uint(';'), uint('='), uint('"'), uint('@'),
-                       uint(0xA0), uint(0x2019)})
+                       uint('\\'), uint('#'), uint('%'), uint('['), uint(0xA0), uint(0x2019)})
             QTest::newRow(qPrintable(QString::number(c))) << c;
     }
 
@@ -152,6 +164,8 @@ private slots:
         QtProfileStore store(path);
         auto [s, n] = loadSettings(store);
         QCOMPARE(uint(n.thousandsSeparator), separator);
+        IniProfile plain(QFile::encodeName(path).toStdString());
+        QCOMPARE(uint(loadSettings(plain).numbers.thousandsSeparator), separator);
     }
 
     // What stands in the settings file's place decides what is read and
