@@ -31,6 +31,6 @@ int main(int argc, char** argv)
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("%.4f %ld\n", seconds.count(), usage.ru_maxrss);
+    std::printf("%.6f %ld\n", seconds.count(), usage.ru_maxrss);
     return 0;
 }

@@ -62,6 +62,9 @@ bool nameMatchesPattern(const std::string& pattern, const char* name);
 // What an error means, as one short phrase ("Permission denied").
 std::string errorText(FolderError error);
 void closeFolder(FolderHandle folder);
+// A second handle on the open folder `folder`, for another worker to open
+// its subfolders from; None with the reason when none can be had.
+OpenedFolder duplicateFolder(FolderHandle folder);
 // The entry `listed` of the open folder `folder`, as FolderListing::next()
 // gives it: a name listed as a folder is one without asking (unless its
 // device is wanted), anything else has its status read. False when it has

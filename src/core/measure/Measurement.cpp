@@ -110,13 +110,17 @@ std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
     return repeats;
 }
 
-// A subtree for a worker: its folder, open, and its path for the progress.
+// Work for a worker: a folder, open, and its path for the progress. The
+// walk's root is listed by the worker that takes it; a task handed over by
+// another worker is a folder already listed and some of its subfolders
+// (`names`), which the taker walks.
 struct Task {
     FolderHandle folder = FolderHandle::None;
     uint64_t device = 0;
     std::string path;   // ends with '/'
-    uint64_t parentRecord = kNoParent;   // with a tree wanted: its parent's record
-    bool handedOver = false;   // shared by another worker (not the walk's root)
+    uint64_t record = kNoParent;   // with a tree wanted: the root's parent's record, or the listed folder's
+    bool handedOver = false;
+    std::string names;   // handed over: the subfolders to walk, each ending in '\0'
 };
 
 // A subtree handed over to an idle worker that holds fewer entries than this
@@ -322,12 +326,18 @@ private:
         top = std::move(task.path);
         path = top;
         firstPending = 0;
-        topParent = task.parentRecord;
+        topParent = task.record;
         chain.push_back({task.folder, task.device, {}, {}, 0});
         chain.back().pathLength = path.size();
         held = 1;
         firstHeld = 1;
-        list(chain.back());
+        if (task.handedOver) {
+            // Listed by the worker that handed it over: only its subfolders are new.
+            chain.back().pending = std::move(task.names);
+            chain.back().record = task.record;
+        } else {
+            list(chain.back());
+        }
         betweenFolders();
         while (!chain.empty() && !shared.stop.load(std::memory_order_relaxed)) {
             if (!chain.back().hasPending()) {
@@ -676,9 +686,11 @@ private:
         while (held > budget && closeOne(chain.size() - 1)) { }
     }
 
-    // Another worker is idle and nothing is queued: hand over the next
-    // subfolder of the folder nearest the top, the one that most likely holds
-    // the most work, when the walk can promise the new task its descriptors.
+    // Another worker is idle and nothing is queued: hand over half the
+    // subfolders not yet visited of the folder nearest the top that has any
+    // (the ones most likely to hold the most work; a folder of thousands of
+    // small subfolders is shared as a whole, not one at a time), when the
+    // walk can promise the new task its descriptors.
     void share()
     {
         {
@@ -696,29 +708,25 @@ private:
             }
             if (frame.folder == FolderHandle::None)
                 continue;
+            // Where the names left start (the later half goes).
+            std::vector<size_t> starts;
+            for (size_t at = frame.next; at < frame.pending.size(); at = frame.pending.find('\0', at) + 1)
+                starts.push_back(at);
             // The last subfolder of the folder being listed stays: the
             // worker would only go idle itself.
-            if (i == chain.size() - 1 && frame.pending.find('\0', frame.next) + 1 == frame.pending.size())
+            if (i == chain.size() - 1 && starts.size() == 1)
                 return;
             if (!shared.reserve(kEssentialDescriptors))
                 return;
-            const OpenedFolder opened = openSubfolder(frame.folder, frame.peekName());
-            if (opened.folder == FolderHandle::None) {
-                shared.release(kEssentialDescriptors);
-                // Without descriptors the name stays for this worker to enter.
-                if (!isOutOfDescriptors(opened.error))
-                    unreadable.add(pathOf(i) + frame.takeName(), opened.error);
-                return;
-            }
-            const FolderHandle child = opened.folder;
-            const std::string name = frame.takeName();
-            const uint64_t device = folderDevice(child);
-            if (shared.isKernelMount(device, frame.device)) {
-                closeFolder(child);
+            const OpenedFolder copy = duplicateFolder(frame.folder);
+            if (copy.folder == FolderHandle::None) {
+                // Without descriptors the names stay for this worker to enter.
                 shared.release(kEssentialDescriptors);
                 return;
             }
-            Task task{child, device, pathOf(i) + name + '/', frame.record, true};
+            const size_t split = starts[starts.size() - std::max<size_t>(starts.size() / 2, 1)];
+            Task task{copy.folder, frame.device, pathOf(i), frame.record, true, frame.pending.substr(split)};
+            frame.pending.resize(split);
             {
                 const std::lock_guard lock(shared.mutex);
                 shared.tasks.push_back(std::move(task));

@@ -129,6 +129,15 @@ std::string errorText(FolderError error)
     return std::strerror(error);
 }
 
+OpenedFolder duplicateFolder(FolderHandle folder)
+{
+    // Only ever used with openat(): the shared offset does not matter.
+    const int fd = ::fcntl(descriptor(folder), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return {FolderHandle::None, errno};
+    return {handle(fd), 0};
+}
+
 void closeFolder(FolderHandle folder)
 {
     if (folder != FolderHandle::None)
