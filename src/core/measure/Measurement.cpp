@@ -920,14 +920,14 @@ Gathered<Counter> walkAlone(Shared& shared, const Counter& empty, size_t budget,
 }
 
 // How a pool grows while the disk holds its workers back: looked at every
-// kGrowthPeriod; when more than half the workers were busy (not idle) but
-// the busy ones used less than kWaitingShare of their time on the CPU, they
-// were mostly waiting for the disk (entries not cached), and as many workers
-// again join, up to the most the walk allows. A warm walk keeps its workers
-// on the CPU and never grows; nor does one with too little to share (a deep
-// chain: the other workers idle).
-constexpr auto kGrowthPeriod = std::chrono::milliseconds(50);
-constexpr double kWaitingShare = 0.5;
+// kGrowthPeriod after the first (the start-up's own); when the busy workers
+// (not idle) used less than kWaitingShare of their time on the CPU, they
+// were mostly waiting for the disk (entries not cached; a warm walk keeps
+// them at 0.9 to 1.0, a cold one at 0.4 to 0.8 here), and as many workers
+// again join, up to the most the walk allows: the busy ones hand them work
+// as they pass between folders.
+constexpr auto kGrowthPeriod = std::chrono::milliseconds(20);
+constexpr double kWaitingShare = 0.75;
 constexpr size_t kMostWorkers = 16;
 
 // `workers` threads that hand each other subtrees, growing to `mostWorkers`
@@ -973,6 +973,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
     Clock::time_point lastLook = Clock::now();
     double lastCpu = processCpuSeconds();
     unsigned busySamples = 0, samples = 0;   // busy workers seen at each tick since the last look
+    bool started = false;   // the first period, the pool's start-up, is not judged
     while (!shared.ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return shared.finished; })) {
         const unsigned running = shared.workers;
         busySamples += running - shared.idle;
@@ -985,7 +986,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
             const double cpu = processCpuSeconds();
             const double busy = std::max(1.0, static_cast<double>(busySamples) / samples);
             const double busyShare = (cpu - lastCpu) / (std::chrono::duration<double>(now - lastLook).count() * busy);
-            if (2 * busy > running && busyShare < kWaitingShare) {
+            if (started && busyShare < kWaitingShare) {
                 const unsigned more = std::min(running, mostWorkers - running);
                 lock.lock();
                 const bool grows = !shared.finished;
@@ -1009,6 +1010,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
             lastLook = now;
             lastCpu = cpu;
             busySamples = samples = 0;
+            started = true;
         }
         lock.lock();
     }
