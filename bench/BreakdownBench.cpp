@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     auto tree = std::make_shared<FolderTree>();
     MeasureOptions options;
     options.tree = tree.get();
+    options.threads = 0;   // as the Measure dialog walks
     const auto walkStart = Clock::now();
     if (!measureFolder(folder, 4096, options)) {
         std::fprintf(stderr, "brimvale_breakdown_bench: cannot measure %s\n", folder.c_str());
