@@ -144,7 +144,10 @@ MeasureRequest parseRequest(Arguments& args)
     request.targetPath = args.value("--target");
     const std::optional<std::string> targetFsText = args.value("--target-fs");
     request.total = args.flag("--total");
-    request.oneFileSystem = args.flag("-x") | args.flag("--one-file-system");
+    // Both spellings are taken, so that neither is left over as unknown.
+    const bool shortOneFileSystem = args.flag("-x");
+    const bool longOneFileSystem = args.flag("--one-file-system");
+    request.oneFileSystem = shortOneFileSystem || longOneFileSystem;
     request.excluded = args.values("--exclude");
     request.paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)

@@ -210,7 +210,8 @@ std::map<std::string, std::string> IniProfile::parse(const std::string& text)
             continue;
         const std::string name = decodeName(trimmed(line.substr(0, equals)));
         // Qt keeps keys outside any section (and in [General]) at the top.
-        const std::string key = section.empty() || section == "General" ? name : section + "/" + name;
+        std::string key = section.empty() || section == "General" ? std::string() : section + "/";
+        key += name;
         found[key] = decodeValue(line.substr(equals + 1));
     }
     return found;
