@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/format/Utf8.h"
 
-std::string encodeUtf8(char32_t c)
+void appendUtf8(std::string& out, char32_t c)
 {
-    // A surrogate or a number past Unicode encodes nothing: the separator's
-    // default stands in.
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        return ",";
-    std::string out;
+        c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -23,6 +20,16 @@ std::string encodeUtf8(char32_t c)
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string encodeUtf8(char32_t c)
+{
+    // A surrogate or a number past Unicode encodes nothing: the separator's
+    // default stands in.
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return ",";
+    std::string out;
+    appendUtf8(out, c);
     return out;
 }
 

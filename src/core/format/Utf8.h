@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 
-// The UTF-8 text of one code point; a value that is no code point (a
-// surrogate, or above U+10FFFF) gives ",".
+// Appends the UTF-8 text of one code point; a value that is no code point
+// (a surrogate, or above U+10FFFF) appends U+FFFD, the replacement character.
+void appendUtf8(std::string& out, char32_t c);
+
+// The UTF-8 text of one code point; a value that is no code point gives ","
+// (the separator's default).
 std::string encodeUtf8(char32_t c);
 
 // The first code point of a UTF-8 text; none when the text is empty or does

@@ -234,6 +234,22 @@ struct Shared {
                                    std::memory_order_relaxed);
     }
 
+    // A batch handed out, read when this returns: taken back and read on
+    // the calling thread when no worker took it, else waited for.
+    void settle(StatBatch& batch)
+    {
+        std::unique_lock lock(mutex);
+        if (batch.state == StatBatch::State::Queued) {
+            std::erase(batches, &batch);
+            batch.state = StatBatch::State::Taken;
+            lock.unlock();
+            batch.read(stop);
+            lock.lock();
+            batch.state = StatBatch::State::Done;
+        }
+        batchDone.wait(lock, [&batch] { return batch.state == StatBatch::State::Done; });
+    }
+
     void fail(const std::string& why)
     {
         {
@@ -471,18 +487,8 @@ private:
             std::vector<std::unique_ptr<StatBatch>>& batches;
             ~Collect()
             {
-                std::unique_lock lock(shared.mutex);
                 for (auto& batch : batches)
-                    if (batch->state == StatBatch::State::Queued) {
-                        std::erase(shared.batches, batch.get());
-                        batch->state = StatBatch::State::Taken;
-                        lock.unlock();
-                        batch->read(shared.stop);
-                        lock.lock();
-                        batch->state = StatBatch::State::Done;
-                    }
-                for (auto& batch : batches)
-                    shared.batchDone.wait(lock, [&] { return batch->state == StatBatch::State::Done; });
+                    shared.settle(*batch);
             }
         } collect{shared, handedOut};
         auto batch = std::make_unique<StatBatch>();
@@ -534,20 +540,7 @@ private:
         for (const FolderEntry& read : batch->entries)
             count(read);
         for (auto& out : handedOut) {
-            {
-                std::unique_lock lock(shared.mutex);
-                if (out->state == StatBatch::State::Queued) {
-                    // Nobody took it: read here.
-                    std::erase(shared.batches, out.get());
-                    out->state = StatBatch::State::Taken;
-                    lock.unlock();
-                    out->read(shared.stop);
-                    lock.lock();
-                    out->state = StatBatch::State::Done;
-                } else {
-                    shared.batchDone.wait(lock, [&] { return out->state == StatBatch::State::Done; });
-                }
-            }
+            shared.settle(*out);
             for (const FolderEntry& read : out->entries)
                 count(read);
         }
