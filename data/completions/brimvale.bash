@@ -41,22 +41,18 @@ _brimvale()
         fi
         ;;
     measure)
+        local values=
         case $prev in
-        --cluster-size)
-            mapfile -t COMPREPLY < <(compgen -W "512 1K 2K 4K 8K 16K 32K 64K 128K 256K 512K 1M 2M 4M 8M 16M 32M 64M" -- "$cur")
-            return ;;
-        --sort)
-            mapfile -t COMPREPLY < <(compgen -W "disk-use slack" -- "$cur")
-            return ;;
-        --target-fs)
-            mapfile -t COMPREPLY < <(compgen -W "fat32 exfat ntfs ext4" -- "$cur")
-            return ;;
-        --target)
-            mapfile -t COMPREPLY < <(compgen -W "$(_brimvale_mounts)" -- "$cur")
-            return ;;
-        --threads | --depth | --top | --exclude)
-            return ;;
+        --cluster-size) values="512 1K 2K 4K 8K 16K 32K 64K 128K 256K 512K 1M 2M 4M 8M 16M 32M 64M" ;;
+        --sort) values="disk-use slack" ;;
+        --target-fs) values="fat32 exfat ntfs ext4" ;;
+        --target) values=$(_brimvale_mounts) ;;
+        --threads | --depth | --top | --exclude) return ;;
         esac
+        if [ -n "$values" ]; then
+            mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
+            return
+        fi
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$measure_options" -- "$cur")
         else

@@ -76,15 +76,6 @@ private:
 // Folders named on standard error when some could not be read; the rest are counted.
 constexpr size_t kUnreadableShown = 20;
 
-// Figures by cluster size: {"4096": 12288, ...}.
-Json sizeKeyed(const uint64_t* values, const uint32_t* sizes, int count)
-{
-    Json figures = Json::object();
-    for (int i = 0; i < count; ++i)
-        figures[std::to_string(sizes[i])] = values[i];
-    return figures;
-}
-
 // What `measure` was asked.
 struct MeasureRequest {
     std::vector<std::string> paths;   // as given, for messages
@@ -438,12 +429,40 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
         out << "On " << printable(target.mountPoint) << ":\t" << fitText(fitOf(target, extras), numbers) << '\n';
 }
 
-// The cluster sizes of an outcome's figures: its one, or the six.
-std::vector<uint32_t> sizesOf(const MeasureOutcome& outcome)
+// An outcome's figures whatever the walk gave: disk use by cluster size,
+// its one or the six.
+struct OutcomeFigures {
+    uint64_t folders = 0;
+    uint64_t files = 0;
+    uint64_t totalBytes = 0;
+    std::map<uint32_t, uint64_t> diskUse;
+    std::map<uint32_t, uint64_t> linkedOnceDiskUse;
+};
+
+OutcomeFigures figuresOf(const MeasureOutcome& outcome)
 {
-    if (outcome.use)
-        return {outcome.clusterSize};
-    return {std::begin(kTableClusterSizes), std::end(kTableClusterSizes)};
+    if (const std::optional<FolderUse>& use = outcome.use)
+        return {use->folders,
+                use->files,
+                use->totalBytes,
+                {{outcome.clusterSize, use->diskUse}},
+                {{outcome.clusterSize, use->linkedOnceDiskUse}}};
+    const FolderUseTable& table = *outcome.table;
+    OutcomeFigures figures{table.folders, table.files, table.totalBytes, {}, {}};
+    for (size_t i = 0; i < std::size(kTableClusterSizes); ++i) {
+        figures.diskUse[kTableClusterSizes[i]] = table.diskUse[i];
+        figures.linkedOnceDiskUse[kTableClusterSizes[i]] = table.linkedOnceDiskUse[i];
+    }
+    return figures;
+}
+
+// Figures by cluster size: {"4096": 12288, ...}.
+Json keyedJson(const std::map<uint32_t, uint64_t>& figures)
+{
+    Json keyed = Json::object();
+    for (const auto& [size, bytes] : figures)
+        keyed[std::to_string(size)] = bytes;
+    return keyed;
 }
 
 FolderExtras extrasOf(const MeasureOutcome& outcome)
@@ -453,23 +472,20 @@ FolderExtras extrasOf(const MeasureOutcome& outcome)
 
 Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcome)
 {
-    const std::optional<FolderUse>& use = outcome.use;
-    const std::optional<FolderUseTable>& table = outcome.table;
-    const std::vector<uint32_t> sizes = sizesOf(outcome);
-    const int count = static_cast<int>(sizes.size());
+    const OutcomeFigures figures = figuresOf(outcome);
     const FolderExtras extras = extrasOf(outcome);
     Json document;
     document["path"] = utf8Text(outcome.path);
     document["include_subfolders"] = request.includeSubfolders;
-    document["folders"] = use ? use->folders : table->folders;
-    document["files"] = use ? use->files : table->files;
-    document["total_bytes"] = use ? use->totalBytes : table->totalBytes;
-    document["disk_use"] = sizeKeyed(use ? &use->diskUse : table->diskUse, sizes.data(), count);
+    document["folders"] = figures.folders;
+    document["files"] = figures.files;
+    document["total_bytes"] = figures.totalBytes;
+    document["disk_use"] = keyedJson(figures.diskUse);
     document["allocated_bytes"] = extras.allocatedBytes;
     document["hard_links_counted_once"] = {
         {"files", extras.linkedOnceFiles},
         {"total_bytes", extras.linkedOnceBytes},
-        {"disk_use", sizeKeyed(use ? &use->linkedOnceDiskUse : table->linkedOnceDiskUse, sizes.data(), count)},
+        {"disk_use", keyedJson(figures.linkedOnceDiskUse)},
     };
     document["unreadable_folders"] = outcome.report.unreadableFolders;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
@@ -548,23 +564,15 @@ struct Total {
     void add(const MeasureOutcome& outcome)
     {
         ++paths;
-        const std::vector<uint32_t> sizes = sizesOf(outcome);
+        const OutcomeFigures figures = figuresOf(outcome);
         const FolderExtras extras = extrasOf(outcome);
-        if (outcome.use) {
-            folders += outcome.use->folders;
-            files += outcome.use->files;
-            totalBytes += outcome.use->totalBytes;
-            diskUse[outcome.clusterSize] += outcome.use->diskUse;
-            linkedOnceDiskUse[outcome.clusterSize] += outcome.use->linkedOnceDiskUse;
-        } else {
-            folders += outcome.table->folders;
-            files += outcome.table->files;
-            totalBytes += outcome.table->totalBytes;
-            for (size_t i = 0; i < sizes.size(); ++i) {
-                diskUse[sizes[i]] += outcome.table->diskUse[i];
-                linkedOnceDiskUse[sizes[i]] += outcome.table->linkedOnceDiskUse[i];
-            }
-        }
+        folders += figures.folders;
+        files += figures.files;
+        totalBytes += figures.totalBytes;
+        for (const auto& [size, bytes] : figures.diskUse)
+            diskUse[size] += bytes;
+        for (const auto& [size, bytes] : figures.linkedOnceDiskUse)
+            linkedOnceDiskUse[size] += bytes;
         allocatedBytes += extras.allocatedBytes;
         linkedOnceFiles += extras.linkedOnceFiles;
         linkedOnceBytes += extras.linkedOnceBytes;
@@ -575,14 +583,6 @@ struct Total {
         targetDrive = outcome.target;
     }
 };
-
-Json keyedJson(const std::map<uint32_t, uint64_t>& figures)
-{
-    Json keyed = Json::object();
-    for (const auto& [size, bytes] : figures)
-        keyed[std::to_string(size)] = bytes;
-    return keyed;
-}
 
 Json totalJson(const Total& total)
 {
@@ -623,16 +623,15 @@ void printTotal(const Total& total, const NumberOptions& numbers, std::ostream& 
         printTarget(*total.targetDrive, total.target, numbers, out);
 }
 
-// One PATH measured, or none when it cannot be (said on `err`).
+// One PATH measured (made absolute against `current` and `home`), or none
+// when it cannot be (said on `err`).
 std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const std::string& givenPath,
+                                          const std::string& current, const std::string& home,
                                           const std::optional<Target>& target, const NumberOptions& numbers,
                                           const std::atomic<bool>& interrupted, std::ostream& err)
 {
-    const char* home = std::getenv("HOME");
-    std::error_code noFolder;
-    const std::string current = std::filesystem::current_path(noFolder).string();
     const std::string given = printable(givenPath);
-    const std::optional<std::string> fullPath = makeFullPath(givenPath, current, home ? home : "");
+    const std::optional<std::string> fullPath = makeFullPath(givenPath, current, home);
     if (!fullPath) {
         err << "brimvale: cannot measure '" << given << "': could not understand the folder name\n";
         return std::nullopt;
@@ -703,12 +702,13 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     const MeasureRequest request = parseRequest(args);
     const NumberOptions numbers = loadSettings(profile).numbers;
 
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable != nullptr ? homeVariable : "";
+    std::error_code noFolder;
+    const std::string current = std::filesystem::current_path(noFolder).string();
     std::optional<Target> target;
     if (request.targetPath || request.targetKind) {
-        const char* home = std::getenv("HOME");
-        std::error_code noFolder;
-        const std::string current = std::filesystem::current_path(noFolder).string();
-        target = resolveTarget(request, *source, current, home ? home : "", err);
+        target = resolveTarget(request, *source, current, home, err);
         if (!target)
             return kExitCannotMeasure;
     }
@@ -719,7 +719,8 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     std::vector<MeasureOutcome> outcomes;
     bool someFailed = false;
     for (const std::string& given : request.paths) {
-        std::optional<MeasureOutcome> outcome = measurePath(request, given, target, numbers, interrupted, err);
+        std::optional<MeasureOutcome> outcome =
+            measurePath(request, given, current, home, target, numbers, interrupted, err);
         if (interrupted)
             return kExitInterrupted;
         if (outcome)

@@ -20,11 +20,8 @@ namespace {
 std::string windowProgram()
 {
     const std::string folder = ownExecutableFolder();
-    for (const std::string& candidate :
-         {folder + "/brimvale-window", folder + "/" BRIMVALE_WINDOW_FROM_BINDIR "/brimvale-window"})
-        if (isRunnable(candidate))
-            return candidate;
-    return folder + "/" BRIMVALE_WINDOW_FROM_BINDIR "/brimvale-window";
+    const std::string beside = folder + "/brimvale-window";
+    return isRunnable(beside) ? beside : folder + "/" BRIMVALE_WINDOW_FROM_BINDIR "/brimvale-window";
 }
 }   // namespace
 

@@ -491,26 +491,17 @@ private:
                     shared.settle(*batch);
             }
         } collect{shared, handedOut};
-        auto batch = std::make_unique<StatBatch>();
-        const auto handOut = [&] {
-            if (shared.idleWorkers.load(std::memory_order_relaxed) == 0) {
-                batch->read(shared.stop);   // nobody to take it
-                for (const FolderEntry& entry : batch->entries)
-                    count(entry);
-                batch->names.clear();
-                batch->entries.clear();
-                return;
-            }
-            {
-                const std::lock_guard lock(shared.mutex);
-                shared.batches.push_back(batch.get());
-            }
-            shared.taskOrEnd.notify_one();
-            handedOut.push_back(std::move(batch));
-            batch = std::make_unique<StatBatch>();
+        const auto fresh = [&] {
+            auto made = std::make_unique<StatBatch>();
+            made->folder = frame.folder;
+            made->folderDevices = options.oneFileSystem;
+            return made;
         };
-        batch->folder = frame.folder;
-        batch->folderDevices = options.oneFileSystem;
+        const auto countRead = [&](const StatBatch& read) {
+            for (const FolderEntry& one : read.entries)
+                count(one);
+        };
+        std::unique_ptr<StatBatch> batch = fresh();
         size_t inBatch = 0;
         ListedName listed;
         FolderEntry entry;
@@ -529,20 +520,27 @@ private:
                 continue;
             }
             batch->names.append(listed.name, std::strlen(listed.name) + 1);
-            if (++inBatch == StatBatch::kStatBatchNames) {
-                handOut();
-                batch->folder = frame.folder;
-                batch->folderDevices = options.oneFileSystem;
-                inBatch = 0;
+            if (++inBatch < StatBatch::kStatBatchNames)
+                continue;
+            if (shared.idleWorkers.load(std::memory_order_relaxed) == 0) {
+                batch->read(shared.stop);   // nobody to take it
+                countRead(*batch);
+            } else {
+                {
+                    const std::lock_guard lock(shared.mutex);
+                    shared.batches.push_back(batch.get());
+                }
+                shared.taskOrEnd.notify_one();
+                handedOut.push_back(std::move(batch));
             }
+            batch = fresh();
+            inBatch = 0;
         }
         batch->read(shared.stop);
-        for (const FolderEntry& read : batch->entries)
-            count(read);
+        countRead(*batch);
         for (auto& out : handedOut) {
             shared.settle(*out);
-            for (const FolderEntry& read : out->entries)
-                count(read);
+            countRead(*out);
         }
         return !shared.stop.load(std::memory_order_relaxed);
     }

@@ -73,21 +73,18 @@ std::string decodeValue(std::string_view text)
     text = trimmed(text);
     std::vector<std::string> items(1);
     bool quoted = false;
-    bool pendingBlanks = false;   // blanks outside quotes count only between words
-    std::string blanks;
+    std::string blanks;   // outside quotes; they count only between words
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         std::string& item = items.back();
         if (!quoted && (c == ' ' || c == '\t')) {
             blanks += c;
-            pendingBlanks = true;
             continue;
         }
-        if (pendingBlanks) {
+        if (!blanks.empty()) {
             if (!item.empty() && c != ',')
                 item += blanks;
             blanks.clear();
-            pendingBlanks = false;
         }
         if (c == ';' && !quoted)
             break;   // the rest of the line is a comment

@@ -2,11 +2,7 @@
 // The window program, started by `brimvale` for a window (installed in
 // libexec): Qt's options, a folder to open measured, or nothing.
 #include "cli/CommandLine.h"
-#include "core/volume/DriveTable.h"
 #include "ui/app/Application.h"
-#include "ui/app/QtProfileStore.h"
-#include "ui/dialogs/StringTable.h"
-#include "platform/Console.h"
 #include "platform/TerminationSignals.h"
 
 #include <QFile>
@@ -14,8 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 
 namespace {
 // While Qt starts, its complaints about the display platform are kept, and a
