@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct FolderEntry {
     const char* name = nullptr;   // valid until the next call to next()
@@ -62,17 +63,32 @@ bool nameMatchesPattern(const std::string& pattern, const char* name);
 // What an error means, as one short phrase ("Permission denied").
 std::string errorText(FolderError error);
 void closeFolder(FolderHandle folder);
-// A second handle on the open folder `folder`, for another worker to open
-// its subfolders from; None with the reason when none can be had.
-OpenedFolder duplicateFolder(FolderHandle folder);
+// The folder at `relative` (names joined by '/', empty for `top` itself)
+// below the open folder `top`, reached through folders only: a link met on
+// the way fails the open, as openSubfolder() does for one name. How a
+// worker with descriptors of its own opens a folder another worker found.
+OpenedFolder openFolderBelow(FolderHandle top, std::string_view relative);
+// Gives the calling thread a table of descriptors of its own, holding only
+// the standard streams and `keep`: descriptor calls then skip the locking
+// and counting a table shared by several threads costs on every call (10%
+// of a walk that opens a folder per entry). Its descriptors are its own:
+// no other thread can use them, and they are closed when it ends. False
+// when the system refuses; the thread then shares the program's, as before.
+bool useOwnDescriptors(FolderHandle keep);
 // The entry `listed` of the open folder `folder`, as FolderListing::next()
 // gives it: a name listed as a folder is one without asking (unless its
 // device is wanted), anything else has its status read. False when it has
 // gone since it was listed. Any thread may ask about any open folder: a
 // large listing's names are shared among the walk's workers.
 bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry);
-// The filesystem an open folder is on (its device number); 0 when unknown.
-uint64_t folderDevice(FolderHandle folder);
+// Which folder an open one is: its filesystem (device number) and inode;
+// zeros when unknown.
+struct FolderIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+FolderIdentity folderIdentity(FolderHandle folder);
 // Why `path` cannot be measured as a folder ("No such file or directory",
 // "Not a directory", "Permission denied"), or empty when it can be opened.
 std::string folderProblem(const std::string& path);

@@ -8,13 +8,16 @@
 #include <iterator>
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 std::string MeasureProgress::currentFolder() const
@@ -110,13 +113,15 @@ std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
     return repeats;
 }
 
-// Work for a worker: a folder, open, and its path for the progress. The
-// walk's root is listed by the worker that takes it; a task handed over by
-// another worker is a folder already listed and some of its subfolders
-// (`names`), which the taker walks.
+// Work for a worker: a folder and its path. The walk's root is listed by
+// the worker that takes it; a task handed over by another worker is a folder
+// already listed and some of its subfolders (`names`), which the taker walks.
+// Alone, the walk's root comes open; in a pool every task's folder is opened
+// by its taker, from the root by its path (workers have descriptors of their
+// own), and must still be the folder that was found there.
 struct Task {
     FolderHandle folder = FolderHandle::None;
-    uint64_t device = 0;
+    FolderIdentity identity;
     std::string path;   // ends with '/'
     uint64_t record = kNoParent;   // with a tree wanted: the root's parent's record, or the listed folder's
     bool handedOver = false;
@@ -130,16 +135,22 @@ constexpr uint32_t kMostFoldersBetweenOffers = 4096;
 
 // Names of one large folder whose entries another worker reads (their
 // status: the costly part of a listing), for the worker listing it to count.
+// The reader opens the folder by its path; what it could not read (the
+// folder moved meanwhile, or no descriptor to be had), the lister reads.
 struct StatBatch {
     enum class State { Queued, Taken, Done };
-    FolderHandle folder = FolderHandle::None;   // the lister's, open until the batch is done
+    std::string path;   // the folder's, ending with '/'
+    FolderIdentity identity;   // the folder's, which the reader must find at `path`
     bool folderDevices = false;
     std::string names;   // each ending in '\0'
     std::vector<FolderEntry> entries;   // read; their names point into `names`
+    bool isRead = false;
     State state = State::Queued;   // under the walk's mutex
 
-    void read(const std::atomic<bool>& stop)
+    // Read in the open folder `folder`.
+    void read(FolderHandle folder, const std::atomic<bool>& stop)
     {
+        isRead = true;
         entries.reserve(kStatBatchNames);
         for (size_t at = 0; at < names.size() && !stop.load(std::memory_order_relaxed);) {
             const ListedName listed{names.c_str() + at, false, ListedName::Other};
@@ -168,8 +179,8 @@ struct UnreadableList {
 };
 
 // Descriptors: a running worker may always hold three (its subtree's top,
-// the folder it lists and the subfolder it opens), and a queued task holds
-// one but is promised three for when a worker takes it. `committed` is that
+// the folder it lists and the subfolder it opens), and a queued task is
+// promised three for when a worker takes it. `committed` is that
 // promise summed, plus whatever workers keep open beyond three to spare
 // themselves reopening; it never passes `capacity`, what the process could
 // open when the walk began. So no worker ever waits for a descriptor that
@@ -189,6 +200,10 @@ struct Shared {
     // pool grows (changed under the mutex, read anywhere).
     std::atomic<unsigned> workers;
     const size_t capacity;
+    // In a pool: the root, open on the calling thread while the walk lasts,
+    // from which workers open by path what other workers found.
+    FolderHandle root = FolderHandle::None;
+    size_t rootLength = 0;   // the root's path's, with its '/'
     std::atomic<size_t> committed{kEssentialDescriptors};   // the root task's
     bool onCallingThread = false;   // one worker, on the caller's thread, asking shouldStop itself
     std::atomic<bool> stop{false};   // asked for, out of memory or of descriptors: no result either way
@@ -234,20 +249,38 @@ struct Shared {
                                    std::memory_order_relaxed);
     }
 
-    // A batch handed out, read when this returns: taken back and read on
-    // the calling thread when no worker took it, else waited for.
+    // A batch handed out, no worker's when this returns: taken back when
+    // none took it, else waited for.
     void settle(StatBatch& batch)
     {
         std::unique_lock lock(mutex);
         if (batch.state == StatBatch::State::Queued) {
             std::erase(batches, &batch);
-            batch.state = StatBatch::State::Taken;
-            lock.unlock();
-            batch.read(stop);
-            lock.lock();
             batch.state = StatBatch::State::Done;
         }
         batchDone.wait(lock, [&batch] { return batch.state == StatBatch::State::Done; });
+    }
+
+    // A pool's worker reads a batch another worker found.
+    void readFound(StatBatch& batch)
+    {
+        const OpenedFolder folder = openFound(batch.path, batch.identity);
+        if (folder.folder == FolderHandle::None)
+            return;
+        batch.read(folder.folder, stop);
+        closeFolder(folder.folder);
+    }
+
+    // The folder a worker found at `path`, opened from the root; ENOENT when
+    // something else is there now.
+    OpenedFolder openFound(const std::string& path, const FolderIdentity& identity) const
+    {
+        OpenedFolder opened = openFolderBelow(root, std::string_view(path).substr(rootLength));
+        if (opened.folder != FolderHandle::None && folderIdentity(opened.folder) != identity) {
+            closeFolder(opened.folder);
+            opened = {FolderHandle::None, ENOENT};
+        }
+        return opened;
     }
 
     void fail(const std::string& why)
@@ -266,7 +299,7 @@ struct Shared {
 // names of its subfolders not yet visited.
 struct Frame {
     FolderHandle folder = FolderHandle::None;
-    uint64_t device = 0;
+    FolderIdentity identity;
     std::string name;   // in its parent; empty for the subtree's top
     std::string pending;   // names, each ending in '\0'
     size_t next = 0;
@@ -343,10 +376,21 @@ private:
         path = top;
         firstPending = 0;
         topParent = task.record;
-        chain.push_back({task.folder, task.device, {}, {}, 0});
-        chain.back().pathLength = path.size();
-        held = 1;
+        held = 0;
         firstHeld = 1;
+        if (task.folder == FolderHandle::None) {
+            const OpenedFolder opened = openHeld([&] { return shared.openFound(top, task.identity); }, 0);
+            if (opened.folder == FolderHandle::None) {
+                if (opened.error != 0)
+                    unreadable.add(top, opened.error);
+                return;
+            }
+            task.folder = opened.folder;
+        } else {
+            held = 1;
+        }
+        chain.push_back({task.folder, task.identity, {}, {}, 0});
+        chain.back().pathLength = path.size();
         if (task.handedOver) {
             // Listed by the worker that handed it over: only its subfolders are new.
             chain.back().pending = std::move(task.names);
@@ -382,8 +426,8 @@ private:
                 continue;
             }
             std::string name = chain[parent].takeName();
-            uint64_t device = 0;
-            const OpenedFolder child = enter(parentFolder, chain[parent].device, name, device, parent);
+            FolderIdentity identity;
+            const OpenedFolder child = enter(parentFolder, chain[parent].identity.device, name, identity, parent);
             if (child.folder == FolderHandle::None) {
                 if (child.error != 0)
                     unreadable.add(pathOf(parent) + name, child.error);
@@ -393,7 +437,7 @@ private:
             path.resize(chain[parent].pathLength);
             path += name;
             path += '/';
-            chain.push_back({child.folder, device, std::move(name), {}, 0});
+            chain.push_back({child.folder, identity, std::move(name), {}, 0});
             chain.back().pathLength = path.size();
             keepWithinBudget();
             list(chain.back());
@@ -417,7 +461,7 @@ private:
                 if (!subfolders || listed.isDots)
                     return;
                 // Another filesystem's mount point (0: its device could not be read).
-                if (options.oneFileSystem && listed.device != 0 && listed.device != frame.device)
+                if (options.oneFileSystem && listed.device != 0 && listed.device != frame.identity.device)
                     return;
                 counter.folder();
                 ++folders;
@@ -491,9 +535,11 @@ private:
                     shared.settle(*batch);
             }
         } collect{shared, handedOut};
+        const std::string folderPath = pathOf(chain.size() - 1);
         const auto fresh = [&] {
             auto made = std::make_unique<StatBatch>();
-            made->folder = frame.folder;
+            made->path = folderPath;
+            made->identity = frame.identity;
             made->folderDevices = options.oneFileSystem;
             return made;
         };
@@ -523,7 +569,7 @@ private:
             if (++inBatch < StatBatch::kStatBatchNames)
                 continue;
             if (shared.idleWorkers.load(std::memory_order_relaxed) == 0) {
-                batch->read(shared.stop);   // nobody to take it
+                batch->read(frame.folder, shared.stop);   // nobody to take it
                 countRead(*batch);
             } else {
                 {
@@ -536,10 +582,12 @@ private:
             batch = fresh();
             inBatch = 0;
         }
-        batch->read(shared.stop);
+        batch->read(frame.folder, shared.stop);
         countRead(*batch);
         for (auto& out : handedOut) {
             shared.settle(*out);
+            if (!out->isRead)
+                out->read(frame.folder, shared.stop);
             countRead(*out);
         }
         return !shared.stop.load(std::memory_order_relaxed);
@@ -555,27 +603,28 @@ private:
     // device; None when it cannot be opened (with the reason) or is a kernel
     // filesystem's mount point (counted by its parent, not entered; no
     // reason), or when the walk stops for lack of descriptors.
-    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
-                       size_t parent)
+    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
+                       FolderIdentity& identity, size_t parent)
     {
-        const OpenedFolder child = openHeld(parentFolder, name.c_str(), parent);
+        const OpenedFolder child = openHeld([&] { return openSubfolder(parentFolder, name.c_str()); }, parent);
         if (child.folder == FolderHandle::None)
             return child;
-        device = folderDevice(child.folder);
-        if (shared.isKernelMount(device, parentDevice)) {
+        identity = folderIdentity(child.folder);
+        if (shared.isKernelMount(identity.device, parentDevice)) {
             closeHeld(child.folder);
             return {};
         }
         return child;
     }
 
-    // Opens `name` in `parentFolder` as one of this worker's descriptors.
+    // Opens a folder with `open` as one of this worker's descriptors.
     // When the walk or the system has none to spare, closes the open folders
     // of the chain below `keep` (they can be opened again) and, when none is
     // left to close, waits for the rest of the walk or the program to give
     // some back. None with the reason when the folder itself cannot be opened;
     // None without one when the walk stops.
-    OpenedFolder openHeld(FolderHandle parentFolder, const char* name, size_t keep)
+    template <typename Open>
+    OpenedFolder openHeld(const Open& open, size_t keep)
     {
         Clock::time_point waitingSince{};
         for (;;) {
@@ -587,7 +636,7 @@ private:
                 // same, so that closing it later gives back what was taken.
                 shared.committed.fetch_add(1, std::memory_order_relaxed);
             }
-            const OpenedFolder opened = openSubfolder(parentFolder, name);
+            const OpenedFolder opened = open();
             if (opened.folder != FolderHandle::None) {
                 ++held;
                 return opened;
@@ -655,7 +704,8 @@ private:
         if (chain[from].folder == FolderHandle::None)
             return FolderHandle::None;
         for (size_t k = from + 1; k <= index; ++k) {
-            const OpenedFolder opened = openHeld(chain[k - 1].folder, chain[k].name.c_str(), k - 1);
+            const OpenedFolder opened =
+                openHeld([&] { return openSubfolder(chain[k - 1].folder, chain[k].name.c_str()); }, k - 1);
             if (opened.folder == FolderHandle::None) {
                 if (opened.error != 0)
                     unreadable.add(pathOf(k), opened.error);
@@ -681,7 +731,8 @@ private:
     // subfolders not yet visited of the folder nearest the top that has any
     // (the ones most likely to hold the most work; a folder of thousands of
     // small subfolders is shared as a whole, not one at a time), when the
-    // walk can promise the new task its descriptors.
+    // walk can promise the new task its descriptors. The taker opens the
+    // folder by its path.
     void share()
     {
         {
@@ -697,8 +748,6 @@ private:
                     ++firstPending;
                 continue;
             }
-            if (frame.folder == FolderHandle::None)
-                continue;
             // Where the names left start (the later half goes).
             std::vector<size_t> starts;
             for (size_t at = frame.next; at < frame.pending.size(); at = frame.pending.find('\0', at) + 1)
@@ -709,14 +758,8 @@ private:
                 return;
             if (!shared.reserve(kEssentialDescriptors))
                 return;
-            const OpenedFolder copy = duplicateFolder(frame.folder);
-            if (copy.folder == FolderHandle::None) {
-                // Without descriptors the names stay for this worker to enter.
-                shared.release(kEssentialDescriptors);
-                return;
-            }
             const size_t split = starts[starts.size() - std::max<size_t>(starts.size() / 2, 1)];
-            Task task{copy.folder, frame.device, pathOf(i), frame.record, true, frame.pending.substr(split)};
+            Task task{FolderHandle::None, frame.identity, pathOf(i), frame.record, true, frame.pending.substr(split)};
             frame.pending.resize(split);
             {
                 const std::lock_guard lock(shared.mutex);
@@ -821,6 +864,7 @@ private:
 template <typename Counter>
 void serve(Shared& shared, Worker<Counter>& worker)
 {
+    useOwnDescriptors(shared.root);
     for (;;) {
         Task task;
         StatBatch* batch = nullptr;
@@ -847,7 +891,7 @@ void serve(Shared& shared, Worker<Counter>& worker)
             shared.idleWorkers = --shared.idle;
         }
         if (batch != nullptr) {
-            batch->read(shared.stop);
+            shared.readFound(*batch);
             {
                 const std::lock_guard lock(shared.mutex);
                 batch->state = StatBatch::State::Done;
@@ -943,14 +987,19 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
             return false;
         }
     };
+    // The root stays open here; the worker taking it opens it again.
+    shared.root = std::exchange(rootTask.folder, FolderHandle::None);
+    shared.rootLength = rootTask.path.size();
+    struct CloseRoot {
+        Shared& shared;
+        ~CloseRoot() { closeFolder(shared.root); }
+    } closeRoot{shared};
     shared.tasks.push_back(std::move(rootTask));
     for (unsigned i = 0; i < workers; ++i)
         if (!start())
             break;
-    if (threads.empty()) {
-        closeFolder(shared.tasks.front().folder);
+    if (threads.empty())
         return std::nullopt;
-    }
     std::unique_lock lock(shared.mutex);
     if (threads.size() < workers) {
         // Fewer threads than asked: the ones running do all the work.
@@ -1055,7 +1104,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
                   capacity);
     // Every worker may keep this many folders open when descriptors allow.
     const size_t budget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
-    Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
+    Task rootTask{rootFolder, folderIdentity(rootFolder), rootPath};
 
     std::optional<Gathered<Counter>> gathered;
     if (workers == 1) {

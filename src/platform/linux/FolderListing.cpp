@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderListing.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -129,13 +133,94 @@ std::string errorText(FolderError error)
     return std::strerror(error);
 }
 
-OpenedFolder duplicateFolder(FolderHandle folder)
+namespace {
+// openat2() refused by the system (older than Linux 5.6, or a container's
+// filter): folders are then opened a name at a time.
+std::atomic<bool> noOpenat2{false};
+
+// One piece of a path below PATH_MAX, opened from `at` through folders only.
+int openThroughFolders(int at, const std::string& piece)
 {
-    // Only ever used with openat(): the shared offset does not matter.
-    const int fd = ::fcntl(descriptor(folder), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        return {FolderHandle::None, errno};
-    return {handle(fd), 0};
+    if (!noOpenat2.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = kOpenFlags | O_NOFOLLOW;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, at, piece.c_str(), &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return static_cast<int>(fd);
+        noOpenat2 = true;
+    }
+    int current = at;
+    for (size_t start = 0; start < piece.size();) {
+        size_t end = piece.find('/', start);
+        if (end == std::string::npos)
+            end = piece.size();
+        const std::string name(piece, start, end - start);
+        const int next = ::openat(current, name.c_str(), kOpenFlags | O_NOFOLLOW);
+        const int saved = errno;
+        if (current != at)
+            ::close(current);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        current = next;
+        start = end + 1;
+    }
+    return current == at ? ::fcntl(at, F_DUPFD_CLOEXEC, 0) : current;
+}
+}   // namespace
+
+OpenedFolder openFolderBelow(FolderHandle top, std::string_view relative)
+{
+    while (!relative.empty() && relative.back() == '/')
+        relative.remove_suffix(1);
+    if (relative.empty()) {
+        // A second descriptor, not "." opened again: that would ask to
+        // search a folder that may only be readable. Sharing the offset
+        // does not matter: `top` is only ever opened from, never listed.
+        const int fd = ::fcntl(descriptor(top), F_DUPFD_CLOEXEC, 0);
+        return {handle(fd), fd < 0 ? errno : 0};
+    }
+    // Pieces below PATH_MAX, split where a name ends, each opened from the
+    // folder the one before reached.
+    int at = descriptor(top);
+    while (!relative.empty()) {
+        size_t length = relative.size();
+        if (length >= PATH_MAX) {
+            length = relative.substr(0, PATH_MAX - 1).rfind('/');
+            if (length == std::string_view::npos || length == 0)
+                length = relative.size();   // one name too long: the open says so
+        }
+        const int next = openThroughFolders(at, std::string(relative.substr(0, length)));
+        const int saved = errno;
+        if (at != descriptor(top))
+            ::close(at);
+        if (next < 0)
+            return {FolderHandle::None, saved};
+        at = next;
+        relative.remove_prefix(std::min(relative.size(), length + 1));
+    }
+    return {handle(at), 0};
+}
+
+bool useOwnDescriptors(FolderHandle keep)
+{
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer knows one table for the whole process and would take
+    // two threads' own descriptors of one number for one shared descriptor.
+    (void)keep;
+    return false;
+#endif
+    if (::unshare(CLONE_FILES) != 0)
+        return false;
+    // The copies of what the rest of the program had open are closed: a file
+    // or pipe it closes meanwhile is not held open by a walk.
+    const unsigned kept = static_cast<unsigned>(descriptor(keep));
+    if (kept > 3)
+        ::close_range(3, kept - 1, 0);
+    ::close_range(std::max(kept + 1, 3U), ~0U, 0);
+    return true;
 }
 
 void closeFolder(FolderHandle folder)
@@ -144,12 +229,12 @@ void closeFolder(FolderHandle folder)
         ::close(descriptor(folder));
 }
 
-uint64_t folderDevice(FolderHandle folder)
+FolderIdentity folderIdentity(FolderHandle folder)
 {
     struct stat st { };
     if (::fstat(descriptor(folder), &st) != 0)
-        return 0;
-    return st.st_dev;
+        return {};
+    return {st.st_dev, st.st_ino};
 }
 
 std::string folderProblem(const std::string& path)

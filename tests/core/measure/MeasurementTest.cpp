@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/Measurement.h"
+#include "core/measure/FolderListing.h"
 #include "core/volume/MountTable.h"
 
 #include "support/Shell.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -178,6 +181,117 @@ TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
         EXPECT_EQ(use.files, 9000u + 40u + 20u) << threads;
         EXPECT_EQ(use.extras.linkedOnceFiles, 9000u + 40u) << threads;
     }
+}
+
+// A worker opens what another found by its path below the root: through
+// folders only, however long the path, and never through a link.
+TEST_F(TempTree, FolderFoundIsOpenedAgainBelowTheRootThroughFoldersOnly)
+{
+    folder("a/b/c");
+    file("a/b/file", 1);
+    ASSERT_EQ(::symlink("b", (root + "/a/link").c_str()), 0);
+    // Past PATH_MAX in names of 200 bytes, made a folder at a time.
+    std::string deep = "a";
+    int at = ::open((root + "/a").c_str(), O_RDONLY | O_DIRECTORY);
+    while (deep.size() < 5000) {
+        const std::string name(200, 'd');
+        ASSERT_EQ(::mkdirat(at, name.c_str(), 0755), 0);
+        const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+        deep += "/" + name;
+    }
+    struct stat bottom { };
+    ASSERT_EQ(::fstat(at, &bottom), 0);
+    ::close(at);
+    const auto identity = [&](const std::string& relative) {
+        struct stat st = bottom;
+        const bool found = relative == deep || ::stat((root + "/" + relative).c_str(), &st) == 0;
+        EXPECT_TRUE(found) << relative;
+        return FolderIdentity{st.st_dev, st.st_ino};
+    };
+    const FolderHandle top = openRootFolder(root);
+    ASSERT_NE(top, FolderHandle::None);
+    const struct {
+        std::string relative;
+        std::string reached;   // empty: the open fails, with `error` when not 0
+        int error;
+    } cases[] = {
+        {"", ".", 0},           {"a/b/", "a/b", 0},
+        {"a/b/c", "a/b/c", 0},  {deep + "/", deep, 0},
+        {"a/link", "", 0},   // ENOTDIR or ELOOP, as the system says
+        {"a/link/c/", "", 0},   {"a/b/file", "", ENOTDIR},
+        {"a/gone", "", ENOENT}, {"a/" + std::string(300, 'n'), "", ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        const OpenedFolder opened = openFolderBelow(top, c.relative);
+        if (c.reached.empty()) {
+            EXPECT_EQ(opened.folder, FolderHandle::None) << c.relative;
+            EXPECT_NE(opened.error, 0) << c.relative;
+            EXPECT_TRUE(c.error == 0 || opened.error == c.error) << c.relative << ": " << errorText(opened.error);
+            continue;
+        }
+        ASSERT_NE(opened.folder, FolderHandle::None) << c.relative << ": " << errorText(opened.error);
+        EXPECT_EQ(folderIdentity(opened.folder), identity(c.reached)) << c.relative;
+        closeFolder(opened.folder);
+    }
+    closeFolder(top);
+    EXPECT_EQ(std::system(("rm -rf '" + root + "/a'").c_str()), 0);
+}
+
+// A worker with descriptors of its own keeps none of the program's: a pipe
+// the program closes while a walk runs ends for its reader there and then.
+TEST_F(TempTree, WorkersOwnDescriptorsHoldNoneOfTheProgramsOpen)
+{
+    // Pipes opened before and after the folder the thread keeps.
+    int before[2], after[2];
+    ASSERT_EQ(::pipe2(before, O_CLOEXEC | O_NONBLOCK), 0);
+    const FolderHandle top = openRootFolder(root);
+    ASSERT_NE(top, FolderHandle::None);
+    ASSERT_EQ(::pipe2(after, O_CLOEXEC | O_NONBLOCK), 0);
+    bool own = false, keptTop = false, keptWriteEnds = true;
+    int openedThere = -1;
+    std::atomic<bool> checked{false}, release{false};
+    std::thread worker([&] {
+        own = useOwnDescriptors(top);
+        keptTop = ::fcntl(static_cast<int>(top), F_GETFD) >= 0;
+        keptWriteEnds = ::fcntl(before[1], F_GETFD) >= 0 || ::fcntl(after[1], F_GETFD) >= 0;
+        openedThere = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        checked = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!checked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto end = [&] {
+        release = true;
+        worker.join();
+        for (const int fd : {before[0], before[1], after[0], after[1]})
+            ::close(fd);
+        closeFolder(top);
+    };
+    if (!own) {
+        if (openedThere >= 0)
+            ::close(openedThere);
+        end();
+        GTEST_SKIP() << "this system gives a thread no descriptors of its own";
+    }
+    EXPECT_TRUE(keptTop);
+    EXPECT_FALSE(keptWriteEnds);
+    ASSERT_GE(openedThere, 0);
+    // Not the program's: here that number is free or another file than the
+    // root (only `top` is the root here, and the thread kept that one).
+    struct stat here { };
+    EXPECT_TRUE(::fstat(openedThere, &here) != 0 ||
+                !(folderIdentity(FolderHandle{openedThere}) == folderIdentity(top)));
+    for (int* ends : {before, after}) {
+        ::close(ends[1]);
+        ends[1] = -1;
+        char byte = 0;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 0) << "a pipe did not end: " << std::strerror(errno);
+    }
+    end();
 }
 
 TEST_F(TempTree, RoundingPerCluster)
