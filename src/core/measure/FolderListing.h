@@ -81,14 +81,8 @@ bool useOwnDescriptors(FolderHandle keep);
 // gone since it was listed. Any thread may ask about any open folder: a
 // large listing's names are shared among the walk's workers.
 bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry);
-// Which folder an open one is: its filesystem (device number) and inode;
-// zeros when unknown.
-struct FolderIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    bool operator==(const FolderIdentity&) const = default;
-};
-FolderIdentity folderIdentity(FolderHandle folder);
+// The filesystem an open folder is on (its device number); 0 when unknown.
+uint64_t folderDevice(FolderHandle folder);
 // Why `path` cannot be measured as a folder ("No such file or directory",
 // "Not a directory", "Permission denied"), or empty when it can be opened.
 std::string folderProblem(const std::string& path);

@@ -118,10 +118,10 @@ std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
 // already listed and some of its subfolders (`names`), which the taker walks.
 // Alone, the walk's root comes open; in a pool every task's folder is opened
 // by its taker, from the root by its path (workers have descriptors of their
-// own), and must still be the folder that was found there.
+// own), and must still be on the filesystem it was found on.
 struct Task {
     FolderHandle folder = FolderHandle::None;
-    FolderIdentity identity;
+    uint64_t device = 0;
     std::string path;   // ends with '/'
     uint64_t record = kNoParent;   // with a tree wanted: the root's parent's record, or the listed folder's
     bool handedOver = false;
@@ -140,7 +140,7 @@ constexpr uint32_t kMostFoldersBetweenOffers = 4096;
 struct StatBatch {
     enum class State { Queued, Taken, Done };
     std::string path;   // the folder's, ending with '/'
-    FolderIdentity identity;   // the folder's, which the reader must find at `path`
+    uint64_t device = 0;   // the folder's filesystem, which the reader must find at `path`
     bool folderDevices = false;
     std::string names;   // each ending in '\0'
     std::vector<FolderEntry> entries;   // read; their names point into `names`
@@ -264,19 +264,22 @@ struct Shared {
     // A pool's worker reads a batch another worker found.
     void readFound(StatBatch& batch)
     {
-        const OpenedFolder folder = openFound(batch.path, batch.identity);
+        const OpenedFolder folder = openFound(batch.path, batch.device);
         if (folder.folder == FolderHandle::None)
             return;
         batch.read(folder.folder, stop);
         closeFolder(folder.folder);
     }
 
-    // The folder a worker found at `path`, opened from the root; ENOENT when
-    // something else is there now.
-    OpenedFolder openFound(const std::string& path, const FolderIdentity& identity) const
+    // The folder a worker found at `path` on filesystem `device`, opened
+    // from the root; ENOENT when a folder of another filesystem is there now
+    // (mounted since: never walked in its place). Inode numbers are not
+    // compared: on FAT, exFAT and many FUSE filesystems they are made up
+    // afresh when the folder is read again, so a folder would look replaced.
+    OpenedFolder openFound(const std::string& path, uint64_t device) const
     {
         OpenedFolder opened = openFolderBelow(root, std::string_view(path).substr(rootLength));
-        if (opened.folder != FolderHandle::None && folderIdentity(opened.folder) != identity) {
+        if (opened.folder != FolderHandle::None && folderDevice(opened.folder) != device) {
             closeFolder(opened.folder);
             opened = {FolderHandle::None, ENOENT};
         }
@@ -299,7 +302,7 @@ struct Shared {
 // names of its subfolders not yet visited.
 struct Frame {
     FolderHandle folder = FolderHandle::None;
-    FolderIdentity identity;
+    uint64_t device = 0;
     std::string name;   // in its parent; empty for the subtree's top
     std::string pending;   // names, each ending in '\0'
     size_t next = 0;
@@ -379,7 +382,7 @@ private:
         held = 0;
         firstHeld = 1;
         if (task.folder == FolderHandle::None) {
-            const OpenedFolder opened = openHeld([&] { return shared.openFound(top, task.identity); }, 0);
+            const OpenedFolder opened = openHeld([&] { return shared.openFound(top, task.device); }, 0);
             if (opened.folder == FolderHandle::None) {
                 if (opened.error != 0)
                     unreadable.add(top, opened.error);
@@ -389,7 +392,7 @@ private:
         } else {
             held = 1;
         }
-        chain.push_back({task.folder, task.identity, {}, {}, 0});
+        chain.push_back({task.folder, task.device, {}, {}, 0});
         chain.back().pathLength = path.size();
         if (task.handedOver) {
             // Listed by the worker that handed it over: only its subfolders are new.
@@ -426,8 +429,8 @@ private:
                 continue;
             }
             std::string name = chain[parent].takeName();
-            FolderIdentity identity;
-            const OpenedFolder child = enter(parentFolder, chain[parent].identity.device, name, identity, parent);
+            uint64_t device = 0;
+            const OpenedFolder child = enter(parentFolder, chain[parent].device, name, device, parent);
             if (child.folder == FolderHandle::None) {
                 if (child.error != 0)
                     unreadable.add(pathOf(parent) + name, child.error);
@@ -437,7 +440,7 @@ private:
             path.resize(chain[parent].pathLength);
             path += name;
             path += '/';
-            chain.push_back({child.folder, identity, std::move(name), {}, 0});
+            chain.push_back({child.folder, device, std::move(name), {}, 0});
             chain.back().pathLength = path.size();
             keepWithinBudget();
             list(chain.back());
@@ -461,7 +464,7 @@ private:
                 if (!subfolders || listed.isDots)
                     return;
                 // Another filesystem's mount point (0: its device could not be read).
-                if (options.oneFileSystem && listed.device != 0 && listed.device != frame.identity.device)
+                if (options.oneFileSystem && listed.device != 0 && listed.device != frame.device)
                     return;
                 counter.folder();
                 ++folders;
@@ -539,7 +542,7 @@ private:
         const auto fresh = [&] {
             auto made = std::make_unique<StatBatch>();
             made->path = folderPath;
-            made->identity = frame.identity;
+            made->device = frame.device;
             made->folderDevices = options.oneFileSystem;
             return made;
         };
@@ -603,14 +606,14 @@ private:
     // device; None when it cannot be opened (with the reason) or is a kernel
     // filesystem's mount point (counted by its parent, not entered; no
     // reason), or when the walk stops for lack of descriptors.
-    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
-                       FolderIdentity& identity, size_t parent)
+    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
+                       size_t parent)
     {
         const OpenedFolder child = openHeld([&] { return openSubfolder(parentFolder, name.c_str()); }, parent);
         if (child.folder == FolderHandle::None)
             return child;
-        identity = folderIdentity(child.folder);
-        if (shared.isKernelMount(identity.device, parentDevice)) {
+        device = folderDevice(child.folder);
+        if (shared.isKernelMount(device, parentDevice)) {
             closeHeld(child.folder);
             return {};
         }
@@ -759,7 +762,7 @@ private:
             if (!shared.reserve(kEssentialDescriptors))
                 return;
             const size_t split = starts[starts.size() - std::max<size_t>(starts.size() / 2, 1)];
-            Task task{FolderHandle::None, frame.identity, pathOf(i), frame.record, true, frame.pending.substr(split)};
+            Task task{FolderHandle::None, frame.device, pathOf(i), frame.record, true, frame.pending.substr(split)};
             frame.pending.resize(split);
             {
                 const std::lock_guard lock(shared.mutex);
@@ -1104,7 +1107,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
                   capacity);
     // Every worker may keep this many folders open when descriptors allow.
     const size_t budget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
-    Task rootTask{rootFolder, folderIdentity(rootFolder), rootPath};
+    Task rootTask{rootFolder, folderDevice(rootFolder), rootPath};
 
     std::optional<Gathered<Counter>> gathered;
     if (workers == 1) {

@@ -229,12 +229,12 @@ void closeFolder(FolderHandle folder)
         ::close(descriptor(folder));
 }
 
-FolderIdentity folderIdentity(FolderHandle folder)
+uint64_t folderDevice(FolderHandle folder)
 {
     struct stat st { };
     if (::fstat(descriptor(folder), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino};
+        return 0;
+    return st.st_dev;
 }
 
 std::string folderProblem(const std::string& path)

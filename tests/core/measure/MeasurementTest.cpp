@@ -183,6 +183,14 @@ TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
     }
 }
 
+// Which file an open descriptor is.
+std::pair<dev_t, ino_t> identityOf(FolderHandle folder)
+{
+    struct stat st { };
+    EXPECT_EQ(::fstat(static_cast<int>(folder), &st), 0);
+    return {st.st_dev, st.st_ino};
+}
+
 // A worker opens what another found by its path below the root: through
 // folders only, however long the path, and never through a link.
 TEST_F(TempTree, FolderFoundIsOpenedAgainBelowTheRootThroughFoldersOnly)
@@ -209,7 +217,7 @@ TEST_F(TempTree, FolderFoundIsOpenedAgainBelowTheRootThroughFoldersOnly)
         struct stat st = bottom;
         const bool found = relative == deep || ::stat((root + "/" + relative).c_str(), &st) == 0;
         EXPECT_TRUE(found) << relative;
-        return FolderIdentity{st.st_dev, st.st_ino};
+        return std::pair(st.st_dev, st.st_ino);
     };
     const FolderHandle top = openRootFolder(root);
     ASSERT_NE(top, FolderHandle::None);
@@ -233,7 +241,7 @@ TEST_F(TempTree, FolderFoundIsOpenedAgainBelowTheRootThroughFoldersOnly)
             continue;
         }
         ASSERT_NE(opened.folder, FolderHandle::None) << c.relative << ": " << errorText(opened.error);
-        EXPECT_EQ(folderIdentity(opened.folder), identity(c.reached)) << c.relative;
+        EXPECT_EQ(identityOf(opened.folder), identity(c.reached)) << c.relative;
         closeFolder(opened.folder);
     }
     closeFolder(top);
@@ -283,8 +291,7 @@ TEST_F(TempTree, WorkersOwnDescriptorsHoldNoneOfTheProgramsOpen)
     // Not the program's: here that number is free or another file than the
     // root (only `top` is the root here, and the thread kept that one).
     struct stat here { };
-    EXPECT_TRUE(::fstat(openedThere, &here) != 0 ||
-                !(folderIdentity(FolderHandle{openedThere}) == folderIdentity(top)));
+    EXPECT_TRUE(::fstat(openedThere, &here) != 0 || identityOf(FolderHandle{openedThere}) != identityOf(top));
     for (int* ends : {before, after}) {
         ::close(ends[1]);
         ends[1] = -1;
