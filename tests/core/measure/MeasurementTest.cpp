@@ -10,12 +10,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -299,6 +304,59 @@ TEST_F(TempTree, WorkersOwnDescriptorsHoldNoneOfTheProgramsOpen)
         EXPECT_EQ(::read(ends[0], &byte, 1), 0) << "a pipe did not end: " << std::strerror(errno);
     }
     end();
+}
+
+// Where the system refuses a thread its own descriptors and openat2() (a
+// container's filter answers EPERM to calls it does not know), the pool
+// still hands folders over by path, a name at a time, with the same figures.
+TEST_F(TempTree, PoolWithoutOwnDescriptorsOrOpenat2AgreesWithOneThread)
+{
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 10; ++j) {
+            folder("f" + std::to_string(i) + "/g" + std::to_string(j) + "/h");
+            file("f" + std::to_string(i) + "/g" + std::to_string(j) + "/h/x", static_cast<uint64_t>(i * 100 + j));
+        }
+    folder("big");
+    for (int i = 0; i < 6000; ++i)
+        file("big/" + std::to_string(i), static_cast<uint64_t>(i));
+    FolderUseTable alone{};
+    ASSERT_TRUE(measureAll(root, true, alone, 1));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // openat2 and unshare fail with EPERM; every other call is allowed.
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_unshare, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(10);
+        if (::syscall(SYS_unshare, 0) == 0 || errno != EPERM)
+            ::_exit(11);
+        int code = 0;
+        for (unsigned threads : {2u, 8u}) {
+            FolderUseTable pooled{};
+            if (!measureAll(root, true, pooled, threads))
+                code = 12;
+            else if (pooled.folders != alone.folders || pooled.files != alone.files ||
+                     pooled.totalBytes != alone.totalBytes ||
+                     !std::equal(std::begin(pooled.diskUse), std::end(pooled.diskUse), std::begin(alone.diskUse)))
+                code = 13;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no filter, 11: the filter let unshare through, 12: no result, "
+                                         "13: other figures than one thread's";
 }
 
 TEST_F(TempTree, RoundingPerCluster)
