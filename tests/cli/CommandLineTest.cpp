@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -397,9 +398,37 @@ TEST(CommandLine, InterruptedWalkGives130AndNoOutput)
 
 // Every drive's used and free space agree with df's Used and Avail, its
 // use_percent with df's Use%, its inode figures with df -i's.
+// df's figures for every filesystem it lists, by mount point.
+struct DfRow {
+    uint64_t used = 0, avail = 0, size = 0, percent = 0, inodes = 0, inodesUsed = 0;
+};
+std::map<std::string, DfRow> dfByMountPoint()
+{
+    std::istringstream lines(
+        capture("df -B1 --output=used,avail,size,pcent,itotal,iused,target | tail -n +2").value_or(""));
+    std::map<std::string, DfRow> rows;
+    DfRow row;
+    char percentSign = 0;
+    std::string mountPoint;
+    while (lines >> row.used >> row.avail >> row.size >> row.percent >> percentSign >> row.inodes >> row.inodesUsed &&
+           std::getline(lines >> std::ws, mountPoint))
+        rows[mountPoint] = row;
+    return rows;
+}
+
+// `value` between df's two reads, taken before and after ours, give or take `slack`.
+bool between(uint64_t value, uint64_t before, uint64_t after, uint64_t slack)
+{
+    return value + slack >= std::min(before, after) && value <= std::max(before, after) + slack;
+}
+
 TEST(CommandLine, DrivesAgreeWithDf)
 {
+    // Tests running beside this one make files and whole filesystem images:
+    // what df reads before and after brackets what brimvale read between.
+    const std::map<std::string, DfRow> before = dfByMountPoint();
     const Outcome json = run({"drives", "--all", "--json"});
+    const std::map<std::string, DfRow> after = dfByMountPoint();
     ASSERT_EQ(json.status, 0) << json.err;
     const std::string script = "/tmp/brimvale-cli-drives.json";
     std::ofstream(script) << json.out;
@@ -416,28 +445,21 @@ TEST(CommandLine, DrivesAgreeWithDf)
     int compared = 0;
     while (lines >> used >> free >> size >> percent >> inodes >> inodesUsed &&
            std::getline(lines >> std::ws, mountPoint)) {
-        std::istringstream df(
-            capture("df -B1 --output=used,avail,size -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
-        uint64_t dfUsed = 0, dfAvail = 0, dfSize = 0;
-        if (!(df >> dfUsed >> dfAvail >> dfSize))
+        const auto first = before.find(mountPoint), last = after.find(mountPoint);
+        if (first == before.end() || last == after.end())
             continue;
-        constexpr uint64_t slack = 16 << 20;   // the figures may move between the two reads
-        EXPECT_LE(std::max(used, dfUsed) - std::min(used, dfUsed), slack) << mountPoint;
-        EXPECT_LE(std::max(free, dfAvail) - std::min(free, dfAvail), slack) << mountPoint;
-        EXPECT_EQ(size, dfSize) << "fs_size is df's Size: " << mountPoint;
-        std::istringstream dfPercent(
-            capture("df --output=pcent,itotal,iused -- " + quote(mountPoint) + " | tail -n 1").value_or(""));
-        uint64_t dfUse = 0, dfInodes = 0, dfInodesUsed = 0;
-        char percentSign = 0;
-        if (dfPercent >> dfUse >> percentSign >> dfInodes >> dfInodesUsed) {
-            EXPECT_LE(std::max(percent, dfUse) - std::min(percent, dfUse), 1u) << mountPoint;
-            EXPECT_EQ(inodes, dfInodes) << mountPoint;
-            // Tests running beside this one make and remove thousands of files
-            // between the two reads (one folder of 9,060 in the walker's tests).
-            constexpr uint64_t inodeSlack = 50000;
-            EXPECT_LE(std::max(inodesUsed, dfInodesUsed) - std::min(inodesUsed, dfInodesUsed), inodeSlack)
-                << mountPoint;
-        }
+        const DfRow& a = first->second;
+        const DfRow& b = last->second;
+        constexpr uint64_t slack = 1 << 20;   // what is written back as the reads are made
+        EXPECT_TRUE(between(used, a.used, b.used, slack))
+            << mountPoint << ": " << used << " vs df " << a.used << ", " << b.used;
+        EXPECT_TRUE(between(free, a.avail, b.avail, slack))
+            << mountPoint << ": " << free << " vs df " << a.avail << ", " << b.avail;
+        EXPECT_TRUE(between(size, a.size, b.size, 0)) << "fs_size is df's Size: " << mountPoint;
+        EXPECT_TRUE(between(percent, a.percent, b.percent, 1)) << mountPoint;
+        EXPECT_TRUE(between(inodes, a.inodes, b.inodes, 0)) << mountPoint;
+        EXPECT_TRUE(between(inodesUsed, a.inodesUsed, b.inodesUsed, 100))
+            << mountPoint << ": " << inodesUsed << " vs df " << a.inodesUsed << ", " << b.inodesUsed;
         ++compared;
     }
     EXPECT_GT(compared, 0) << json.out;
