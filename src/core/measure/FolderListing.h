@@ -70,9 +70,10 @@ void closeFolder(FolderHandle folder);
 OpenedFolder openFolderBelow(FolderHandle top, std::string_view relative);
 // Gives the calling thread a table of descriptors of its own, holding only
 // the standard streams and `keep`: descriptor calls then skip the locking
-// and counting a table shared by several threads costs on every call (10%
-// of a walk that opens a folder per entry). Its descriptors are its own:
-// no other thread can use them, and they are closed when it ends. False
+// and counting a table shared by several threads costs on every call (5 to
+// 10% of a warm walk, which makes several per folder). Its descriptors are
+// its own: no other thread can use them, and they are closed when it ends.
+// For threads a walk starts and ends, never one the program keeps. False
 // when the system refuses; the thread then shares the program's, as before.
 bool useOwnDescriptors(FolderHandle keep);
 // The entry `listed` of the open folder `folder`, as FolderListing::next()
