@@ -79,8 +79,8 @@ bool useOwnDescriptors(FolderHandle keep);
 // The entry `listed` of the open folder `folder`, as FolderListing::next()
 // gives it: a name listed as a folder is one without asking (unless its
 // device is wanted), anything else has its status read. False when it has
-// gone since it was listed. Any thread may ask about any open folder: a
-// large listing's names are shared among the walk's workers.
+// gone since it was listed. A large listing's names are read by other
+// workers too, each in the folder opened with its own descriptors.
 bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry);
 // The filesystem an open folder is on (its device number); 0 when unknown.
 uint64_t folderDevice(FolderHandle folder);

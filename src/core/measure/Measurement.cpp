@@ -242,6 +242,17 @@ struct Shared {
     }
     void release(size_t count) { committed.fetch_sub(count, std::memory_order_relaxed); }
 
+    // Under the mutex: the walk ends once every worker is idle and no task
+    // is left (a lister waiting for its batches is not idle).
+    void endWhenAllIdle()
+    {
+        if (idle != workers || !tasks.empty())
+            return;
+        finished = true;
+        taskOrEnd.notify_all();
+        ended.notify_all();
+    }
+
     void learnFromHandedOver(uint64_t entries)
     {
         const uint32_t now = foldersBetweenOffers.load(std::memory_order_relaxed);
@@ -874,11 +885,7 @@ void serve(Shared& shared, Worker<Counter>& worker)
         {
             std::unique_lock lock(shared.mutex);
             shared.idleWorkers = ++shared.idle;
-            if (shared.idle == shared.workers && shared.tasks.empty()) {
-                shared.finished = true;
-                shared.taskOrEnd.notify_all();
-                shared.ended.notify_all();
-            }
+            shared.endWhenAllIdle();
             shared.taskOrEnd.wait(lock,
                                   [&] { return !shared.batches.empty() || !shared.tasks.empty() || shared.finished; });
             if (!shared.batches.empty()) {
@@ -1007,10 +1014,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
     if (threads.size() < workers) {
         // Fewer threads than asked: the ones running do all the work.
         shared.workers = static_cast<unsigned>(threads.size());
-        if (shared.idle == shared.workers && shared.tasks.empty()) {
-            shared.finished = true;   // they may all be waiting already
-            shared.taskOrEnd.notify_all();
-        }
+        shared.endWhenAllIdle();   // they may all be waiting already
         mostWorkers = shared.workers;
     }
     Clock::time_point lastLook = Clock::now();
@@ -1040,10 +1044,7 @@ std::optional<Gathered<Counter>> walkInPool(Shared& shared, const Counter& empty
                     if (!start()) {
                         lock.lock();
                         shared.workers -= more - i;
-                        if (shared.idle == shared.workers && shared.tasks.empty()) {
-                            shared.finished = true;
-                            shared.taskOrEnd.notify_all();
-                        }
+                        shared.endWhenAllIdle();
                         mostWorkers = 0;   // no more threads to be had
                         lock.unlock();
                         break;

@@ -44,41 +44,49 @@ FolderHandle handle(int fd)
     return fd < 0 ? FolderHandle::None : FolderHandle{fd};
 }
 
+// `path` opened from `at` a piece at a time, each piece opened with `open`
+// from the folder the piece before reached (`at` itself is never closed):
+// pieces as long as openat() takes (below PATH_MAX), split where a name
+// ends, or with `nameByName` one name each.
+template <typename Open>
+int openInPieces(int at, std::string_view path, bool nameByName, const Open& open)
+{
+    int current = at;
+    while (!path.empty()) {
+        size_t length = path.size();   // the piece's, without the '/' after it
+        if (nameByName) {
+            length = std::min(path.find('/'), path.size());
+        } else if (length >= PATH_MAX) {
+            length = path.substr(0, PATH_MAX - 1).rfind('/');
+            if (length == std::string_view::npos || length == 0) {
+                // One name longer than a path may be: no such folder. Never
+                // the folder reached so far, which is only its parent.
+                if (current != at)
+                    ::close(current);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const int next = open(current, std::string(path.substr(0, length)));
+        const int saved = errno;
+        if (current != at)
+            ::close(current);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        current = next;
+        path.remove_prefix(std::min(path.size(), length + 1));
+    }
+    return current;
+}
+
 int openRootDescriptor(const std::string& path)
 {
     if (path.empty())
         return -1;
-    // openat() takes paths below PATH_MAX; a longer one is reached a piece at
-    // a time, each piece opened relative to the folder before it.
-    if (path.size() < PATH_MAX)
-        return ::openat(AT_FDCWD, path.c_str(), kOpenFlags);
-    int at = AT_FDCWD;
-    size_t start = 0;
-    while (start < path.size()) {
-        size_t end = std::min(path.size(), start + PATH_MAX - 1);
-        if (end < path.size()) {
-            const std::string_view rest(path.data() + start, end - start);
-            const size_t slash = rest.rfind('/');
-            if (slash == std::string_view::npos || slash == 0) {
-                // One name longer than a path may be: no such folder. Never
-                // the folder reached so far, which is only its parent.
-                if (at != AT_FDCWD)
-                    ::close(at);
-                errno = ENAMETOOLONG;
-                return -1;
-            }
-            end = start + slash + 1;
-        }
-        const std::string piece(path, start, end - start);
-        const int next = ::openat(at, piece.c_str(), kOpenFlags);
-        if (at != AT_FDCWD)
-            ::close(at);
-        if (next < 0)
-            return -1;
-        at = next;
-        start = end;
-    }
-    return at == AT_FDCWD ? -1 : at;
+    return openInPieces(AT_FDCWD, path, false,
+                        [](int at, const std::string& piece) { return ::openat(at, piece.c_str(), kOpenFlags); });
 }
 }   // namespace
 
@@ -150,24 +158,10 @@ int openThroughFolders(int at, const std::string& piece)
             return static_cast<int>(fd);
         noOpenat2 = true;
     }
-    int current = at;
-    for (size_t start = 0; start < piece.size();) {
-        size_t end = piece.find('/', start);
-        if (end == std::string::npos)
-            end = piece.size();
-        const std::string name(piece, start, end - start);
-        const int next = ::openat(current, name.c_str(), kOpenFlags | O_NOFOLLOW);
-        const int saved = errno;
-        if (current != at)
-            ::close(current);
-        if (next < 0) {
-            errno = saved;
-            return -1;
-        }
-        current = next;
-        start = end + 1;
-    }
-    return current == at ? ::fcntl(at, F_DUPFD_CLOEXEC, 0) : current;
+    // No name with a '/' after it: that would follow a link.
+    return openInPieces(at, piece, true, [](int from, const std::string& name) {
+        return ::openat(from, name.c_str(), kOpenFlags | O_NOFOLLOW);
+    });
 }
 }   // namespace
 
@@ -175,33 +169,12 @@ OpenedFolder openFolderBelow(FolderHandle top, std::string_view relative)
 {
     while (!relative.empty() && relative.back() == '/')
         relative.remove_suffix(1);
-    if (relative.empty()) {
-        // A second descriptor, not "." opened again: that would ask to
-        // search a folder that may only be readable. Sharing the offset
-        // does not matter: `top` is only ever opened from, never listed.
-        const int fd = ::fcntl(descriptor(top), F_DUPFD_CLOEXEC, 0);
-        return {handle(fd), fd < 0 ? errno : 0};
-    }
-    // Pieces below PATH_MAX, split where a name ends, each opened from the
-    // folder the one before reached.
-    int at = descriptor(top);
-    while (!relative.empty()) {
-        size_t length = relative.size();
-        if (length >= PATH_MAX) {
-            length = relative.substr(0, PATH_MAX - 1).rfind('/');
-            if (length == std::string_view::npos || length == 0)
-                length = relative.size();   // one name too long: the open says so
-        }
-        const int next = openThroughFolders(at, std::string(relative.substr(0, length)));
-        const int saved = errno;
-        if (at != descriptor(top))
-            ::close(at);
-        if (next < 0)
-            return {FolderHandle::None, saved};
-        at = next;
-        relative.remove_prefix(std::min(relative.size(), length + 1));
-    }
-    return {handle(at), 0};
+    // For `top` itself a second descriptor, not "." opened again: that would
+    // ask to search a folder that may only be readable. Sharing the offset
+    // does not matter: `top` is only ever opened from, never listed.
+    const int fd = relative.empty() ? ::fcntl(descriptor(top), F_DUPFD_CLOEXEC, 0)
+                                    : openInPieces(descriptor(top), relative, false, openThroughFolders);
+    return {handle(fd), fd < 0 ? errno : 0};
 }
 
 bool useOwnDescriptors(FolderHandle keep)
