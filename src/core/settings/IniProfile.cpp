@@ -65,9 +65,10 @@ std::string_view trimmed(std::string_view text)
 }
 
 // A value as Qt's INI reader gives it: double quotes keep blanks, commas and
-// semicolons, an unquoted ';' begins a comment, backslash escapes (\n, \t, \", \\, \xHH, \0oo) stand for their
-// characters, an unquoted comma splits it into a list, which the window's store joins again with ','; "@@" is a literal
-// '@'.
+// semicolons; an unquoted ';' begins a comment; backslash escapes (\n, \t,
+// \", \\, \xHH, \0oo) stand for their characters; an unquoted comma splits
+// it into a list, which the window's store joins again with ','; "@@" is a
+// literal '@'.
 std::string decodeValue(std::string_view text)
 {
     text = trimmed(text);
