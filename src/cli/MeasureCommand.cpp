@@ -8,7 +8,7 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
-#include "core/measure/FolderListing.h"
+#include "core/measure/FolderSource.h"
 #include "core/measure/MeasureInput.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"

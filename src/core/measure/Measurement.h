@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class FolderSource;
+
 // What the files take besides their cluster-rounded use: what the
 // filesystem itself allocated for them (compression, sparse files and small
 // files packed into one block all change it), and the figures when a file of
@@ -116,6 +118,9 @@ struct MeasureOptions {
     // Stay on the root's filesystem: a folder on another one (a mount point
     // below the root) is neither counted nor entered, as du -x leaves it out.
     bool oneFileSystem = false;
+    // Optional; the caller's: where folders are opened and listed, the
+    // system's when none. Tests give one that fails where they want.
+    FolderSource* source = nullptr;
 };
 
 // The files below `root` (a path as the OS takes it, raw bytes), each rounded

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where one worker's listings go: every entry is handed to the counters, and
+// as the walk's options ask, to the hard-link list, the largest files, the
+// target prediction and, once a folder is listed, the folder tree's records.
+// Each worker has its own; the walk adds them up when it ends.
+
+#include "core/measure/FolderSource.h"
+#include "core/measure/FolderTree.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/SizeCounter.h"
+#include "core/measure/TargetModel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A worker's list of folders it could not list, and how many there were;
+// each named without a '/' at its end, as the user would write it.
+struct UnreadableList {
+    uint64_t count = 0;
+    std::vector<MeasureReport::Unreadable> kept;
+
+    void add(std::string path, FolderError error)
+    {
+        ++count;
+        if (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (kept.size() < MeasureReport::kMaxUnreadableKept)
+            kept.push_back({std::move(path), errorText(error)});
+    }
+};
+
+template <typename Counter>
+class WalkSinks {
+public:
+    WalkSinks(const MeasureOptions& walkOptions, Counter empty, uint32_t recordLot)
+        : counter(empty), options(walkOptions), target(walkOptions.target ? &*walkOptions.target : nullptr),
+          lot(recordLot)
+    {
+    }
+
+    Counter counter;
+    std::vector<LinkedFile> linked;   // files with more than one hard link, as met
+    UnreadableList unreadable;
+    // With a tree wanted: each listed folder's record (in a deque, which
+    // grows without copying), and this worker's largest files (a heap, the
+    // smallest of them in front).
+    RecordLot records;
+    std::vector<LargeFile> largest;
+
+    bool keepsTree() const { return options.tree != nullptr; }
+
+    void beginFolder()
+    {
+        if (keepsTree())
+            before = counter;
+        if (target)
+            names = {};
+    }
+    // A subfolder counted in the folder being listed.
+    void folder(std::string_view name)
+    {
+        counter.folder();
+        if (target)
+            names.add(name);
+    }
+    // A file (anything but a folder) of the folder at `folderPath`.
+    void file(const FolderEntry& entry, const std::string_view folderPath)
+    {
+        counter.file(entry.size, entry.allocated);
+        if (entry.links > 1)
+            linked.push_back({entry.device, entry.inode, entry.size});
+        if (keepsTree())
+            offerLargeFile(entry, folderPath);
+        if (target) {
+            counter.extras.targetBytes += predictFile(*target, entry.size, names.add(entry.name));
+            if (entry.size > largestFile(target->kind))
+                ++counter.extras.targetTooLarge;
+        }
+    }
+    // The folder listed since beginFolder(), named `name` in its parent
+    // (empty for the measured folder, which the tree names itself); gives
+    // its record (kNoParent without a tree).
+    uint64_t endFolder(const std::string& name, uint64_t parentRecord)
+    {
+        if (target)
+            counter.extras.targetBytes += predictFolder(*target, names, utf16Length(name));
+        if (!keepsTree())
+            return kNoParent;
+        FolderFigures own;
+        own.folders = counter.folders - before.folders;
+        own.files = counter.files - before.files;
+        own.totalBytes = counter.totalBytes - before.totalBytes;
+        own.allocatedBytes = counter.extras.allocatedBytes - before.extras.allocatedBytes;
+        for (size_t i = 0; i < counter.diskUse.size(); ++i)
+            own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
+        const uint64_t id = recordId(lot, records.size());
+        records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own});
+        return id;
+    }
+
+private:
+    // Keeps the file among this worker's largest when it is one of them.
+    void offerLargeFile(const FolderEntry& entry, std::string_view folderPath)
+    {
+        const FolderTree& tree = *options.tree;
+        const size_t wanted = tree.largestFilesWanted;
+        const FileOrder order{tree.fileRank};
+        // Most files lose to the last kept on their key alone: no path built.
+        const auto key = [&order](uint64_t size, uint64_t diskUse) {
+            return order.rank == Rank::Size ? size : diskUse - size;
+        };
+        if (wanted == 0 ||
+            (largest.size() == wanted &&
+             key(entry.size, counter.rounded(entry.size, 0)) < key(largest.front().size, largest.front().diskUse[0])))
+            return;
+        LargeFile file{std::string(folderPath) + entry.name, entry.size, entry.allocated, {}};
+        for (size_t i = 0; i < counter.clusterSizes.size(); ++i)
+            file.diskUse[i] = counter.rounded(entry.size, i);
+        if (largest.size() == wanted) {
+            if (!order(file, largest.front()))
+                return;
+            std::pop_heap(largest.begin(), largest.end(), order);
+            largest.pop_back();
+        }
+        largest.push_back(std::move(file));
+        std::push_heap(largest.begin(), largest.end(), order);
+    }
+
+    const MeasureOptions& options;
+    const TargetFs* target;
+    const uint32_t lot;   // this worker's records' lot
+    Counter before{};   // the counter when the folder being listed began
+    FolderEntries names;   // the folder's names, for the target prediction
+};
