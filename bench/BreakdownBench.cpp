@@ -38,7 +38,8 @@ long peakMegabytes()
 // A root with `count` subfolders whose figures differ in every column.
 std::shared_ptr<const FolderTree> wideTree(int count)
 {
-    RecordLot records{{"", kNoParent, {}}};
+    RecordLot records;
+    records.push_back({"", kNoParent, {}});
     uint32_t seed = 7;
     for (int i = 0; i < count; ++i) {
         seed = seed * 1103515245 + 12345;

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderTree.h"
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 
 void FolderFigures::add(const FolderFigures& other)
 {
@@ -81,6 +86,72 @@ bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
     return keyA != keyB ? keyA > keyB : a.path < b.path;
 }
 
+namespace {
+// Records in the first chunk; each next one holds twice as many, up to
+// kMostChunkRecords (7 MB). Chunks of 2 MB and more ask for large pages.
+constexpr size_t kFirstChunkRecords = 256;
+constexpr size_t kMostChunkRecords = size_t{1} << 16;
+constexpr size_t kLargePage = size_t{2} << 20;
+}   // namespace
+
+RecordLot::RecordLot(RecordLot&& other) noexcept
+    : chunks(std::move(other.chunks)), count(std::exchange(other.count, 0)), inLast(std::exchange(other.inLast, 0))
+{
+    other.chunks.clear();
+}
+
+RecordLot& RecordLot::operator=(RecordLot&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        chunks = std::move(other.chunks);
+        other.chunks.clear();
+        count = std::exchange(other.count, 0);
+        inLast = std::exchange(other.inLast, 0);
+    }
+    return *this;
+}
+
+size_t RecordLot::chunkCapacity(size_t chunk)
+{
+    return chunk >= 8 ? kMostChunkRecords : std::min(kFirstChunkRecords << chunk, kMostChunkRecords);
+}
+
+void RecordLot::push_back(FolderRecord record)
+{
+    if (chunks.empty() || inLast == chunkCapacity(chunks.size() - 1)) {
+        const size_t bytes = chunkCapacity(chunks.size()) * sizeof(FolderRecord);
+        chunks.reserve(chunks.size() + 1);
+        auto* storage = static_cast<FolderRecord*>(::operator new(bytes));
+        if (bytes >= kLargePage)
+            preferLargePages(storage, bytes);
+        chunks.push_back(storage);
+        inLast = 0;
+    }
+    new (chunks.back() + inLast) FolderRecord(std::move(record));
+    ++inLast;
+    ++count;
+}
+
+void RecordLot::freeChunk(size_t chunk, size_t used)
+{
+    std::destroy_n(chunks[chunk], used);
+    ::operator delete(chunks[chunk]);
+    chunks[chunk] = nullptr;
+}
+
+void RecordLot::clear()
+{
+    size_t left = count;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const size_t used = std::min(left, chunkCapacity(c));
+        freeChunk(c, used);
+        left -= used;
+    }
+    chunks.clear();
+    count = inLast = 0;
+}
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest)
 {
@@ -94,10 +165,10 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     // The records become nodes in lot order (their parents, for now, in that
     // order too), each lot emptied as it goes.
     tree.nodes.reserve(count);
+    preferLargePages(tree.nodes.data(), count * sizeof(FolderNode));
     uint32_t root = UINT32_MAX;
     for (RecordLot& lot : lots) {
-        for (; !lot.empty(); lot.pop_front()) {
-            FolderRecord& record = lot.front();
+        lot.drain([&](FolderRecord&& record) {
             const auto index = static_cast<uint32_t>(tree.nodes.size());
             uint32_t parent = index;
             if (record.parent == kNoParent)
@@ -105,7 +176,7 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.own});
-        }
+        });
     }
     if (root == UINT32_MAX) {
         tree.nodes.clear();

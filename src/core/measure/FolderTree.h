@@ -9,9 +9,9 @@
 // record, its own figures); building the tree moves them into the nodes, so
 // a walk of a million folders peaks at about 250 MB.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -103,7 +103,47 @@ struct FolderRecord {
     uint64_t parent = kNoParent;
     FolderFigures own;
 };
-using RecordLot = std::deque<FolderRecord>;
+// One worker's records, in the order made, in chunks that never move and
+// grow to 7 MB each on large pages: a walk of a million folders fills
+// 112 MB of them, and on some machines each 4 KB page's first touch costs
+// as much as listing a small folder.
+class RecordLot {
+public:
+    RecordLot() = default;
+    RecordLot(RecordLot&& other) noexcept;
+    RecordLot& operator=(RecordLot&& other) noexcept;
+    RecordLot(const RecordLot&) = delete;
+    RecordLot& operator=(const RecordLot&) = delete;
+    ~RecordLot() { clear(); }
+
+    size_t size() const { return count; }
+    void push_back(FolderRecord record);
+    // Moves each record out, in order, to `take`, and frees each chunk as
+    // soon as it is emptied; the lot is empty afterwards.
+    template <typename Take>
+    void drain(const Take& take)
+    {
+        size_t left = count;
+        for (size_t c = 0; c < chunks.size() && left > 0; ++c) {
+            const size_t inChunk = std::min(left, chunkCapacity(c));
+            for (size_t i = 0; i < inChunk; ++i)
+                take(std::move(chunks[c][i]));
+            left -= inChunk;
+            freeChunk(c, inChunk);
+        }
+        chunks.clear();
+        count = inLast = 0;
+    }
+    void clear();
+
+private:
+    static size_t chunkCapacity(size_t chunk);
+    void freeChunk(size_t chunk, size_t used);
+
+    std::vector<FolderRecord*> chunks;   // raw storage; the first `count` records are made
+    size_t count = 0;
+    size_t inLast = 0;   // records in the last chunk
+};
 inline uint64_t recordId(uint32_t lot, size_t place)
 {
     return uint64_t{lot} << 32 | static_cast<uint32_t>(place);

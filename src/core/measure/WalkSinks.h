@@ -46,8 +46,8 @@ public:
     Counter counter;
     std::vector<LinkedFile> linked;   // files with more than one hard link, as met
     UnreadableList unreadable;
-    // With a tree wanted: each listed folder's record (in a deque, which
-    // grows without copying), and this worker's largest files (a heap, the
+    // With a tree wanted: each listed folder's record (in chunks that
+    // never move), and this worker's largest files (a heap, the
     // smallest of them in front).
     RecordLot records;
     std::vector<LargeFile> largest;

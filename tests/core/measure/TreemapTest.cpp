@@ -94,8 +94,9 @@ TEST(Treemap, ItemsAreSubfoldersLargestFilesAndTheRest)
     aOwn.diskUse = {32768};
     FolderFigures emptyOwn;
     std::vector<RecordLot> lots(2);
-    lots[0] = {{"a", recordId(1, 0), aOwn}};
-    lots[1] = {{"", kNoParent, rootOwn}, {"e", recordId(1, 0), emptyOwn}};
+    lots[0].push_back({"a", recordId(1, 0), aOwn});
+    lots[1].push_back({"", kNoParent, rootOwn});
+    lots[1].push_back({"e", recordId(1, 0), emptyOwn});
     std::vector<LargeFile> largest = {{"/r/a/big", 30000, 0, {32768}}, {"/r/x", 9000, 0, {12288}}};
     FolderTree tree;
     tree.clusterSizes = {4096};
@@ -121,4 +122,26 @@ TEST(Treemap, ItemsAreSubfoldersLargestFilesAndTheRest)
     const std::vector<MapItem> inside = mapItems(tree, items[0].node, 0);
     ASSERT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside[0].name, "big");
+}
+
+// A worker's records come back whole and in order across its chunks (the
+// first holds 256, each next twice as many), however many there are.
+TEST(RecordLot, DrainsEveryRecordInOrderAcrossChunks)
+{
+    for (size_t made : {size_t{0}, size_t{1}, size_t{256}, size_t{257}, size_t{256 + 512 + 1024 + 10}}) {
+        RecordLot lot;
+        for (size_t i = 0; i < made; ++i)
+            lot.push_back({"folder " + std::to_string(i), i, {}});
+        RecordLot moved = std::move(lot);
+        EXPECT_EQ(lot.size(), 0u);
+        ASSERT_EQ(moved.size(), made);
+        size_t next = 0;
+        moved.drain([&](FolderRecord&& record) {
+            EXPECT_EQ(record.name, "folder " + std::to_string(next));
+            EXPECT_EQ(record.parent, next);
+            ++next;
+        });
+        EXPECT_EQ(next, made);
+        EXPECT_EQ(moved.size(), 0u);
+    }
 }

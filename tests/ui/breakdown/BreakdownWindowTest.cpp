@@ -33,12 +33,13 @@ std::shared_ptr<const FolderTree> makeTree(int wide, int deep, size_t sizes = 1)
             own.diskUse[k] = own.totalBytes + (uint64_t{own.files} << (9 + 2 * k));
         return own;
     };
-    records.push_back({"", kNoParent, figures()});
     // The root's own files include the one large file below.
-    records[0].own.files += 1;
-    records[0].own.totalBytes += 900000;
+    FolderFigures rootOwn = figures();
+    rootOwn.files += 1;
+    rootOwn.totalBytes += 900000;
     for (size_t k = 0; k < sizes; ++k)
-        records[0].own.diskUse[k] += 950272;
+        rootOwn.diskUse[k] += 950272;
+    records.push_back({"", kNoParent, rootOwn});
     for (int a = 0; a < wide; ++a) {
         const uint64_t top = recordId(0, records.size());
         records.push_back({"d" + std::to_string(a), recordId(0, 0), figures()});
