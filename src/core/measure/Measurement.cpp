@@ -55,6 +55,43 @@ void fillReport(MeasureReport* report, std::vector<UnreadableList>& lists, const
         report->unreadable.resize(MeasureReport::kMaxUnreadableKept);
 }
 
+// What the workers counted, added up once the walk has ended: the report
+// filled, hard links counted once, the folder tree built. nullopt when the
+// walk was stopped or memory ran out.
+template <typename Counter>
+std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>>& walkers, const Counter& empty,
+                             const std::string& root, const MeasureOptions& options, WorkPool& pool)
+{
+    std::vector<UnreadableList> unreadable;
+    Counter total = empty;
+    std::vector<LinkedFile> linked;
+    std::vector<RecordLot> lots;
+    std::vector<LargeFile> largest;
+    for (const auto& walker : walkers) {
+        WalkSinks<Counter>& sinks = walker->sinks;
+        total.add(sinks.counter);
+        linked.insert(linked.end(), sinks.linked.begin(), sinks.linked.end());
+        unreadable.push_back(std::move(sinks.unreadable));
+        lots.push_back(std::move(sinks.records));   // the lot keeps the worker's place
+        std::move(sinks.largest.begin(), sinks.largest.end(), std::back_inserter(largest));
+    }
+    fillReport(options.report, unreadable, pool.failure());
+    if (options.report != nullptr)
+        options.report->workers = pool.size();
+    if (pool.stop)
+        return std::nullopt;
+    try {
+        total.countLinksOnce(repeatedSizes(linked));
+        if (FolderTree* tree = options.tree) {
+            tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
+            buildFolderTree(*tree, std::move(lots), root, std::move(largest));
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    return total;
+}
+
 // The walk behind both measurements. nullopt when it was stopped, ran out
 // of memory or of descriptors (all set the stop flag); a root that cannot be
 // opened measures as empty.
@@ -114,33 +151,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         return measure(root, empty, alone);
     }
 
-    Counter total = empty;
-    std::vector<LinkedFile> linked;
-    std::vector<RecordLot> lots;
-    std::vector<LargeFile> largest;
-    for (const auto& walker : walkers) {
-        WalkSinks<Counter>& sinks = walker->sinks;
-        total.add(sinks.counter);
-        linked.insert(linked.end(), sinks.linked.begin(), sinks.linked.end());
-        unreadable.push_back(std::move(sinks.unreadable));
-        lots.push_back(std::move(sinks.records));   // the lot keeps the worker's place
-        std::move(sinks.largest.begin(), sinks.largest.end(), std::back_inserter(largest));
-    }
-    fillReport(options.report, unreadable, pool.failure());
-    if (options.report != nullptr)
-        options.report->workers = pool.size();
-    if (pool.stop)
-        return std::nullopt;
-    try {
-        total.countLinksOnce(repeatedSizes(linked));
-        if (FolderTree* tree = options.tree) {
-            tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
-            buildFolderTree(*tree, std::move(lots), root, std::move(largest));
-        }
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    return total;
+    return addUp(walkers, empty, root, options, pool);
 }
 
 }   // namespace

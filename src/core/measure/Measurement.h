@@ -80,8 +80,9 @@ struct MeasureReport {
         std::string path;   // raw bytes
         std::string reason;   // "Permission denied"
     };
-    // Folders that were counted but could not be listed: no permission,
-    // removed or replaced during the walk. Sorted by path whatever the
+    // Folders that were counted but could not be listed, or not to the end:
+    // no permission, removed or replaced during the walk, a listing the
+    // system broke off (an I/O error; what was read before it counts). Sorted by path whatever the
     // thread count; at most kMaxUnreadableKept are kept, all are counted.
     static constexpr size_t kMaxUnreadableKept = 1000;
     uint64_t unreadableFolders = 0;
