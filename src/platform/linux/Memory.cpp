@@ -7,9 +7,11 @@
 void preferLargePages(void* start, size_t bytes)
 {
     // madvise takes whole pages: the ones inside the range.
-    constexpr uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    constexpr size_t kPage = 4096;
+    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(start) % kPage) % kPage;
+    if (bytes <= skip)
+        return;
+    const size_t length = (bytes - skip) & ~(kPage - 1);
+    if (length > 0)
+        ::madvise(static_cast<char*>(start) + skip, length, MADV_HUGEPAGE);
 }
