@@ -25,7 +25,6 @@ public:
         Promise& operator=(const Promise&) = delete;
         ~Promise() { giveBack(count); }
 
-        size_t size() const { return count; }
         // One more, when the budget has it.
         bool grow();
         // One more even past the budget (nothing was left to close): closing
@@ -44,7 +43,6 @@ public:
     std::optional<Promise> promise(size_t count);
     // A promise of nothing yet, to grow.
     Promise none() { return {*this, 0}; }
-    size_t committed() const { return taken.load(std::memory_order_relaxed); }
 
 private:
     bool take(size_t count, bool pastCapacity);

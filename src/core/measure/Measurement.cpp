@@ -140,11 +140,13 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     rootTask.promise = std::move(*budget.promise(kEssentialDescriptors));
 
     std::vector<std::unique_ptr<SubtreeWalker<Counter>>> walkers;
-    const auto walkerFor = [&](unsigned index) -> WorkPool::Walker {
-        walkers.push_back(std::make_unique<SubtreeWalker<Counter>>(context, empty, openBudget, index));
+    // Each walker's place is its records' lot.
+    const auto newWalker = [&]() -> WorkPool::Walker {
+        const auto lot = static_cast<uint32_t>(walkers.size());
+        walkers.push_back(std::make_unique<SubtreeWalker<Counter>>(context, empty, openBudget, lot));
         return [walker = walkers.back().get()](Task task) { walker->walk(std::move(task)); };
     };
-    if (!pool.run(std::move(rootTask), mostWorkers, options.shouldStop, walkerFor)) {
+    if (!pool.run(std::move(rootTask), mostWorkers, options.shouldStop, newWalker)) {
         // Not one thread could be started: walk on this one.
         MeasureOptions alone = options;
         alone.threads = 1;

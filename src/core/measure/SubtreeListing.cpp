@@ -19,7 +19,7 @@ template <typename Counter>
 bool SubtreeWalker<Counter>::nextName(ListedName& listed)
 {
     for (int interruptions = 0; !reader->nextName(listed); ++interruptions)
-        if (!isInterrupted(reader->error()) || interruptions == 100)
+        if (!isInterrupted(reader->error()) || interruptions == kMostInterruptions)
             return false;
     return true;
 }
@@ -40,7 +40,8 @@ void SubtreeWalker<Counter>::list(Frame& frame)
     WorkPool& pool = context.pool;
     reader->start(frame.folder);
     sinks.beginFolder();
-    const std::string folderPath = pathOf(chain.size() - 1);
+    // A prefix of the running path, which does not change while it lists.
+    const std::string_view folderPath(path.data(), frame.pathLength);
     uint64_t folders = 0, files = 0, bytes = 0, entries = 0;
     const bool subfolders = options.includeSubfolders;
     const auto count = [&](const FolderEntry& listed) {
@@ -86,10 +87,10 @@ void SubtreeWalker<Counter>::list(Frame& frame)
     // The system broke the listing off: what was read counts, the rest is
     // unknown, and the user is told.
     if (reader->error() != 0)
-        sinks.unreadable.add(folderPath, reader->error());
+        sinks.unreadable.add(std::string(folderPath), reader->error());
     entriesInTask += entries;
-    frame.record =
-        sinks.endFolder(folderName(frame), &frame == &chain.front() ? topParent : chain[chain.size() - 2].record);
+    frame.record = sinks.endFolder([&] { return folderName(frame); },
+                                   &frame == &chain.front() ? topParent : chain[chain.size() - 2].record);
     if (MeasureProgress* progress = options.progress) {
         progress->folders.fetch_add(folders, std::memory_order_relaxed);
         progress->files.fetch_add(files, std::memory_order_relaxed);
@@ -97,7 +98,7 @@ void SubtreeWalker<Counter>::list(Frame& frame)
         const Clock::time_point now = Clock::now();
         if (now - lastPublished > std::chrono::milliseconds(50)) {
             lastPublished = now;
-            progress->setCurrentFolder(folderPath);
+            progress->setCurrentFolder(std::string(folderPath));
         }
     }
 }

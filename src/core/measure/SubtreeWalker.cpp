@@ -10,9 +10,6 @@ namespace {
 // How long a worker waits for the system to give back descriptors that
 // something outside the walk took, before the walk fails.
 constexpr auto kDescriptorPatience = std::chrono::seconds(2);
-// How often an interrupted call is asked again before its folder counts as
-// unreadable.
-constexpr int kMostInterruptions = 100;
 }   // namespace
 
 bool WalkContext::isKernelMount(uint64_t device, uint64_t parentDevice) const

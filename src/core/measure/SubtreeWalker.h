@@ -41,6 +41,9 @@ struct WalkContext {
 // worker ever waits for a descriptor that another worker holds while
 // waiting itself.
 inline constexpr size_t kEssentialDescriptors = 3;
+// How often an interrupted call (an open, a listing) is asked again before
+// its folder counts as unreadable.
+inline constexpr int kMostInterruptions = 100;
 
 template <typename Counter>
 class SubtreeWalker {

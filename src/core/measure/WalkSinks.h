@@ -82,11 +82,16 @@ public:
                 ++counter.extras.targetTooLarge;
         }
     }
-    // The folder listed since beginFolder(), named `name` in its parent
-    // (empty for the measured folder, which the tree names itself); gives
-    // its record (kNoParent without a tree).
-    uint64_t endFolder(const std::string& name, uint64_t parentRecord)
+    // The folder listed since beginFolder(), whose name in its parent
+    // `nameOf()` gives (asked only when a sink wants it; the measured
+    // folder's record has none, the tree names it itself); gives its record
+    // (kNoParent without a tree).
+    template <typename NameOf>
+    uint64_t endFolder(const NameOf& nameOf, uint64_t parentRecord)
     {
+        if (!target && !keepsTree())
+            return kNoParent;
+        const std::string name = nameOf();
         if (target)
             counter.extras.targetBytes += predictFolder(*target, names, utf16Length(name));
         if (!keepsTree())

@@ -128,10 +128,10 @@ void WorkPool::serve(const Walker& walker)
     }
 }
 
-bool WorkPool::startWorker(std::vector<std::thread>& threads, const std::function<Walker(unsigned)>& walkerFor)
+bool WorkPool::startWorker(std::vector<std::thread>& threads, const std::function<Walker()>& newWalker)
 {
     try {
-        threads.emplace_back([this, walker = walkerFor(static_cast<unsigned>(threads.size()))] { serve(walker); });
+        threads.emplace_back([this, walker = newWalker()] { serve(walker); });
         return true;
     } catch (const std::system_error&) {
         return false;
@@ -139,18 +139,18 @@ bool WorkPool::startWorker(std::vector<std::thread>& threads, const std::functio
 }
 
 bool WorkPool::run(Task root, unsigned mostWorkers, const std::function<bool()>& shouldStop,
-                   const std::function<Walker(unsigned)>& walkerFor)
+                   const std::function<Walker()>& newWalker)
 {
     tasks.push_back(std::move(root));
     const unsigned asked = workers;
     if (asked == 1) {
         alone = true;
-        serve(walkerFor(0));
+        serve(newWalker());
         return true;
     }
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < asked; ++i)
-        if (!startWorker(threads, walkerFor))
+        if (!startWorker(threads, newWalker))
             break;
     if (threads.empty()) {
         source.close(tasks.front().folder);
@@ -166,7 +166,7 @@ bool WorkPool::run(Task root, unsigned mostWorkers, const std::function<bool()>&
             mostWorkers = workers;
         }
     }
-    watch(mostWorkers, shouldStop, threads, walkerFor);
+    watch(mostWorkers, shouldStop, threads, newWalker);
     for (std::thread& thread : threads)
         thread.join();
     return true;
@@ -188,7 +188,7 @@ constexpr double kWaitingShare = 0.75;
 // On the calling thread while the pool walks: asks shouldStop every 10 ms
 // and grows the pool.
 void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldStop, std::vector<std::thread>& threads,
-                     const std::function<Walker(unsigned)>& walkerFor)
+                     const std::function<Walker()>& newWalker)
 {
     std::unique_lock lock(mutex);
     Clock::time_point lastLook = Clock::now();
@@ -215,7 +215,7 @@ void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldSt
                     workers += more;   // before they start, so the walk cannot end without them
                 lock.unlock();
                 for (unsigned i = 0; grows && i < more; ++i) {
-                    if (!startWorker(threads, walkerFor)) {
+                    if (!startWorker(threads, newWalker)) {
                         lock.lock();
                         workers -= more - i;
                         endWhenAllIdle();

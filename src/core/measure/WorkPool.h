@@ -91,18 +91,18 @@ public:
     // Walks from `root` until every worker is idle and no task is left. With
     // more than one worker, threads walk while the calling thread asks
     // `shouldStop` every 10 ms and grows the pool up to `mostWorkers` while
-    // the workers wait on the disk. `walkerFor(i)` gives worker i's walker.
+    // the workers wait on the disk. `newWalker()` gives each worker its walker.
     // False when not one thread could be started (nothing walked; the root
     // task is given back closed to the caller's source).
     bool run(Task root, unsigned mostWorkers, const std::function<bool()>& shouldStop,
-             const std::function<Walker(unsigned)>& walkerFor);
+             const std::function<Walker()>& newWalker);
 
 private:
     void serve(const Walker& walker);
     void endWhenAllIdle();
-    bool startWorker(std::vector<std::thread>& threads, const std::function<Walker(unsigned)>& walkerFor);
+    bool startWorker(std::vector<std::thread>& threads, const std::function<Walker()>& newWalker);
     void watch(unsigned mostWorkers, const std::function<bool()>& shouldStop, std::vector<std::thread>& threads,
-               const std::function<Walker(unsigned)>& walkerFor);
+               const std::function<Walker()>& newWalker);
 
     FolderSource& source;
     // Fewer than asked only when threads could not be started; more when the

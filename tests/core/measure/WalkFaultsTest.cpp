@@ -14,9 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <set>
 #include <sys/inotify.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -119,11 +117,6 @@ private:
     std::map<FolderHandle, std::string> names;
 };
 
-std::string reasonFor(int error)
-{
-    return errorText(error);
-}
-
 }   // namespace
 
 // Each fault, at one, two and eight workers: the figures of what could be
@@ -181,7 +174,7 @@ TEST_F(TempTree, FaultsOfTheSystemAreReportedOrOvercome)
             }
             for (size_t i = 0; i < c.unreadable.size(); ++i) {
                 EXPECT_EQ(report.unreadable[i].path, base + c.unreadable[i].first);
-                EXPECT_EQ(report.unreadable[i].reason, reasonFor(c.unreadable[i].second));
+                EXPECT_EQ(report.unreadable[i].reason, errorText(c.unreadable[i].second));
             }
         }
 }
