@@ -84,29 +84,6 @@ DrivesRequest parseDrivesRequest(Arguments& args)
     return request;
 }
 
-// The drive holding `path`: the one with the longest mount point that is
-// the path's own folder or one of its parents, after links are followed, and
-// whose filesystem is the path's (/proc is under / but not on it).
-const Drive* driveHolding(const std::vector<Drive>& drives, const std::string& path)
-{
-    std::error_code error;
-    const std::string real = std::filesystem::canonical(path, error).string();
-    if (error)
-        return nullptr;
-    const std::optional<uint64_t> device = deviceNumberOf(real);
-    const Drive* holding = nullptr;
-    for (const Drive& drive : drives) {
-        const std::string& root = drive.rootPath;
-        const bool under = real == root || root == "/" ||
-            (real.starts_with(root) && real.size() > root.size() && real[root.size()] == '/');
-        if (under && (holding == nullptr || root.size() > holding->rootPath.size()))
-            holding = &drive;
-    }
-    if (holding != nullptr && device && holding->deviceNumber != 0 && holding->deviceNumber != *device)
-        return nullptr;
-    return holding;
-}
-
 // The drive table with a totals row. Each drive answers on a thread of its
 // own, as in the window: one that has not answered in time (a stopped FUSE
 // server, a lost network server) is late rather than holding the command.

@@ -210,16 +210,10 @@ std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& 
         err << "brimvale: cannot use --target '" << given << "': no such file or folder\n";
         return std::nullopt;
     }
-    std::optional<Drive> holder;
-    for (Drive& drive : drives.listDrives()) {
-        const std::string& root = drive.rootPath;
-        const bool holds = full && full->starts_with(root) &&
-            (full->size() == root.size() || root.back() == '/' || (*full)[root.size()] == '/');
-        if (holds && (!holder || root.size() > holder->rootPath.size()))
-            holder = std::move(drive);
-    }
-    if (!holder) {
-        err << "brimvale: cannot use --target '" << given << "': no drive holds it\n";
+    const std::vector<Drive> listed = drives.listDrives();
+    const Drive* holder = driveHolding(listed, *full);
+    if (holder == nullptr) {
+        err << "brimvale: cannot use --target '" << given << "': it is on no drive (a system or virtual filesystem)\n";
         return std::nullopt;
     }
     target.mountPoint = holder->rootPath;

@@ -91,7 +91,11 @@ TEST_F(MountFixture, ClassifiesADesktopsMountTable)
         "77 28 7:3 / /mnt/image rw,relatime - ext4 /dev/loop3 rw\n"
         "78 28 0:57 / /run/user/1000/doc rw,nosuid - fuse.portal portal rw\n"
         "79 28 0:58 / /var/lib/docker/overlay2/abc/merged rw - overlay overlay rw,lowerdir=/a\n"
-        "80 28 8:65 / /media/ann/NTFS rw - fuseblk /dev/sde1 rw\n";
+        "80 28 8:65 / /media/ann/NTFS rw - fuseblk /dev/sde1 rw\n"
+        "81 28 0:59 / /mnt/fuse2fs rw,nosuid - fuse.fuse2fs /home/ann/disk.img rw,user_id=0\n"
+        "82 28 7:4 / /mnt/ro-image ro,relatime - ext4 /dev/loop4 ro\n"
+        "83 28 0:60 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n"
+        "84 28 0:61 / /tmp/.mount_KritaX ro - fuse.Krita Krita ro\n";
     const std::vector<std::pair<std::string, DriveKind>> expected = {
         {"/", DriveKind::Fixed},   // /data is a bind of a folder of it
         {"/dev/shm", DriveKind::RamDisk},
@@ -99,10 +103,12 @@ TEST_F(MountFixture, ClassifiesADesktopsMountTable)
         {"/media/ann/NTFS", DriveKind::Removable},   // by where it is mounted
         {"/media/cdrom", DriveKind::CdDvd},
         {"/mnt/backup", DriveKind::Removable},   // by the disk's removable flag
+        {"/mnt/fuse2fs", DriveKind::Fixed},   // a local FUSE filesystem holds files
         {"/mnt/hidden", DriveKind::RamDisk},   // the ext4 below is hidden
         {"/mnt/image", DriveKind::Fixed},   // a writable loop image is a disk
         {"/mnt/my disk", DriveKind::Fixed},
         {"/mnt/nfs", DriveKind::Remote},
+        {"/mnt/ro-image", DriveKind::Fixed},   // read-only, and still a disk
         {"/mnt/share", DriveKind::Remote},
         {"/opt", DriveKind::Fixed},   // the same btrfs, at its shortest path
         {"/run/media/ann/STICK", DriveKind::Removable},

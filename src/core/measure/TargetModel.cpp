@@ -81,9 +81,9 @@ std::optional<TargetKind> targetKindNamed(std::string_view name)
 
 std::optional<TargetKind> targetKindOfType(std::string_view fsType)
 {
-    if (fsType == "vfat" || fsType == "msdos")
+    if (fsType == "vfat" || fsType == "msdos" || fsType == "fuse.fusefat")
         return TargetKind::Fat32;
-    if (fsType == "exfat")
+    if (fsType == "exfat" || fsType == "fuse.exfat")
         return TargetKind::Exfat;
     if (fsType == "ntfs" || fsType == "ntfs3")
         return TargetKind::Ntfs;

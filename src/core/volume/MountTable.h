@@ -25,7 +25,7 @@ struct Drive {
     DriveKind kind = DriveKind::NotADrive;
     std::string device;   // what is mounted: "/dev/sda1", "server:/export", "tmpfs"
     std::string fsType;   // "ext4", "nfs4", ...
-    uint64_t deviceNumber = 0;   // as stat gives it for files on it; 0: unknown
+    uint64_t deviceNumber = 0;   // as the mount table gives it (stat too, but on btrfs); 0: unknown
 };
 
 // This machine's drives: one entry per filesystem, like df, sorted by mount
@@ -37,6 +37,13 @@ std::vector<Drive> listSystemDrives();
 // walk counts their mount points but does not go in.
 std::vector<uint64_t> listKernelFilesystemDevices();
 
-// The device number of the filesystem holding `path` (stat's st_dev, links
-// followed); none when it cannot be reached.
-std::optional<uint64_t> deviceNumberOf(const std::string& path);
+// The filesystem holding `path` (links followed), by the device number that
+// the mount table gives it, which is the one a Drive carries: a bind mount
+// or a btrfs subvolume is found as the filesystem it is part of. None when
+// the path cannot be reached.
+std::optional<uint64_t> filesystemHolding(const std::string& path);
+
+// Of `drives`, the one for the filesystem that `path` lies on, whichever of
+// its mounts the path goes through; nullptr when the path cannot be reached
+// or lies on a mount that is no drive (/proc below /, a portal).
+const Drive* driveHolding(const std::vector<Drive>& drives, const std::string& path);

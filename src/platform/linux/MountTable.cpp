@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 #include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -37,7 +38,13 @@ const std::set<std::string_view> kFuseNetwork = {
 // Read-only images that are mounted as part of the system, not drives.
 const std::set<std::string_view> kImages = {"squashfs", "erofs", "cramfs"};
 
-constexpr unsigned kLoopMajor = 7;
+// User-space filesystems that hold no storage of their own: desktop bridges,
+// container views, packages mounted to be run.
+const std::set<std::string_view> kFuseViews = {
+    "portal",   "gvfsd-fuse", "lxcfs",         "kio-fuse",       "xdg-document-portal",
+    "snapfuse", "squashfuse", "squashfuse_ll", "fuse-overlayfs", "flatpak-builder",
+};
+
 constexpr unsigned kCdromMajor = 11;
 
 // Whether `path` is `folder` or lies inside it.
@@ -145,13 +152,17 @@ DriveKind classifyMount(const MountEntry& mount, const std::string& sysfsRoot)
     if (type == "tmpfs" || type == "ramfs" || mount.source.starts_with("/dev/zram") ||
         mount.source.starts_with("/dev/ram"))
         return DriveKind::RamDisk;
-    if (kImages.contains(type) || (mount.major == kLoopMajor && mount.readOnly))
+    if (kImages.contains(type))
         return DriveKind::NotADrive;
     if (type == "fuse" || !subtype.empty()) {
-        // Other user-space filesystems: a remote one names its host, the
-        // rest (portals, desktop bridges) are no drive.
+        // Other user-space filesystems: a remote one names its host; bridges
+        // and views are no drive; the rest (fuse2fs on an image, a FAT
+        // driver) hold files of their own. An AppImage is mounted to be run.
         const bool namesHost = mount.source.find(':') != std::string::npos || mount.source.starts_with("//");
-        return namesHost ? DriveKind::Remote : DriveKind::NotADrive;
+        if (namesHost)
+            return DriveKind::Remote;
+        if (kFuseViews.contains(subtype) || mount.target.starts_with("/tmp/.mount_"))
+            return DriveKind::NotADrive;
     }
     if (isBelow(mount.target, "/media") || isBelow(mount.target, "/run/media") || isRemovableDevice(mount, sysfsRoot))
         return DriveKind::Removable;
@@ -315,10 +326,43 @@ std::vector<uint64_t> listKernelFilesystemDevices()
     return devices;
 }
 
-std::optional<uint64_t> deviceNumberOf(const std::string& path)
+const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std::string& path)
 {
-    struct stat st { };
-    if (::stat(path.c_str(), &st) != 0)
+    // The kernel names the mount itself: exact for bind mounts, btrfs
+    // subvolumes (whose stat device is one of their own) and stacked mounts.
+    struct statx st { };
+    if (::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &st) != 0)
+        return nullptr;
+    if ((st.stx_mask & STATX_MNT_ID) != 0) {
+        for (const MountEntry& mount : mounts)
+            if (static_cast<uint64_t>(mount.id) == st.stx_mnt_id)
+                return &mount;
+        return nullptr;
+    }
+    // A kernel before 5.8: the last mount on the longest mount path above.
+    const MountEntry* holding = nullptr;
+    for (const MountEntry& mount : mounts)
+        if (isBelow(path, mount.target) && (holding == nullptr || mount.target.size() >= holding->target.size()))
+            holding = &mount;
+    return holding;
+}
+
+std::optional<uint64_t> filesystemHolding(const std::string& path)
+{
+    std::vector<MountEntry> mounts;
+    readMountTable("/proc/self/mountinfo", mounts);
+    const MountEntry* mount = mountHolding(mounts, path);
+    if (mount == nullptr)
         return std::nullopt;
-    return uint64_t{st.st_dev};
+    return uint64_t{makedev(mount->major, mount->minor)};
+}
+
+const Drive* driveHolding(const std::vector<Drive>& drives, const std::string& path)
+{
+    const std::optional<uint64_t> device = filesystemHolding(path);
+    if (!device)
+        return nullptr;
+    const auto it =
+        std::find_if(drives.begin(), drives.end(), [&](const Drive& drive) { return drive.deviceNumber == *device; });
+    return it != drives.end() ? &*it : nullptr;
 }

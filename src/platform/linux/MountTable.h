@@ -38,3 +38,7 @@ std::vector<Drive> listDrives(const std::vector<MountEntry>& mounts, const std::
 // Filesystems the kernel makes up (proc, sysfs, cgroup, ...), which hold no
 // files of anyone's: a folder walk counts their mount points but does not go in.
 bool isKernelFilesystem(const MountEntry& mount);
+
+// The mount that `path` lies on (links followed), as the kernel says;
+// nullptr when the path cannot be reached or its mount is not in `mounts`.
+const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std::string& path);
