@@ -41,9 +41,13 @@ std::optional<std::string> folderToOpen(const std::vector<std::string>& args);
 int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile,
                    const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err);
 
-// A path or name as UTF-8 text: bytes that are not UTF-8 become "\xNN".
+// A path or name as UTF-8 text, the one encoding of names in text, JSON and
+// CSV, and lossless: a byte that is not part of well-formed UTF-8 becomes
+// "\xNN" (two lower-case hex digits), a backslash becomes "\\\\", and the
+// rest is as it is.
 std::string utf8Text(const std::string& bytes);
-// The same for a terminal: control characters become "\xNN" too.
+// The same for a terminal: the bytes of control characters (C0, DEL, C1)
+// become "\xNN" too.
 std::string printable(const std::string& bytes);
 // A cluster size as given on the command line ("4096", "64K", "1M"): a power
 // of two from 512 bytes to 64 MiB, or 0.

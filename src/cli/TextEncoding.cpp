@@ -20,10 +20,16 @@ std::string hexByte(unsigned char c)
 std::string utf8Text(const std::string& bytes)
 {
     std::string text;
+    text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
         const std::optional<char32_t> c = firstCodePoint(std::string_view(bytes).substr(i));
         if (!c) {
             text += hexByte(static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        if (*c == U'\\') {
+            text += "\\\\";   // so that a name's own "\xff" stays apart from the byte
             ++i;
             continue;
         }
@@ -36,16 +42,24 @@ std::string utf8Text(const std::string& bytes)
 
 std::string printable(const std::string& bytes)
 {
-    // A name with an escape sequence must not recolour or move the terminal.
-    std::string text;
-    for (const char c : utf8Text(bytes)) {
-        const auto u = static_cast<unsigned char>(c);
+    // A name with an escape sequence must not recolour or move the terminal:
+    // C0 controls, DEL and the C1 controls (U+0080 to U+009F, two bytes in
+    // UTF-8 that some terminals obey) go as their bytes.
+    const std::string text = utf8Text(bytes);
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            shown += hexByte(u) + hexByte(static_cast<unsigned char>(text[++i]));
+            continue;
+        }
         if (u < 0x20 || u == 0x7F)
-            text += hexByte(u);
+            shown += hexByte(u);
         else
-            text += c;
+            shown += text[i];
     }
-    return text;
+    return shown;
 }
 
 uint32_t parseClusterSize(const std::string& text)

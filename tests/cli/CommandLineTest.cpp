@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -124,6 +125,25 @@ std::vector<std::string> linesOf(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// A name's bytes back from the text every output writes (the man page's
+// rule): "\\\\" is a backslash, "\\xNN" the byte NN, the rest as it is.
+std::string namedBytes(std::string_view text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            bytes += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
 }
 
 uint64_t jsonNumber(const std::string& json, const std::string& key, size_t from = 0)
@@ -245,11 +265,29 @@ TEST(CommandLine, ClusterSizesAndEscapes)
     };
     for (const auto& [text, size] : sizes)
         EXPECT_EQ(parseClusterSize(text), size) << text;
-    EXPECT_EQ(printable("caf\xc3\xa9"), "caf\xc3\xa9");
-    EXPECT_EQ(printable("bad\xff\xfe!"), "bad\\xff\\xfe!");
-    EXPECT_EQ(printable("\xed\xa0\x80"), "\\xed\\xa0\\x80");   // a surrogate is no UTF-8
-    // A terminal is never sent control characters from a name.
-    EXPECT_EQ(printable("mnt\x1b[31mred\n\x7f"), "mnt\\x1b[31mred\\x0a\\x7f");
+    // Names, and how each output writes them: lossless, and never a control
+    // character to a terminal.
+    const struct {
+        std::string name, text, terminal;
+    } names[] = {
+        {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},
+        {"bad\xff\xfe!", "bad\\xff\\xfe!", "bad\\xff\\xfe!"},
+        {"a\\xff", "a\\\\xff", "a\\\\xff"},   // not the byte: its own backslash is doubled
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80", "\\xed\\xa0\\x80"},   // a surrogate is no UTF-8
+        {"mnt\x1b[31mred\n\x7f", "mnt\x1b[31mred\n\x7f", "mnt\\x1b[31mred\\x0a\\x7f"},
+        {"csi\xc2\x9b"
+         "2J \xc2\xa0",
+         "csi\xc2\x9b"
+         "2J \xc2\xa0",
+         "csi\\xc2\\x9b"
+         "2J \xc2\xa0"},   // C1, not NBSP
+    };
+    for (const auto& [name, text, terminal] : names) {
+        EXPECT_EQ(utf8Text(name), text) << name;
+        EXPECT_EQ(printable(name), terminal) << name;
+        EXPECT_EQ(namedBytes(text), name);
+        EXPECT_EQ(namedBytes(terminal), name);
+    }
 }
 
 TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
@@ -695,4 +733,21 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_EQ(ranked.at("files")[0].at("path"), root + "/small/a");
     EXPECT_EQ(ranked.at("files")[1].at("path"), root + "/line\nbreak \\xff/d");
     EXPECT_EQ(ranked.at("files")[1].at("slack"), 3192u);
+
+    // Two names that differ only in how a byte is written come out apart,
+    // and back as they are, in the text and in JSON.
+    const std::set<std::string> twins = {"a\xff", "a\\xff"};
+    for (const std::string& name : twins)
+        folder("twins/" + name);
+    const Outcome twinText = run({"measure", root + "/twins", "--cluster-size", "4K", "--depth", "1", "--no-progress"});
+    const Outcome twinJson = run({"measure", root + "/twins", "--cluster-size", "4K", "--depth", "1", "--json"});
+    std::set<std::string> fromText, fromJson;
+    for (const std::string& line : linesOf(twinText.out))
+        if (line.find(root + "/twins/") != std::string::npos)
+            fromText.insert(namedBytes(line.substr(line.find(root + "/twins/") + root.size() + 7)));
+    const Json twinDocument = Json::parse(twinJson.out);
+    for (const Json& child : twinDocument.at("breakdown").at("children"))
+        fromJson.insert(namedBytes(child.at("name").get<std::string>()));
+    EXPECT_EQ(fromText, twins) << twinText.out;
+    EXPECT_EQ(fromJson, twins) << twinJson.out;
 }
