@@ -258,19 +258,24 @@ struct MeasureOutcome {
     std::optional<Target> target;
 };
 
-// Like du: each folder that could not be read is named on standard error
-// (the first few), the rest counted.
+// Like du: each folder that could not be read, and each file whose status
+// could not be, is named on standard error (the first few), the rest counted.
 void tellUnreadable(const MeasureReport& report, std::ostream& err)
 {
-    size_t told = 0;
-    for (const MeasureReport::Unreadable& folder : report.unreadable) {
-        if (told == kUnreadableShown)
-            break;
-        err << "brimvale: cannot read '" << printable(folder.path) << "': " << folder.reason << '\n';
-        ++told;
-    }
-    if (report.unreadableFolders > told)
-        err << "brimvale: " << report.unreadableFolders - told << " more folders could not be read\n";
+    const auto tell = [&err](const std::vector<MeasureReport::Unreadable>& kept, uint64_t count, const char* verb,
+                             const char* more) {
+        size_t told = 0;
+        for (const MeasureReport::Unreadable& item : kept) {
+            if (told == kUnreadableShown)
+                break;
+            err << "brimvale: cannot " << verb << " '" << printable(item.path) << "': " << item.reason << '\n';
+            ++told;
+        }
+        if (count > told)
+            err << "brimvale: " << count - told << more << '\n';
+    };
+    tell(report.unreadable, report.unreadableFolders, "read", " more folders could not be read");
+    tell(report.unexamined, report.unexaminedFiles, "examine", " more files could not be examined");
 }
 
 // A folder's figures: disk use, size, slack and counts.
@@ -482,6 +487,7 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
         {"disk_use", keyedJson(figures.linkedOnceDiskUse)},
     };
     document["unreadable_folders"] = outcome.report.unreadableFolders;
+    document["unexamined_files"] = outcome.report.unexaminedFiles;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
     if (request.depth && !outcome.tree.nodes.empty())
         document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);
@@ -551,6 +557,7 @@ struct Total {
     uint64_t linkedOnceBytes = 0;
     std::map<uint32_t, uint64_t> linkedOnceDiskUse;
     uint64_t unreadableFolders = 0;
+    uint64_t unexaminedFiles = 0;
     double seconds = 0;
     FolderExtras target;   // targetBytes and targetTooLarge
     std::optional<Target> targetDrive;
@@ -571,6 +578,7 @@ struct Total {
         linkedOnceFiles += extras.linkedOnceFiles;
         linkedOnceBytes += extras.linkedOnceBytes;
         unreadableFolders += outcome.report.unreadableFolders;
+        unexaminedFiles += outcome.report.unexaminedFiles;
         seconds += outcome.seconds;
         target.targetBytes += extras.targetBytes;
         target.targetTooLarge += extras.targetTooLarge;
@@ -591,6 +599,7 @@ Json totalJson(const Total& total)
                    {"total_bytes", total.linkedOnceBytes},
                    {"disk_use", keyedJson(total.linkedOnceDiskUse)}}},
                  {"unreadable_folders", total.unreadableFolders},
+                 {"unexamined_files", total.unexaminedFiles},
                  {"seconds", std::round(total.seconds * 1000) / 1000}};
     if (total.targetDrive)
         json["target"] = targetJson(*total.targetDrive, total.target);
@@ -757,5 +766,5 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     // something could not be.
     for (const MeasureOutcome& outcome : outcomes)
         tellUnreadable(outcome.report, err);
-    return someFailed || total.unreadableFolders > 0 ? kExitCannotMeasure : kExitOk;
+    return someFailed || total.unreadableFolders > 0 || total.unexaminedFiles > 0 ? kExitCannotMeasure : kExitOk;
 }

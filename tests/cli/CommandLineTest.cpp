@@ -607,6 +607,26 @@ TEST_F(TempTree, UnreadableFoldersAreNamedAndTheStatusSaysSo)
     EXPECT_EQ(told[0], "brimvale: cannot read '" + root + "/locked00': Permission denied");
     EXPECT_EQ(told[19], "brimvale: cannot read '" + root + "/locked19': Permission denied");
     EXPECT_EQ(told[20], "brimvale: 5 more folders could not be read");
+
+    // A folder that can be listed but not searched: its files are counted,
+    // each named, none measured.
+    for (int i = 0; i < 25; ++i)
+        ::chmod((root + "/locked" + (i < 10 ? "0" : "") + std::to_string(i)).c_str(), 0755);
+    folder("listed/sub");
+    file("listed/a", 100);
+    file("listed/b", 100);
+    ::chmod((root + "/listed").c_str(), 0444);
+    const Outcome listed = run({"measure", root + "/listed", "--json", "--cluster-size", "4K"}, -1, true);
+    ::chmod((root + "/listed").c_str(), 0755);
+    EXPECT_EQ(listed.status, 1) << listed.err;
+    EXPECT_EQ(jsonNumber(listed.out, "files"), 2u);
+    EXPECT_EQ(jsonNumber(listed.out, "total_bytes"), 0u);
+    EXPECT_EQ(jsonNumber(listed.out, "unexamined_files"), 2u) << listed.out;
+    EXPECT_EQ(jsonNumber(listed.out, "unreadable_folders"), 1u) << listed.out;
+    EXPECT_EQ(listed.err,
+              "brimvale: cannot read '" + root + "/listed/sub': Permission denied\n" + "brimvale: cannot examine '" +
+                  root + "/listed/a': Permission denied\n" + "brimvale: cannot examine '" + root +
+                  "/listed/b': Permission denied\n");
 }
 
 // The output is part of the result: a write that fails is an error, a reader

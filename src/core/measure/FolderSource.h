@@ -24,6 +24,10 @@ struct FolderEntry {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
+    // Why its status could not be read (a folder that can be listed but not
+    // searched): it counts as a file of 0 bytes and is named as not
+    // measured. 0 when it was read.
+    int statusError = 0;
 };
 
 // A name as the listing gives it, before its status is read: whether the
@@ -83,9 +87,10 @@ public:
     virtual std::unique_ptr<FolderReader> reader() = 0;
     // The entry `listed` of the open folder `folder`: a name listed as a
     // folder is one without asking (unless `folderDevices`: its device is
-    // wanted), anything else has its status read. An entry whose size cannot
-    // be read (a folder that can be listed but not searched) is a file of 0
-    // bytes. False when it has gone since it was listed. Several threads may
+    // wanted), anything else has its status read. An entry whose status
+    // cannot be read (a folder that can be listed but not searched) is a
+    // file of 0 bytes with statusError set. False when it has gone since it
+    // was listed. Several threads may
     // read entries of one folder at once.
     virtual bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry) = 0;
 };

@@ -37,22 +37,29 @@ constexpr size_t kDescriptorsForOthers = 2;
 // The most workers a default pool grows to while they wait on the disk.
 constexpr size_t kMostWorkers = 16;
 
-void fillReport(MeasureReport* report, std::vector<UnreadableList>& lists, const std::string& failure)
+// The workers' lists as one, sorted by path whatever the thread count.
+void gather(uint64_t& count, std::vector<MeasureReport::Unreadable>& all, std::vector<UnreadableList>& lists)
+{
+    count = 0;
+    all.clear();
+    for (UnreadableList& list : lists) {
+        count += list.count;
+        for (auto& item : list.kept)
+            all.push_back(std::move(item));
+    }
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    if (all.size() > MeasureReport::kMaxUnreadableKept)
+        all.resize(MeasureReport::kMaxUnreadableKept);
+}
+
+void fillReport(MeasureReport* report, std::vector<UnreadableList>& unreadable, std::vector<UnreadableList>& unexamined,
+                const std::string& failure)
 {
     if (report == nullptr)
         return;
     report->failure = failure;
-    report->unreadableFolders = 0;
-    report->unreadable.clear();
-    for (UnreadableList& list : lists) {
-        report->unreadableFolders += list.count;
-        for (auto& item : list.kept)
-            report->unreadable.push_back(std::move(item));
-    }
-    std::sort(report->unreadable.begin(), report->unreadable.end(),
-              [](const auto& a, const auto& b) { return a.path < b.path; });
-    if (report->unreadable.size() > MeasureReport::kMaxUnreadableKept)
-        report->unreadable.resize(MeasureReport::kMaxUnreadableKept);
+    gather(report->unreadableFolders, report->unreadable, unreadable);
+    gather(report->unexaminedFiles, report->unexamined, unexamined);
 }
 
 // What the workers counted, added up once the walk has ended: the report
@@ -62,7 +69,7 @@ template <typename Counter>
 std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>>& walkers, const Counter& empty,
                              const std::string& root, const MeasureOptions& options, WorkPool& pool)
 {
-    std::vector<UnreadableList> unreadable;
+    std::vector<UnreadableList> unreadable, unexamined;
     Counter total = empty;
     std::vector<LinkedFile> linked;
     std::vector<RecordLot> lots;
@@ -72,10 +79,11 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
         total.add(sinks.counter);
         linked.insert(linked.end(), sinks.linked.begin(), sinks.linked.end());
         unreadable.push_back(std::move(sinks.unreadable));
+        unexamined.push_back(std::move(sinks.unexamined));
         lots.push_back(std::move(sinks.records));   // the lot keeps the worker's place
         std::move(sinks.largest.begin(), sinks.largest.end(), std::back_inserter(largest));
     }
-    fillReport(options.report, unreadable, pool.failure());
+    fillReport(options.report, unreadable, unexamined, pool.failure());
     if (options.report != nullptr)
         options.report->workers = pool.size();
     if (pool.stop)
@@ -98,11 +106,11 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
 template <typename Counter>
 std::optional<Counter> measure(const std::string& root, Counter empty, const MeasureOptions& options)
 {
-    std::vector<UnreadableList> unreadable;
+    std::vector<UnreadableList> none;
     const size_t free = freeDescriptors();
     const size_t capacity = free > kDescriptorsForOthers ? free - kDescriptorsForOthers : 0;
     if (capacity < kEssentialDescriptors) {
-        fillReport(options.report, unreadable,
+        fillReport(options.report, none, none,
                    "too few file descriptors (" + std::to_string(free) + " free of " +
                        std::to_string(openFolderLimit()) + "; raise ulimit -n)");
         return std::nullopt;
@@ -112,7 +120,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     if (rootFolder.folder == FolderHandle::None) {
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
-        fillReport(options.report, unreadable, {});
+        fillReport(options.report, none, none, {});
         empty.countLinksOnce({});
         return empty;
     }

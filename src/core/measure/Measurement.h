@@ -87,6 +87,11 @@ struct MeasureReport {
     static constexpr size_t kMaxUnreadableKept = 1000;
     uint64_t unreadableFolders = 0;
     std::vector<Unreadable> unreadable;
+    // Files that were listed but whose status could not be read (their
+    // folder can be read but not searched): counted as files of 0 bytes.
+    // Sorted, kept and counted like the folders.
+    uint64_t unexaminedFiles = 0;
+    std::vector<Unreadable> unexamined;
     // Set when the walk gave no figure for a reason of its own (not a stop):
     // too few file descriptors to walk at all.
     std::string failure;

@@ -58,6 +58,8 @@ void SubtreeWalker<Counter>::list(Frame& frame)
         } else {
             ++files;
             bytes += listed.size;
+            if (listed.statusError != 0)
+                sinks.unexamined.add(std::string(folderPath) + listed.name, listed.statusError);
             sinks.file(listed, folderPath);
         }
     };

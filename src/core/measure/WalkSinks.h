@@ -18,8 +18,9 @@
 #include <utility>
 #include <vector>
 
-// A worker's list of folders it could not list, and how many there were;
-// each named without a '/' at its end, as the user would write it.
+// A worker's list of folders it could not list (or of files it could not
+// examine), and how many there were; each named without a '/' at its end,
+// as the user would write it.
 struct UnreadableList {
     uint64_t count = 0;
     std::vector<MeasureReport::Unreadable> kept;
@@ -46,6 +47,7 @@ public:
     Counter counter;
     std::vector<LinkedFile> linked;   // files with more than one hard link, as met
     UnreadableList unreadable;
+    UnreadableList unexamined;   // files
     // With a tree wanted: each listed folder's record (in chunks that
     // never move), and this worker's largest files (a heap, the
     // smallest of them in front).

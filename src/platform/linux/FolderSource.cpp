@@ -183,6 +183,7 @@ public:
         entry.device = 0;
         entry.inode = 0;
         entry.links = 1;
+        entry.statusError = 0;
         const bool listedAsFolder = listed.kind == ListedName::Folder;
         if (listedAsFolder && (!folderDevices || listed.isDots)) {
             entry.isFolder = true;
@@ -197,6 +198,7 @@ public:
                 return false;   // gone since the folder was read
             // Listed but not searchable: the name counts, its size cannot.
             entry.isFolder = listedAsFolder;
+            entry.statusError = errno;
             return true;
         }
         entry.isFolder = S_ISDIR(st.stx_mode);
