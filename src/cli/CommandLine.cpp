@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "cli/Arguments.h"
 #include "cli/Commands.h"
+#include "core/measure/FolderSource.h"
 
 #include <cerrno>
 #include <cstring>
@@ -121,8 +122,8 @@ std::optional<std::string> folderToOpen(const std::vector<std::string>& args)
 {
     if (args.size() != 1 || args[0].empty() || args[0].starts_with("-") || args[0] == "drives" || args[0] == "measure")
         return std::nullopt;
-    std::error_code error;
-    if (!std::filesystem::is_directory(args[0], error))
+    // A folder the walk can open, however long its path.
+    if (!folderProblem(args[0]).empty())
         return std::nullopt;
     return args[0];
 }

@@ -192,11 +192,35 @@ MeasureRequest parseRequest(Arguments& args)
     return request;
 }
 
+// A PATH as the system takes it: absolute against `current` when relative,
+// "." and repeated '/' dropped (a trailing '/' kept), and ".." left to the
+// system, so that after a link it goes where du and ls go (the parent of
+// the link's target). None without a current folder.
+std::optional<std::string> absolutePath(const std::string& given, const std::string& current)
+{
+    if (!given.starts_with('/') && !current.starts_with('/'))
+        return std::nullopt;
+    const std::string joined = given.starts_with('/') ? given : current + "/" + given;
+    std::string path;
+    for (size_t start = 0; start < joined.size();) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        const std::string_view part = std::string_view(joined).substr(start, end - start);
+        if (!part.empty() && part != ".")
+            (path += '/') += part;
+        start = end + 1;
+    }
+    if (path.empty() || (given.size() > 1 && given.ends_with('/')))
+        path += '/';
+    return path;
+}
+
 // The filesystem to predict for: --target-fs, or the drive holding --target
 // (its type, probed from the device when the mount says only "fuseblk", its
 // cluster size and free space). A problem is said on `err`.
 std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& drives, const std::string& current,
-                                    const std::string& home, std::ostream& err)
+                                    std::ostream& err)
 {
     Target target;
     if (request.targetKind)
@@ -204,7 +228,7 @@ std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& 
     if (!request.targetPath)
         return target;
     const std::string given = printable(*request.targetPath);
-    const std::optional<std::string> full = makeFullPath(*request.targetPath, current, home);
+    const std::optional<std::string> full = absolutePath(*request.targetPath, current);
     std::error_code missing;
     if (!full || !std::filesystem::exists(*full, missing)) {
         err << "brimvale: cannot use --target '" << given << "': no such file or folder\n";
@@ -626,17 +650,17 @@ void printTotal(const Total& total, const NumberOptions& numbers, std::ostream& 
         printTarget(*total.targetDrive, total.target, numbers, out);
 }
 
-// One PATH measured (made absolute against `current` and `home`), or none
-// when it cannot be (said on `err`).
+// One PATH measured (made absolute against `current`), or none when it
+// cannot be (said on `err`).
 std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const std::string& givenPath,
-                                          const std::string& current, const std::string& home,
-                                          const std::optional<Target>& target, const NumberOptions& numbers,
-                                          const std::atomic<bool>& interrupted, std::ostream& err)
+                                          const std::string& current, const std::optional<Target>& target,
+                                          const NumberOptions& numbers, const std::atomic<bool>& interrupted,
+                                          std::ostream& err)
 {
     const std::string given = printable(givenPath);
-    const std::optional<std::string> fullPath = makeFullPath(givenPath, current, home);
+    const std::optional<std::string> fullPath = absolutePath(givenPath, current);
     if (!fullPath) {
-        err << "brimvale: cannot measure '" << given << "': could not understand the folder name\n";
+        err << "brimvale: cannot measure '" << given << "': the current folder cannot be found\n";
         return std::nullopt;
     }
     MeasureOutcome outcome;
@@ -705,13 +729,11 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     const MeasureRequest request = parseRequest(args);
     const NumberOptions numbers = loadSettings(profile).numbers;
 
-    const char* homeVariable = std::getenv("HOME");
-    const std::string home = homeVariable != nullptr ? homeVariable : "";
     std::error_code noFolder;
     const std::string current = std::filesystem::current_path(noFolder).string();
     std::optional<Target> target;
     if (request.targetPath || request.targetKind) {
-        target = resolveTarget(request, *source, current, home, err);
+        target = resolveTarget(request, *source, current, err);
         if (!target)
             return kExitCannotMeasure;
     }
@@ -722,8 +744,7 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     std::vector<MeasureOutcome> outcomes;
     bool someFailed = false;
     for (const std::string& given : request.paths) {
-        std::optional<MeasureOutcome> outcome =
-            measurePath(request, given, current, home, target, numbers, interrupted, err);
+        std::optional<MeasureOutcome> outcome = measurePath(request, given, current, target, numbers, interrupted, err);
         if (interrupted)
             return kExitInterrupted;
         if (outcome)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -656,7 +657,32 @@ TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
     const Outcome odd = run({"measure", "--json", "--cluster-size", "4K", "--", "-odd name"});
     EXPECT_EQ(odd.status, 0) << odd.err;
     EXPECT_EQ(jsonNumber(odd.out, "total_bytes"), 7u) << odd.out;
+
+    // ".." after a link is the parent of the link's target, as the system
+    // (and du) has it, not the path's text with a name taken off.
+    folder("x/real/inner");
+    file("x/real/f", 3000);
+    ASSERT_EQ(::symlink("real/inner", (root + "/x/lnk").c_str()), 0);
+    const Outcome dots = run({"measure", "x/lnk/..", "--json", "--cluster-size", "4K"});
+    EXPECT_EQ(dots.status, 0) << dots.err;
+    EXPECT_EQ(jsonNumber(dots.out, "total_bytes"), 3000u) << dots.out;
+
+    // A path longer than the system takes in one call: 24 folders of 200
+    // bytes, made one below the other.
+    std::string deep = root;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name(200, static_cast<char>('a' + i));
+        ASSERT_EQ(::mkdir(name.c_str(), 0755), 0);
+        ASSERT_EQ(::chdir(name.c_str()), 0);
+        deep += "/" + name;
+    }
+    std::ofstream("last") << std::string(1234, 'z');
     ASSERT_EQ(::chdir("/"), 0);
+    ASSERT_GT(deep.size(), size_t{PATH_MAX});
+    const Outcome longPath = run({"measure", deep, "--json", "--no-progress"});
+    EXPECT_EQ(longPath.status, 0) << longPath.err.substr(0, 300);
+    EXPECT_EQ(jsonNumber(longPath.out, "total_bytes"), 1234u);
+    EXPECT_EQ(folderToOpen({deep}), deep);   // the window opens with it too
 }
 
 // Ctrl+C ends a walk at once, even one listing a single huge folder on one thread.

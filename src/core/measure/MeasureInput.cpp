@@ -53,8 +53,6 @@ std::optional<std::string> makeFullPath(const std::string& text, const std::stri
         result = "/";
     else if (text.size() > 1 && text.back() == '/')
         result += '/';
-    if (result.size() > kMaxFolderText)
-        return std::nullopt;
     return result;
 }
 

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-// The longest folder text the box takes and a path may be.
+// The longest folder text the box takes; a path made from it, or named on
+// the command line, may be longer (the walk opens it a piece at a time).
 inline constexpr size_t kMaxFolderText = 4095;
 
 // Blanks, tabs, line feeds, vertical tabs, form feeds and carriage returns
@@ -17,8 +18,8 @@ std::string trimFolderText(const std::string& text);
 
 // The absolute path of `text`: against `currentFolder` when relative, "~" at
 // the start standing for `home`; "." and ".." and repeated '/' resolved
-// lexically, links left alone; a trailing '/' kept. False when it cannot be
-// made (no current folder or home to resolve against, or too long): none.
+// lexically, links left alone; a trailing '/' kept. None when it cannot be
+// made (no current folder or home to resolve against).
 std::optional<std::string> makeFullPath(const std::string& text, const std::string& currentFolder,
                                         const std::string& home);
 

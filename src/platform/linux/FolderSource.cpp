@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderSource.h"
+#include "platform/linux/LongPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,10 +46,12 @@ OpenedFolder opened(int fd)
     return {handle(fd), fd < 0 ? errno : 0};
 }
 
+}   // namespace
+
 // `path` opened from the current folder a piece at a time, each piece as
 // long as openat() takes (below PATH_MAX) and split where a name ends, each
 // opened from the folder the piece before reached.
-int openRootDescriptor(const std::string& whole)
+int openFolderAnyLength(const std::string& whole)
 {
     if (whole.empty()) {
         errno = ENOENT;
@@ -82,6 +85,25 @@ int openRootDescriptor(const std::string& whole)
     }
     return current;
 }
+
+ReachablePath::ReachablePath(const std::string& path)
+{
+    if (path.size() < PATH_MAX) {
+        usable = path;
+        return;
+    }
+    folder = openFolderAnyLength(path);
+    if (folder >= 0)
+        usable = "/proc/self/fd/" + std::to_string(folder);
+}
+
+ReachablePath::~ReachablePath()
+{
+    if (folder >= 0)
+        ::close(folder);
+}
+
+namespace {
 
 // Raw directory entries as the kernel hands them out, many per call.
 class SystemReader final : public FolderReader {
@@ -143,7 +165,7 @@ private:
 
 class SystemFolders final : public FolderSource {
 public:
-    OpenedFolder openRoot(const std::string& path) override { return opened(openRootDescriptor(path)); }
+    OpenedFolder openRoot(const std::string& path) override { return opened(openFolderAnyLength(path)); }
 
     OpenedFolder openSubfolder(FolderHandle parent, const char* name) override
     {
@@ -242,7 +264,7 @@ std::string errorText(FolderError error)
 
 std::string folderProblem(const std::string& path)
 {
-    const int folder = openRootDescriptor(path);
+    const int folder = openFolderAnyLength(path);
     if (folder >= 0) {
         ::close(folder);
         return {};

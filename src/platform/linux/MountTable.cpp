@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/MountTable.h"
+#include "platform/linux/LongPath.h"
 
 #include <algorithm>
 #include <fstream>
@@ -351,7 +352,8 @@ std::optional<uint64_t> filesystemHolding(const std::string& path)
 {
     std::vector<MountEntry> mounts;
     readMountTable("/proc/self/mountinfo", mounts);
-    const MountEntry* mount = mountHolding(mounts, path);
+    const ReachablePath reachable(path);
+    const MountEntry* mount = reachable.path().empty() ? nullptr : mountHolding(mounts, reachable.path());
     if (mount == nullptr)
         return std::nullopt;
     return uint64_t{makedev(mount->major, mount->minor)};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/volume/VolumeQuery.h"
+#include "platform/linux/LongPath.h"
 #include "platform/linux/MountTable.h"
 
 #include <cstring>
@@ -67,10 +68,14 @@ std::optional<uint32_t> clusterSizeBeyondStatvfs(const std::string& mountPoint, 
 }
 }   // namespace
 
-std::optional<VolumeFigures> queryVolume(const std::string& mountPoint)
+std::optional<VolumeFigures> queryVolume(const std::string& path)
 {
+    if (path.empty() || path[0] != '/')
+        return std::nullopt;
+    const ReachablePath reachable(path);
+    const std::string& mountPoint = reachable.path();
     struct statvfs fs { };
-    if (mountPoint.empty() || mountPoint[0] != '/' || statvfs(mountPoint.c_str(), &fs) != 0)
+    if (mountPoint.empty() || statvfs(mountPoint.c_str(), &fs) != 0)
         return std::nullopt;
     const uint64_t unit = fs.f_frsize;
     VolumeFigures figures{};

@@ -64,8 +64,8 @@ TEST(MeasureInput, MakeFullPath)
     }
     EXPECT_FALSE(makeFullPath("Data", "", "/home/ann"));
     EXPECT_FALSE(makeFullPath("~", "/tmp", ""));
-    EXPECT_FALSE(makeFullPath("/" + std::string(kMaxFolderText, 'x'), "/", "/"));
-    EXPECT_TRUE(makeFullPath("/" + std::string(kMaxFolderText - 1, 'x'), "/", "/"));
+    const std::string deep = "/" + std::string(200, 'x') + "/" + std::string(kMaxFolderText, 'y');
+    EXPECT_EQ(makeFullPath(deep.substr(1), "/", "/"), deep);   // longer than the box: the walk opens it in pieces
 }
 
 TEST(MeasureInput, MeasureTimeText)
