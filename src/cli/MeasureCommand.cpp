@@ -10,6 +10,7 @@
 #include "core/format/Utf8.h"
 #include "core/measure/FolderSource.h"
 #include "core/measure/MeasureInput.h"
+#include "core/volume/MountTable.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
 #include "core/measure/TargetModel.h"
@@ -721,6 +722,45 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
     return outcome;
 }
 
+// Which measurements the total leaves out because another one already
+// counted their files, as du counts each file once across its arguments:
+// the same folder given again (the first counts), or a folder inside
+// another PATH's (unless --no-subfolders, or -x with the folder on another
+// filesystem). Each PATH's own figures stay whole.
+std::vector<bool> coveredByAnother(const MeasureRequest& request, const std::vector<MeasureOutcome>& outcomes)
+{
+    struct Root {
+        std::string path;   // links resolved, with a '/' at the end
+        std::optional<uint64_t> filesystem;
+    };
+    std::vector<std::optional<Root>> roots;
+    for (const MeasureOutcome& outcome : outcomes) {
+        std::error_code error;
+        std::string real = std::filesystem::canonical(outcome.path, error).string();
+        if (error) {
+            roots.emplace_back();   // not comparable: counted
+            continue;
+        }
+        if (!real.ends_with('/'))
+            real += '/';
+        roots.push_back(Root{real, request.oneFileSystem ? filesystemHolding(real) : std::nullopt});
+    }
+    std::vector<bool> covered(outcomes.size(), false);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        for (size_t j = 0; j < roots.size() && roots[i] && !covered[i]; ++j) {
+            if (i == j || !roots[j] || covered[j])
+                continue;
+            const Root& inner = *roots[i];
+            const Root& outer = *roots[j];
+            if (inner.path == outer.path)
+                covered[i] = j < i;
+            else if (request.includeSubfolders && inner.path.starts_with(outer.path))
+                covered[i] = !request.oneFileSystem || inner.filesystem == outer.filesystem;
+        }
+    }
+    return covered;
+}
+
 }   // namespace
 
 int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
@@ -757,8 +797,13 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     // total, a document that holds each.
     const bool single = request.paths.size() == 1 && !request.total;
     Total total;
-    for (const MeasureOutcome& outcome : outcomes)
-        total.add(outcome);
+    const std::vector<bool> covered = coveredByAnother(request, outcomes);
+    bool somethingUnread = false;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        if (!covered[i])
+            total.add(outcomes[i]);
+        somethingUnread |= outcomes[i].report.unreadableFolders > 0 || outcomes[i].report.unexaminedFiles > 0;
+    }
     if (request.json) {
         if (single && !outcomes.empty()) {
             out << jsonDocument(measurementJson(request, outcomes.front()));
@@ -787,5 +832,5 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     // something could not be.
     for (const MeasureOutcome& outcome : outcomes)
         tellUnreadable(outcome.report, err);
-    return someFailed || total.unreadableFolders > 0 || total.unexaminedFiles > 0 ? kExitCannotMeasure : kExitOk;
+    return someFailed || somethingUnread ? kExitCannotMeasure : kExitOk;
 }
