@@ -118,8 +118,9 @@ struct MeasureOptions {
     // Optional: a filesystem to predict for, in FolderExtras::targetBytes.
     std::optional<TargetFs> target;
     // Names left out, as shell patterns (`*.o`, `cache`): a file or folder
-    // whose name matches one is neither counted nor entered. The root is
-    // measured whatever its name.
+    // whose name matches one is neither counted nor entered; a pattern with
+    // a '/' (`share/doc`) is matched against the path and each tail of it,
+    // as du does. The root is measured whatever its name.
     std::vector<std::string> excludedNames;
     // Stay on the root's filesystem: a folder on another one (a mount point
     // below the root) is neither counted nor entered, as du -x leaves it out.

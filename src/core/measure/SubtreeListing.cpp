@@ -24,12 +24,29 @@ bool SubtreeWalker<Counter>::nextName(ListedName& listed)
     return true;
 }
 
+// As du matches --exclude: a pattern without '/' against the name; one
+// with '/' against the path and each tail of it that starts after a '/'
+// ("share/doc" leaves out /usr/share/doc).
 template <typename Counter>
-bool SubtreeWalker<Counter>::isExcluded(const char* name) const
+bool SubtreeWalker<Counter>::isExcluded(const char* name, std::string_view folderPath) const
 {
-    const std::vector<std::string>& patterns = context.options.excludedNames;
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [name](const std::string& pattern) { return nameMatchesPattern(pattern, name); });
+    std::string full;
+    for (const std::string& pattern : context.options.excludedNames) {
+        if (pattern.find('/') == std::string::npos) {
+            if (nameMatchesPattern(pattern, name))
+                return true;
+            continue;
+        }
+        if (full.empty())
+            (full = folderPath) += name;
+        if (nameMatchesPattern(pattern, full.c_str()))
+            return true;
+        for (size_t slash = full.find('/'); slash != std::string::npos; slash = full.find('/', slash + 1))
+            if (slash + 1 < full.size() && full[slash + 1] != '/' &&
+                nameMatchesPattern(pattern, full.c_str() + slash + 1))
+                return true;
+    }
+    return false;
 }
 
 template <typename Counter>
@@ -79,7 +96,7 @@ void SubtreeWalker<Counter>::list(Frame& frame)
             if (pool.stop.load(std::memory_order_relaxed))
                 return;
         }
-        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name))
+        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath))
             continue;
         if (source.readEntry(frame.folder, listed, options.oneFileSystem, entry))
             count(entry);
@@ -113,6 +130,7 @@ template <typename Count>
 bool SubtreeWalker<Counter>::listShared(Frame& frame, uint64_t& entries, const Count& count)
 {
     const MeasureOptions& options = context.options;
+    const std::string_view folderPath(path.data(), frame.pathLength);
     FolderSource& source = context.source;
     WorkPool& pool = context.pool;
     std::vector<std::unique_ptr<StatBatch>> handedOut;
@@ -147,7 +165,7 @@ bool SubtreeWalker<Counter>::listShared(Frame& frame, uint64_t& entries, const C
             if (pool.stop.load(std::memory_order_relaxed))
                 return false;
         }
-        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name))
+        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath))
             continue;
         if (listed.kind != ListedName::Other) {
             // Folders (and names of no known kind) keep their place here.

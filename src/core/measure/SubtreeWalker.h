@@ -92,7 +92,7 @@ private:
     template <typename Count>
     bool listShared(Frame& frame, uint64_t& entries, const Count& count);
     bool nextName(ListedName& listed);
-    bool isExcluded(const char* name) const;
+    bool isExcluded(const char* name, std::string_view folderPath) const;
     std::string folderName(const Frame& frame) const;
     std::string pathOf(size_t index) const;
 
