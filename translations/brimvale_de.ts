@@ -539,6 +539,10 @@
         <translation>passt, %1 bleiben frei</translation>
     </message>
     <message>
+        <source>may fit: %1 to spare, within the estimate&apos;s margin of %2</source>
+        <translation>passt vielleicht: %1 bleiben frei, innerhalb der Schätzgenauigkeit von %2</translation>
+    </message>
+    <message>
         <source>does not fit: %1 short</source>
         <translation>passt nicht: %1 fehlen</translation>
     </message>

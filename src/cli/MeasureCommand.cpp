@@ -243,10 +243,7 @@ std::optional<Target> resolveTarget(const MeasureRequest& request, DriveSource& 
     }
     target.mountPoint = holder->rootPath;
     if (!request.targetKind) {
-        std::optional<TargetKind> kind = targetKindOfType(holder->fsType);
-        if (!kind && holder->fsType == "fuseblk")
-            if (const std::optional<std::string> probed = probeFilesystemType(holder->device))
-                kind = targetKindOfType(*probed);
+        const std::optional<TargetKind> kind = targetKindOfDrive(holder->fsType, holder->device);
         if (!kind) {
             err << "brimvale: cannot use --target '" << given << "': no model for its filesystem ("
                 << printable(holder->fsType) << "); name one with --target-fs\n";
@@ -431,7 +428,8 @@ Json targetJson(const Target& target, const FolderExtras& extras)
     Json json = {{"model", targetName(target.fs.kind)},
                  {"cluster_size", target.fs.clusterSize},
                  {"bytes", extras.targetBytes},
-                 {"files_too_large", extras.targetTooLarge}};
+                 {"files_too_large", extras.targetTooLarge},
+                 {"margin_bytes", fitOf(target, extras).margin()}};
     if (!target.mountPoint.empty()) {
         json["drive"] = utf8Text(target.mountPoint);
         json["free_bytes"] = target.freeBytes;
@@ -451,6 +449,10 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
         << formatter.formatSizeAndBytes(extras.targetBytes, numbers.kilo1024()) << '\n';
     if (!target.mountPoint.empty())
         out << "On " << printable(target.mountPoint) << ":\t" << fitText(fitOf(target, extras), numbers) << '\n';
+    else if (extras.targetTooLarge > 0)
+        out << "Cannot go there:\t" << formatter.formatCount64(extras.targetTooLarge)
+            << (extras.targetTooLarge == 1 ? " file is" : " files are") << " larger than " << targetName(target.fs.kind)
+            << " holds\n";
 }
 
 // An outcome's figures whatever the walk gave: disk use by cluster size,

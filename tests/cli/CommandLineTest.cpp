@@ -754,10 +754,20 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_FALSE(children[0].at("children")[0].contains("children"));   // depth 2 ends there
     EXPECT_EQ(children[1].at("name"), "line\nbreak \\xff");
 
-    // A target that is not there.
+    // A target that is not there, or on no drive.
     const Outcome nowhere = run({"measure", root, "--target", root + "/none", "--no-progress"});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.err, "brimvale: cannot use --target '" + root + "/none': no such file or folder\n");
+    const Outcome proc = run({"measure", root, "--target", "/proc", "--no-progress"});
+    EXPECT_EQ(proc.status, 1);
+    EXPECT_EQ(proc.err, "brimvale: cannot use --target '/proc': it is on no drive (a system or virtual filesystem)\n");
+    // A file FAT32 cannot hold is said in the text, not only in JSON.
+    folder("huge");
+    std::ofstream(root + "/huge/5 GiB").close();
+    ASSERT_EQ(::truncate((root + "/huge/5 GiB").c_str(), 5ll << 30), 0);
+    const Outcome huge = run({"measure", root + "/huge", "--target-fs", "fat32:32K", "--no-progress"});
+    EXPECT_NE(huge.out.find("\nCannot go there:\t1 file is larger than fat32 holds\n"), std::string::npos) << huge.out;
+    std::filesystem::remove_all(root + "/huge");
     // Own disk use: big/inner 12 KB, then big and the odd folder at 8 KB (tree order).
     const Outcome top = run({"measure", root, "--cluster-size", "4K", "--top", "2", "--no-progress"});
     ASSERT_EQ(top.status, 0) << top.err;

@@ -20,6 +20,8 @@ struct FakeDrive {
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
     bool stalls = false;   // the query waits until the drive stops stalling
+    std::string fsType = "ext4";
+    std::string device;   // "/dev/fakeN" when empty
 };
 
 class FakeDriveSource : public DriveSource {
@@ -38,7 +40,8 @@ public:
         ++listings;
         std::vector<Drive> out;
         for (const FakeDrive& d : drives)
-            out.push_back({d.rootPath, d.kind, "/dev/fake" + std::to_string(out.size()), "ext4"});
+            out.push_back(
+                {d.rootPath, d.kind, d.device.empty() ? "/dev/fake" + std::to_string(out.size()) : d.device, d.fsType});
         return out;
     }
     std::optional<VolumeFigures> queryVolume(const std::string& mountPoint) override

@@ -2,6 +2,7 @@
 #include "core/measure/TargetModel.h"
 
 #include "core/format/Translate.h"
+#include "core/volume/VolumeQuery.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,16 @@ std::optional<TargetKind> targetKindOfType(std::string_view fsType)
     if (fsType == "ext4")
         return TargetKind::Ext4;
     return std::nullopt;
+}
+
+std::optional<TargetKind> targetKindOfDrive(const std::string& fsType, const std::string& device)
+{
+    if (std::optional<TargetKind> kind = targetKindOfType(fsType))
+        return kind;
+    if (fsType != "fuseblk")
+        return std::nullopt;
+    const std::optional<std::string> probed = probeFilesystemType(device);
+    return probed ? targetKindOfType(*probed) : std::nullopt;
 }
 
 bool allowsClusterSize(TargetKind kind, uint32_t clusterSize)
@@ -197,10 +208,13 @@ uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uin
     }
     case TargetKind::Ext4: {
         // "." and ".." take 24 bytes; metadata checksums a 12-byte tail per block.
+        // A copy adds the names in the source's order, random to the new
+        // folder's hash: its index leaves end up about two thirds full
+        // (measured after cp -r of 400 to 5,000 names: 66 to 69%).
         const uint64_t room = cluster - 12;
         if (24 + entries.ext4Bytes <= room)
             return cluster;
-        return (1 + leavesFor(entries.ext4Bytes, room, 85)) * cluster;
+        return (1 + leavesFor(entries.ext4Bytes, room, 66)) * cluster;
     }
     }
     return 0;
@@ -221,6 +235,10 @@ std::string fitText(const TargetFit& fit, const NumberOptions& numbers)
         return fillIn(fit.tooLarge == 1 ? translate("TargetModel", "does not fit: %1 file is larger than %2 holds")
                                         : translate("TargetModel", "does not fit: %1 files are larger than %2 holds"),
                       {formatter.formatCount64(fit.tooLarge), targetName(fit.fs.kind)});
+    if (fit.bytes <= fit.freeBytes && fit.freeBytes - fit.bytes < fit.margin())
+        return fillIn(translate("TargetModel", "may fit: %1 to spare, within the estimate's margin of %2"),
+                      {formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true),
+                       formatter.formatSize(fit.margin(), base1024, true)});
     if (fit.bytes <= fit.freeBytes)
         return fillIn(translate("TargetModel", "fits, %1 to spare"),
                       {formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true)});

@@ -77,6 +77,10 @@ uint64_t utf16Length(std::string_view name);
 // What one folder named `nameUnits` UTF-16 units long, with these entries,
 // takes there (its own directory).
 uint64_t predictFolder(const TargetFs& target, const FolderEntries& entries, uint64_t nameUnits);
+// The model for a drive of mount type `fsType` on `device`: by its type, or
+// for "fuseblk" (a FUSE driver's block device: exFAT, NTFS) by what its
+// boot sector names, which reads the device: never on a UI thread.
+std::optional<TargetKind> targetKindOfDrive(const std::string& fsType, const std::string& device);
 // The largest file the filesystem holds.
 uint64_t largestFile(TargetKind kind);
 
@@ -87,9 +91,20 @@ struct TargetFit {
     uint32_t tooLarge = 0;   // files larger than the filesystem holds
     uint64_t freeBytes = 0;
     bool fits() const { return tooLarge == 0 && bytes <= freeBytes; }
+    // How far the real figure may lie above the prediction: FAT32 and exFAT
+    // are exact; ext4's large folders and NTFS's records and indexes are
+    // estimated (the most seen under, copies onto fresh filesystems: ext4
+    // 0.8% before its folders were modelled two thirds full, NTFS 3.5% with
+    // a folder of 1,500 long names).
+    uint64_t margin() const
+    {
+        const uint64_t percent = fs.kind == TargetKind::Ntfs ? 5 : fs.kind == TargetKind::Ext4 ? 1 : 0;
+        return bytes / 100 * percent + bytes % 100 * percent / 100;
+    }
 };
 // "exfat, 128 KB clusters", "ext4, 4 KB blocks".
 std::string targetTitle(const TargetFs& fs, const SizeFormatter& formatter);
-// "fits, 1.20 GB to spare", "does not fit: 310.00 MB short", or the files
-// the filesystem cannot hold.
+// "fits, 1.20 GB to spare", "does not fit: 310.00 MB short", "may fit" when
+// what is to spare lies within the estimate's margin, or the files the
+// filesystem cannot hold.
 std::string fitText(const TargetFit& fit, const NumberOptions& numbers);

@@ -17,6 +17,9 @@ struct VolumeFigures {
     bool mountRoot;   // the path is still the root of a mount (true when the system cannot say)
     uint64_t inodesTotal = 0;   // file slots (df -i's Inodes); 0: the filesystem does not count them
     uint64_t inodesFree = 0;   // of those, free (df -i's IFree)
+    // For a caller that asked (a FUSE driver's "fuseblk" mount says nothing
+    // of what it holds): the type its boot sector names; empty otherwise.
+    std::string probedType;
 };
 
 // Whether figures that answered for `mountPoint` are those of the filesystem

@@ -121,6 +121,7 @@ void MeasureDialog::initDialog()
     for (const Drive& drive : driveSource->listDrives()) {
         driveRoots.push_back(drive.rootPath);
         driveTypes.push_back(drive.fsType);
+        driveDevices.push_back(drive.device);
         list->addItem(QFile::decodeName(drive.rootPath.c_str()));
         if (selected < 0 && drive.kind == DriveKind::Fixed)
             selected = list->count() - 1;
@@ -254,6 +255,7 @@ void MeasureDialog::onMeasure()
     const int driveCount = static_cast<int>(driveRoots.size());
     pending.allSizes = index >= driveCount + 6;
     pending.driveType = index < driveCount ? driveTypes[index] : std::string();
+    pending.driveDevice = index < driveCount ? driveDevices[index] : std::string();
     pending.fit.reset();
     if (index < driveCount)
         askReference(driveRoots[index]);
@@ -299,8 +301,15 @@ void MeasureDialog::askReference(const std::string& root)
     // queued call, and one that has not come in time counts as no disk.
     stage = Stage::AskingReference;
     busyCursor.emplace(*this);
+    // A FUSE driver's block device says nothing of its filesystem: its boot
+    // sector is read there too, for the prediction.
     referenceQuery = std::make_unique<VolumeQueries>(
-        [source = driveSource](const std::string& mountPoint) { return source->queryVolume(mountPoint); },
+        [source = driveSource, type = pending.driveType, device = pending.driveDevice](const std::string& mountPoint) {
+            std::optional<VolumeFigures> figures = source->queryVolume(mountPoint);
+            if (figures && type == "fuseblk")
+                figures->probedType = probeFilesystemType(device).value_or("");
+            return figures;
+        },
         [this] { QMetaObject::invokeMethod(this, &MeasureDialog::referenceAnswered, Qt::QueuedConnection); });
     referenceQuery->ask(root);
     referenceLate.start(kVolumeQueryLate);
@@ -338,7 +347,8 @@ void MeasureDialog::takeReference(const std::optional<VolumeFigures>& figures)
         tr("Cluster size: %1").arg(QString::fromStdString(formatter.formatSize(figures->clusterSize, true, false))));
     // A drive whose filesystem has a model: what a copy would take there too.
     std::optional<TargetFs> target;
-    if (const std::optional<TargetKind> kind = targetKindOfType(pending.driveType);
+    if (const std::optional<TargetKind> kind =
+            targetKindOfType(figures->probedType.empty() ? pending.driveType : figures->probedType);
         kind && allowsClusterSize(*kind, figures->clusterSize)) {
         target = TargetFs{*kind, figures->clusterSize};
         pending.fit = TargetFit{*target, 0, 0, figures->freeBytes};

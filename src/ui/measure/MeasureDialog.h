@@ -60,6 +60,7 @@ private:
         QString reference;   // the reference list's item, for the messages
         bool allSizes = false;
         std::string driveType;   // the reference drive's filesystem type, if a drive
+        std::string driveDevice;   // and what is mounted there
         std::optional<TargetFit> fit;   // what a copy would take there, once known
     };
 
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<DriveSource> driveSource;   // shared with the reference query
     std::vector<std::string> driveRoots;   // the drive items of the reference list
     std::vector<std::string> driveTypes;   // their filesystem types
+    std::vector<std::string> driveDevices;   // and what is mounted on each
     Stage stage = Stage::Idle;
     Pending pending;
     std::unique_ptr<VolumeQueries> referenceQuery;

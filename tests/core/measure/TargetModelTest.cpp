@@ -58,11 +58,32 @@ TEST(TargetModel, FilesAndFoldersByFilesystem)
     EXPECT_EQ(predictFolder(fat, many, 3), 7u * 4096);
     // exFAT: 200 × 5 entries = 32,000 bytes: one 128 KiB cluster.
     EXPECT_EQ(predictFolder(exfat, many, 3), 131072u);
-    // ext4: 200 × 44 bytes in leaves of 4084 bytes 85% full, and the index block.
-    EXPECT_EQ(predictFolder(ext4, many, 3), (1 + 3u) * 4096);
+    // ext4: 200 × 44 bytes in leaves of 4084 bytes two thirds full, and the index block.
+    EXPECT_EQ(predictFolder(ext4, many, 3), (1 + 4u) * 4096);
     EXPECT_GT(predictFolder(ntfs, many, 3), 1024u + 4096u);
 
     EXPECT_EQ(largestFile(TargetKind::Fat32), 0xFFFFFFFFu);
+}
+
+// What the fit says: a prediction that may lie below the real figure never
+// says a plain "fits" when what is to spare lies inside its margin.
+TEST(TargetModel, FitSaysWhenTheMarginDecides)
+{
+    NumberOptions numbers;
+    numbers.decimalPlaces = 0;
+    const TargetFs fat{TargetKind::Fat32, 4096}, ntfs{TargetKind::Ntfs, 4096};
+    const struct {
+        TargetFit fit;
+        std::string text;
+    } cases[] = {
+        {{fat, 1024000, 0, 1024000}, "fits, 0 B to spare"},   // exact: no margin
+        {{ntfs, 1024000, 0, 1024000 + 61440}, "fits, 60 KB to spare"},   // beyond its 5%
+        {{ntfs, 1024000, 0, 1024000 + 10240}, "may fit: 10 KB to spare, within the estimate's margin of 50 KB"},
+        {{ntfs, 1024000, 0, 1023999}, "does not fit: 1 B short"},
+        {{fat, 5000, 1, 1u << 30}, "does not fit: 1 file is larger than fat32 holds"},
+    };
+    for (const auto& [fit, text] : cases)
+        EXPECT_EQ(fitText(fit, numbers), text) << fit.bytes << " of " << fit.freeBytes;
 }
 
 TEST(TargetModel, NamesTypesAndClusterSizes)

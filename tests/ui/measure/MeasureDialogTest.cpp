@@ -166,6 +166,30 @@ private slots:
         QVERIFY(control(*dialog, "folderBox")->isEnabled());
     }
 
+    // An exFAT stick under a FUSE driver is mounted as "fuseblk": its boot
+    // sector names the filesystem, read off the UI thread, and the copy is
+    // predicted as on the command line.
+    void predictsForAFuseDriversDrive()
+    {
+        QTemporaryDir stick;
+        QFile bootSector(stick.filePath("device"));
+        QVERIFY(bootSector.open(QIODevice::WriteOnly));
+        QByteArray sector(512, '\0');
+        sector.replace(3, 8, "EXFAT   ");
+        bootSector.write(sector);
+        bootSector.close();
+        const auto fuseblk = FakeDriveSource::make({{"/media/stick", DriveKind::Removable, true, 131072, 50 * GB,
+                                                     64 * GB, false, "fuseblk", bootSector.fileName().toStdString()}});
+        auto dialog = open(fuseblk);
+        selectReference(*dialog, "/media/stick");
+        setText(*dialog, "folderBox", tree.path());
+        measure(*dialog);
+        QVERIFY2(control(*dialog, "totalDiskUseBox")
+                     ->toolTip()
+                     .startsWith("A copy onto /media/stick (exfat, 128 KB clusters) would take"),
+                 qPrintable(control(*dialog, "totalDiskUseBox")->toolTip()));
+    }
+
     void measuresAgainstADriveAndASize()
     {
         Messages seen;
