@@ -28,17 +28,48 @@ public:
             operands.assign(std::next(end), args.end());
     }
 
+    // A flag given once or more.
     bool flag(const std::string& name)
     {
-        const auto it = std::find(items.begin(), items.end(), name);
-        if (it == items.end())
-            return false;
-        items.erase(it);
-        return true;
+        const auto end = std::remove(items.begin(), items.end(), name);
+        const bool given = end != items.end();
+        items.erase(end, items.end());
+        return given;
     }
 
-    // "--name VALUE" or "--name=VALUE".
+    // "--name VALUE" or "--name=VALUE"; given more than once, the last
+    // counts, as with GNU tools.
     std::optional<std::string> value(const std::string& name)
+    {
+        std::vector<std::string> given = values(name);
+        if (given.empty())
+            return std::nullopt;
+        return std::move(given.back());
+    }
+
+    // Every "--name VALUE" or "--name=VALUE", for an option that may be repeated.
+    std::vector<std::string> values(const std::string& name)
+    {
+        std::vector<std::string> found;
+        while (std::optional<std::string> one = first(name))
+            found.push_back(std::move(*one));
+        return found;
+    }
+
+    // What no option took: positional arguments; an unknown option is an error.
+    std::vector<std::string> rest() const
+    {
+        for (const std::string& item : items)
+            if (item.size() > 1 && item[0] == '-')
+                throw UsageError{"unknown option '" + printable(item) + "'"};
+        std::vector<std::string> all = items;
+        all.insert(all.end(), operands.begin(), operands.end());
+        return all;
+    }
+
+private:
+    // The first "--name VALUE" or "--name=VALUE", taken out.
+    std::optional<std::string> first(const std::string& name)
     {
         for (auto it = items.begin(); it != items.end(); ++it) {
             if (*it == name) {
@@ -57,27 +88,6 @@ public:
         return std::nullopt;
     }
 
-    // Every "--name VALUE" or "--name=VALUE", for an option that may be repeated.
-    std::vector<std::string> values(const std::string& name)
-    {
-        std::vector<std::string> found;
-        while (std::optional<std::string> one = value(name))
-            found.push_back(std::move(*one));
-        return found;
-    }
-
-    // What no option took: positional arguments; an unknown option is an error.
-    std::vector<std::string> rest() const
-    {
-        for (const std::string& item : items)
-            if (item.size() > 1 && item[0] == '-')
-                throw UsageError{"unknown option '" + printable(item) + "'"};
-        std::vector<std::string> all = items;
-        all.insert(all.end(), operands.begin(), operands.end());
-        return all;
-    }
-
-private:
     std::vector<std::string> items;
     std::vector<std::string> operands;
 };

@@ -130,34 +130,41 @@ std::optional<std::string> folderToOpen(const std::vector<std::string>& args)
     return args[0];
 }
 
+namespace {
+int runCommand(const std::vector<std::string>& argv, ProfileStore& profile, const std::shared_ptr<DriveSource>& drives,
+               std::ostream& out, std::ostream& err)
+{
+    if (argv.empty())
+        throw UsageError{"no command"};
+    if (argv[0] == "--help" || argv[0] == "-h") {
+        out << kHelp;
+        return kExitOk;
+    }
+    if (argv[0] == "--version" || argv[0] == "-v") {
+        out << "Brimvale " BRIMVALE_VERSION "\n";
+        return kExitOk;
+    }
+    Arguments args(std::vector<std::string>(argv.begin() + 1, argv.end()));
+    if (args.flag("--help") || args.flag("-h")) {
+        out << kHelp;
+        return kExitOk;
+    }
+    if (argv[0] == "drives")
+        return runDrives(args, profile, drives, out, err);
+    if (argv[0] == "measure")
+        return runMeasure(args, profile, drives, out, err);
+    throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
+                                              : "unknown command '" + printable(argv[0]) + "'"};
+}
+}   // namespace
+
 int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile,
                    const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err)
 {
     try {
-        if (argv.empty())
-            throw UsageError{"no command"};
-        if (argv[0] == "--help" || argv[0] == "-h") {
-            out << kHelp;
-            return kExitOk;
-        }
-        if (argv[0] == "--version" || argv[0] == "-v") {
-            out << "Brimvale " BRIMVALE_VERSION "\n";
-            return kExitOk;
-        }
-        Arguments args(std::vector<std::string>(argv.begin() + 1, argv.end()));
-        if (args.flag("--help") || args.flag("-h")) {
-            out << kHelp;
-            return kExitOk;
-        }
-        int status = kExitOk;
-        if (argv[0] == "drives")
-            status = runDrives(args, profile, drives, out, err);
-        else if (argv[0] == "measure")
-            status = runMeasure(args, profile, drives, out, err);
-        else
-            throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
-                                                      : "unknown command '" + printable(argv[0]) + "'"};
-        // A full disk or a closed file is an error, not a result.
+        const int status = runCommand(argv, profile, drives, out, err);
+        // A full disk or a closed file is an error, not a result: the help
+        // and the version too.
         errno = 0;
         out.flush();
         if (!out) {

@@ -310,16 +310,39 @@ Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
             {"folders", figures.folders}};
 }
 
-// A folder and, `depth` levels down, its subfolders, highest rank first.
-Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank)
+// jq (1.6) reads at most 256 levels of nesting, three to a folder of the
+// breakdown: below this many folders the breakdown goes on as one list.
+constexpr int kNestedFolders = 64;
+
+// The folders below `index`, `depth` levels down, in the breakdown's order,
+// each with its path from there ("a/b").
+void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, const std::string& prefix, Json& deeper)
+{
+    for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank)) {
+        const std::string path = prefix + utf8Text(tree.nodes[child].name);
+        Json folder = {{"path", path}};
+        folder.update(figuresJson(tree, tree.nodes[child].subtree));
+        deeper.push_back(std::move(folder));
+        if (depth > 1)
+            addDeeper(tree, child, depth - 1, rank, path + "/", deeper);
+    }
+}
+
+// A folder and, `depth` levels down, its subfolders, highest rank first:
+// nested as "children", and past kNestedFolders levels as "deeper".
+Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank, int level = 1)
 {
     const FolderNode& node = tree.nodes[index];
     Json folder = {{"name", utf8Text(node.name)}};
     folder.update(figuresJson(tree, node.subtree));
-    if (depth > 0) {
+    if (depth > 0 && level == kNestedFolders) {
+        Json deeper = Json::array();
+        addDeeper(tree, index, depth, rank, "", deeper);
+        folder["deeper"] = std::move(deeper);
+    } else if (depth > 0) {
         Json children = Json::array();
         for (uint32_t child : tree.childrenRanked(node, 0, rank))
-            children.push_back(breakdownJson(tree, child, depth - 1, rank));
+            children.push_back(breakdownJson(tree, child, depth - 1, rank, level + 1));
         folder["children"] = std::move(children);
     }
     return folder;

@@ -635,8 +635,11 @@ TEST_F(TempTree, UnreadableFoldersAreNamedAndTheStatusSaysSo)
 // byte, and "--" ends the options.
 TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
 {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"drives"}, {"measure", root, "--json", "--cluster-size", "4K"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"drives"},
+                                                 {"measure", root, "--json", "--cluster-size", "4K"},
+                                                 {"--help"},
+                                                 {"--version"},
+                                                 {"measure", "--help"}}) {
         const Outcome full = run(args, -1, false, -1, "/dev/full");
         EXPECT_EQ(full.status, 1) << args[0];
         EXPECT_EQ(full.err, "brimvale: cannot write the output: No space left on device\n") << args[0];
@@ -654,6 +657,11 @@ TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
     const Outcome blank = run({"measure", "data ", "--json", "--cluster-size", "4K"});
     EXPECT_EQ(blank.status, 0) << blank.err;
     EXPECT_EQ(jsonNumber(blank.out, "total_bytes"), 10000u) << "the folder with the trailing blank: " << blank.out;
+    // An option given twice: the last counts, as with GNU tools.
+    const Outcome twice =
+        run({"measure", "data ", "--threads", "1", "--json", "--threads=2", "--json", "--cluster-size", "4K"});
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(jsonNumber(twice.out, "total_bytes"), 10000u) << twice.out;
     const Outcome odd = run({"measure", "--json", "--cluster-size", "4K", "--", "-odd name"});
     EXPECT_EQ(odd.status, 0) << odd.err;
     EXPECT_EQ(jsonNumber(odd.out, "total_bytes"), 7u) << odd.out;
