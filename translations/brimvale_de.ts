@@ -330,6 +330,10 @@
         <translation>Bitte wählen Sie einen Stammordner (oder Hauptordner).</translation>
     </message>
     <message>
+        <source>The folder %1 cannot be read: %2.</source>
+        <translation>Der Ordner %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
         <source>Could not understand the folder name.</source>
         <translation>Der Ordnername ist unverständlich.</translation>
     </message>

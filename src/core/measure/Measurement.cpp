@@ -58,6 +58,7 @@ void fillReport(MeasureReport* report, std::vector<UnreadableList>& unreadable, 
     if (report == nullptr)
         return;
     report->failure = failure;
+    report->rootProblem.clear();
     gather(report->unreadableFolders, report->unreadable, unreadable);
     gather(report->unexaminedFiles, report->unexamined, unexamined);
 }
@@ -121,6 +122,8 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
         if (options.shouldStop && options.shouldStop())
             return std::nullopt;
         fillReport(options.report, none, none, {});
+        if (options.report != nullptr)
+            options.report->rootProblem = errorText(rootFolder.error);
         empty.countLinksOnce({});
         return empty;
     }

@@ -95,6 +95,9 @@ struct MeasureReport {
     // Set when the walk gave no figure for a reason of its own (not a stop):
     // too few file descriptors to walk at all.
     std::string failure;
+    // Why the root itself could not be opened ("No such file or directory"):
+    // its figures are those of an empty folder, which it may not be.
+    std::string rootProblem;
     // The most workers that walked at once: the thread count asked for, or
     // by default one per core and more while they waited on the disk.
     unsigned workers = 0;

@@ -410,4 +410,8 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
     breakdownButton->setEnabled(lastTree != nullptr);
     busyCursor.reset();
     setBusy(false);
+    if (!result.problem.empty())
+        showMessageBox(this,
+                       tr("The folder %1 cannot be read: %2.")
+                           .arg(QString::fromStdString(pending.folder), QString::fromLocal8Bit(result.problem)));
 }

@@ -30,11 +30,20 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
     options.target = request.target;
     auto tree = std::make_shared<FolderTree>();
     options.tree = tree.get();
+    MeasureReport report;
+    options.report = &report;
     MeasureJob::Result result;
     if (request.allSizes)
         result.table = measureFolderAllSizes(request.path, options);
     else
         result.use = measureFolder(request.path, request.clusterSize, options);
+    if (!report.rootProblem.empty()) {
+        // No figures for a folder that is not there or cannot be opened: an
+        // empty folder's would say it is empty.
+        result.problem = report.rootProblem;
+        result.use.reset();
+        result.table.reset();
+    }
     if ((result.use || result.table) && !tree->nodes.empty())
         result.tree = std::move(tree);
     return result;

@@ -37,6 +37,9 @@ public:
         // Every folder's figures, at the size or sizes measured, with the
         // largest files; set whenever a figure is.
         std::shared_ptr<const FolderTree> tree;
+        // Why the folder could not be read at all, when it could not: then
+        // there is no figure.
+        std::string problem;
     };
 
     explicit MeasureJob(Request request, QObject* parent = nullptr);

@@ -190,6 +190,27 @@ private slots:
                  qPrintable(control(*dialog, "totalDiskUseBox")->toolTip()));
     }
 
+    // A folder that is not there has no figures, not those of an empty one:
+    // the dialog says why, for a drive, a size and all sizes alike.
+    void aMissingFolderIsSaidNotMeasured()
+    {
+        for (const QString reference : {"/", "4 KB", "All Sizes"}) {
+            Messages seen;
+            recordMessages(seen);
+            auto dialog = open(drives);
+            selectReference(*dialog, reference);
+            setText(*dialog, "folderBox", tree.filePath("typed wrong"));
+            measure(*dialog);
+            QCOMPARE(seen.texts,
+                     QStringList{"The folder " + tree.filePath("typed wrong") +
+                                 " cannot be read: No such file or directory."});
+            for (const char* box : {"foldersBox", "filesBox", "totalSizeBox", "totalDiskUseBox"})
+                QCOMPARE(text(*dialog, box), QString());
+            QCOMPARE(control(*dialog, "totalDiskUseBox")->toolTip(), QString());
+            QVERIFY(!control(*dialog, "breakdownButton")->isEnabled());
+        }
+    }
+
     void measuresAgainstADriveAndASize()
     {
         Messages seen;
