@@ -64,6 +64,23 @@ protected:
         return true;
     }
 };
+
+// Once the session ends (a SIGTERM, SIGHUP or Ctrl+C): a dialog that shows
+// is closed as soon as its own loop runs, wherever the start-up or a click
+// had got to.
+class ClosesEveryDialog : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog != nullptr && dialog->isWindow())
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        return false;
+    }
+};
 }   // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -129,9 +146,15 @@ void Application::watchSignals()
 
 void Application::endSession()
 {
+    // From now on every dialog that shows is closed as soon as its own loop
+    // runs: the main window after a start-up tip, and the Measure dialog it
+    // would open for a folder given at the start.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        qApp->installEventFilter(new ClosesEveryDialog(qApp));
+    }
     closeAllDialogs();
-    // A dialog that opens while these unwind (the main window after a
-    // start-up tip) is closed as soon as its own loop runs.
     QTimer::singleShot(0, [] { closeAllDialogs(); });
 }
 

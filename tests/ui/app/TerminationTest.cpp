@@ -18,14 +18,17 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("showTip");
         QTest::addColumn<int>("after");   // ms after the start
-        QTest::newRow("SIGTERM") << SIGTERM << 0 << 1500;
-        QTest::newRow("SIGHUP") << SIGHUP << 0 << 1500;
-        QTest::newRow("SIGINT") << SIGINT << 0 << 1500;
+        QTest::addColumn<bool>("folder");   // started with a folder to measure
+        QTest::newRow("SIGTERM") << SIGTERM << 0 << 1500 << false;
+        QTest::newRow("SIGHUP") << SIGHUP << 0 << 1500 << false;
+        QTest::newRow("SIGINT") << SIGINT << 0 << 1500 << false;
         // The start-up tip is up and the main window not yet shown.
-        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1 << 1500;
+        QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1 << 1500 << false;
+        // ...with a folder, whose Measure dialog would open after the tip.
+        QTest::newRow("SIGTERM during the tip, with a folder") << SIGTERM << 1 << 1500 << true;
         // Still starting: connecting to the display, loading fonts.
-        QTest::newRow("SIGTERM while starting") << SIGTERM << 0 << 150;
-        QTest::newRow("SIGINT while starting") << SIGINT << 0 << 150;
+        QTest::newRow("SIGTERM while starting") << SIGTERM << 0 << 150 << false;
+        QTest::newRow("SIGINT while starting") << SIGINT << 0 << 150 << false;
     }
 
     void signalSavesEverything()
@@ -33,6 +36,7 @@ private slots:
         QFETCH(int, signal);
         QFETCH(int, showTip);
         QFETCH(int, after);
+        QFETCH(bool, folder);
         QTemporaryDir config;
         const QString file = config.path() + "/Tarnwick Software/Brimvale.conf";
         {
@@ -45,7 +49,7 @@ private slots:
         env.insert("XDG_CONFIG_HOME", config.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
-        program.start(BRIMVALE_BINARY, {});
+        program.start(BRIMVALE_BINARY, folder ? QStringList{config.path()} : QStringList{});
         QVERIFY(program.waitForStarted());
         QTest::qWait(after);
         QCOMPARE(program.state(), QProcess::Running);
