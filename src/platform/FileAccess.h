@@ -10,6 +10,7 @@
 // (linux/FileAccess.cpp).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct FileAccess {
@@ -35,6 +36,18 @@ enum class ReplaceResult { Written, CannotCreate, CannotWrite };
 // user could not write in place, nor one a dangling link would make
 // elsewhere); anything else is CannotCreate, without waiting on it.
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes);
+
+// Who files made at `path` should belong to: run as root with a user's home
+// (sudo -E, su without -), the owner of the nearest folder above `path` that
+// exists, when that is not root, so that the user's own later runs may still
+// read and write them; none when not root, or when that folder is root's.
+struct FileOwner {
+    unsigned user = 0, group = 0;
+};
+std::optional<FileOwner> ownerForNewFiles(const std::string& path);
+// Gives `path` (a link itself, not where it leads) to `owner`; false when
+// it cannot be.
+bool giveTo(const std::string& path, const FileOwner& owner);
 
 // The permission bits a new file of the user's gets: 0666 less the umask.
 // Files written by renaming a temporary into place take these when there was

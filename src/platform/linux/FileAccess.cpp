@@ -96,3 +96,24 @@ unsigned newFileMode()
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+std::optional<FileOwner> ownerForNewFiles(const std::string& path)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    for (std::string folder = folderOf(path);; folder = folderOf(folder)) {
+        struct stat st { };
+        if (::stat(folder.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode) || st.st_uid == 0)
+                return std::nullopt;
+            return FileOwner{st.st_uid, st.st_gid};
+        }
+        if (folder == "/" || folder == ".")
+            return std::nullopt;
+    }
+}
+
+bool giveTo(const std::string& path, const FileOwner& owner)
+{
+    return ::lchown(path.c_str(), owner.user, owner.group) == 0;
+}

@@ -125,23 +125,32 @@ void QtProfileStore::load()
     }
     if (!access.readable || !access.exists)
         return;
+    if (std::optional<QMap<QString, QVariant>> read = readFile())
+        values = std::move(*read);
+}
+
+std::optional<QMap<QString, QVariant>> QtProfileStore::readFile() const
+{
     QFile file(fileName());
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return std::nullopt;
     // Read through a copy in which every value is plain text: Qt's INI reader
     // would otherwise decode "@Variant(...)" values, whose stated lengths it
     // believes (gigabytes for a hand-made one).
     QTemporaryFile plain;
     if (!plain.open() || plain.write(plainTextValues(file.read(kSettingsFileLimit))) < 0 || !plain.flush())
-        return;
+        return std::nullopt;
     QSettings settings(plain.fileName(), QSettings::IniFormat);
     settings.setFallbacksEnabled(false);
+    QMap<QString, QVariant> read;
     for (const QString& name : settings.allKeys())
-        values.insert(name, settings.value(name));
+        read.insert(name, settings.value(name));
+    return read;
 }
 
 int32_t QtProfileStore::readInt(const std::string& section, const std::string& name, int32_t defaultValue)
 {
+    asked.insert(key(section, name));
     const std::optional<std::string> text = storedText(values.value(key(section, name)));
     if (!text)
         return defaultValue;
@@ -151,18 +160,23 @@ int32_t QtProfileStore::readInt(const std::string& section, const std::string& n
 void QtProfileStore::writeInt(const std::string& section, const std::string& name, int32_t value)
 {
     values.insert(key(section, name), value);
+    asked.insert(key(section, name));
+    written.insert(key(section, name));
     changed = true;
 }
 
 std::string QtProfileStore::readString(const std::string& section, const std::string& name,
                                        const std::string& defaultValue)
 {
+    asked.insert(key(section, name));
     return storedText(values.value(key(section, name))).value_or(defaultValue);
 }
 
 void QtProfileStore::writeString(const std::string& section, const std::string& name, const std::string& value)
 {
     values.insert(key(section, name), QString::fromStdString(value));
+    asked.insert(key(section, name));
+    written.insert(key(section, name));
     changed = true;
 }
 
@@ -179,15 +193,46 @@ void QtProfileStore::flush()
     }
     const QString target = fileName();
     const QFileInfo info(target);
+    // Run as root for a user, what is made here is the user's: the folders
+    // mkpath makes, and a new file (an existing one keeps its owner).
+    const std::optional<FileOwner> heir = ownerForNewFiles(QFile::encodeName(target).toStdString());
+    QStringList madeFolders;
+    for (QDir folder(info.absolutePath()); !folder.exists() && !folder.isRoot();
+         folder.setPath(folder.absolutePath() + "/.."))
+        madeFolders.prepend(QDir::cleanPath(folder.absolutePath()));
     if (!QDir().mkpath(info.absolutePath())) {
         warn(target, "cannot be written: its folder cannot be made");
         return;
     }
+    if (heir)
+        for (const QString& folder : madeFolders)
+            giveTo(QFile::encodeName(folder).toStdString(), *heir);
     // Waited for once: a lock that was not let go then is not waited for
     // again at the next save (the exit saves more than once).
     QLockFile lock(target + ".lock");
     const bool locked = lock.tryLock(lockGaveUp ? 0 : kLockWait);
     lockGaveUp = lockGaveUp || !locked;
+    struct Unlock {
+        QLockFile& lock;
+        bool locked;
+        ~Unlock()
+        {
+            if (locked)
+                lock.unlock();
+        }
+    } unlock{lock, locked};
+
+    // What is on disk now (another window may have saved since this one
+    // read it), with what this store changed over it.
+    const FileAccess now = inspectFile(QFile::encodeName(target).toStdString());
+    if (now.exists && now.readable && now.size <= kSettingsFileLimit) {
+        if (std::optional<QMap<QString, QVariant>> onDisk = readFile()) {
+            for (const QString& name : written)
+                onDisk->insert(name, values.value(name));
+            values = std::move(*onDisk);
+        }
+    }
+    written.clear();
 
     // Written whole beside the target, then renamed over it.
     QTemporaryFile temporary(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
@@ -197,27 +242,36 @@ void QtProfileStore::flush()
         return;
     }
     temporary.close();
-    {
+    const auto writeOut = [&](bool ownKeysOnly) {
         QSettings out(temporary.fileName(), QSettings::IniFormat);
         out.setFallbacksEnabled(false);
+        out.clear();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            out.setValue(it.key(), it.value());
+            if (!ownKeysOnly || asked.contains(it.key()))
+                out.setValue(it.key(), it.value());
         out.sync();
-        if (out.status() != QSettings::NoError) {
-            warn(target, "cannot be written");
-            return;
-        }
+        return out.status() == QSettings::NoError;
+    };
+    bool saved = writeOut(false);
+    // Keys of no use to the program (a file of junk read as settings) that
+    // would grow the file past what is read at the next start are dropped.
+    if (saved && QFileInfo(temporary.fileName()).size() > qint64(kSettingsFileLimit))
+        saved = writeOut(true);
+    if (!saved) {
+        warn(target, "cannot be written");
+        return;
     }
-    // The old file's permissions, or a new file's.
+    // The old file's permissions and owner, or a new file's.
     if (!access.exists)
         access.mode = newFileMode();
     QFile::setPermissions(temporary.fileName(), unixPermissions(access.mode));
+    if (heir)
+        giveTo(QFile::encodeName(temporary.fileName()).toStdString(),
+               now.exists ? FileOwner{now.owner, now.group} : *heir);
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         warn(target, "cannot be replaced");
         return;
     }
     temporary.setAutoRemove(false);
     access.exists = true;
-    if (locked)
-        lock.unlock();
 }

@@ -2,9 +2,12 @@
 #pragma once
 // The profile store: the user's settings file in Qt's INI format, below the
 // organisation and application names that the start-up sets. The file is
-// read once, when the store is made; the values live here until flush()
-// writes them all to a new file beside the old one and renames it into
-// place, so a save is whole or not at all.
+// read when the store is made; the values live here until flush(), which,
+// under a lock, reads the file again, puts what this store changed over it
+// (two windows each keep their own changes), and writes the whole to a new
+// file beside the old one that is renamed into place: whole or not at all.
+// Run as root with a user's home, the file and any folder made for it are
+// given to that user.
 //
 // What is read and written is decided first (inspectFile): a link is
 // followed only to a file of the user's own, nothing but a regular file is
@@ -15,8 +18,11 @@
 #include "platform/FileAccess.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QtProfileStore : public ProfileStore {
 public:
@@ -44,11 +50,19 @@ public:
 
 private:
     void load();
+    // The values in the settings file as it is now; none when it cannot be read.
+    std::optional<QMap<QString, QVariant>> readFile() const;
 
     QString path;
     Mode mode;
     FileAccess access;
     QMap<QString, QVariant> values;
+    // Keys written since the last save, and every key the program has asked
+    // for: a save writes the former over what is on disk by then (another
+    // window may have saved meanwhile), and keeps only the latter when the
+    // file would otherwise grow past the limit.
+    QSet<QString> written;
+    QSet<QString> asked;
     bool changed = false;
     bool refusalReported = false;
     bool lockGaveUp = false;   // a held lock was waited for in vain once

@@ -262,6 +262,69 @@ private slots:
         QVERIFY(!QFile::exists(again + ".bad"));
     }
 
+    // A file of exactly 1 MiB of junk is read, and a save writes it back no
+    // larger than what the next start reads: junk keys go, ours stay.
+    void aSaveNeverGrowsTheFilePastTheLimit()
+    {
+        QByteArray junk = "[Numbers]\nDecimal%20Places=3\n";
+        for (int i = 0; junk.size() < 1024 * 1024; ++i)
+            junk += "[s" + QByteArray::number(i) + "]\nk=\"v,\\x\"\n";
+        junk.truncate(1024 * 1024);
+        const QString path = write("junk.conf", junk);
+        {
+            QtProfileStore store(path);
+            QCOMPARE(store.readInt("Numbers", "Decimal Places", 2), 3);
+            store.writeInt("Tips", "Index", 4);
+        }
+        QVERIFY(!QFile::exists(path + ".bad"));
+        QVERIFY2(QFileInfo(path).size() <= 1024 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+        QtProfileStore reread(path);
+        QCOMPARE(reread.readInt("Numbers", "Decimal Places", 2), 3);
+        QCOMPARE(reread.readInt("Tips", "Index", 0), 4);
+    }
+
+    // Two windows at once, each changing something: the one that saves last
+    // keeps the other's change, whichever order they save in.
+    void twoStoresKeepEachOthersChanges()
+    {
+        for (const bool firstSavesFirst : {true, false}) {
+            const QString path = write("two.conf", "[Numbers]\nDecimal%20Places=3\n");
+            QtProfileStore first(path), second(path);
+            first.writeInt("Window", "Width", 900);
+            second.writeInt("Numbers", "Decimal Places", 1);
+            (firstSavesFirst ? first : second).flush();
+            (firstSavesFirst ? second : first).flush();
+            const QSettings saved(path, QSettings::IniFormat);
+            QCOMPARE(saved.value("Window/Width").toInt(), 900);
+            QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 1);
+        }
+    }
+
+    // Run as root with a user's home (sudo -E): the file, and the folders
+    // made for it, are the user's, so that the user's own runs still save.
+    void rootSavesForTheOwnerOfTheHome()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root");
+        const QString home = dir.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(::chown(QFile::encodeName(home).constData(), 65534, 65534) == 0);
+        const QString path = home + "/.config/Tarnwick Software/Brimvale.conf";
+        {
+            QtProfileStore store(path);
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        for (const QString& made : {home + "/.config", home + "/.config/Tarnwick Software", path})
+            QCOMPARE(QFileInfo(made).ownerId(), 65534u);
+        // Saved again over the user's file: still the user's.
+        {
+            QtProfileStore store(path);
+            store.writeInt("Numbers", "Decimal Places", 2);
+        }
+        QCOMPARE(QFileInfo(path).ownerId(), 65534u);
+        QVERIFY(QFileInfo(path).permissions() & QFile::ReadOther);   // 0644 under root's umask, not 0600
+    }
+
     // A lock held by a process that does not let go (here: this one) delays
     // the save by about two seconds, not for ever; the file is saved whole.
     void aHeldLockDelaysTheSaveOnlyBriefly()
