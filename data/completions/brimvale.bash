@@ -4,9 +4,17 @@
 
 _brimvale_mounts()
 {
-    # Mount points from the kernel's table, with its octal escapes undone.
-    local point
-    while read -r _ point _; do
+    # Mount points from the kernel's table, with its octal escapes undone;
+    # not the kernel's own filesystems (/proc, /sys, /dev/pts, cgroups...),
+    # which are no drives.
+    local point type
+    while read -r _ point type _; do
+        case $type in
+        proc | sysfs | devpts | cgroup | cgroup2 | securityfs | pstore | efivarfs | bpf | debugfs | tracefs | \
+            configfs | fusectl | mqueue | hugetlbfs | autofs | binfmt_misc | nsfs | rpc_pipefs | nfsd | selinuxfs | \
+            smackfs | devtmpfs) continue ;;
+        esac
+        case $point in /proc | /proc/* | /sys | /sys/*) continue ;; esac
         printf '%b\n' "$point"
     done </proc/self/mounts 2>/dev/null
 }
@@ -41,9 +49,19 @@ _brimvale()
         fi
         ;;
     measure)
-        local values=
+        local values= sizes="512 1K 2K 4K 8K 16K 32K 64K 128K 256K 512K 1M 2M 4M 8M 16M 32M 64M"
+        # bash splits "exfat:128K" at its colon (COMP_WORDBREAKS): the size
+        # after "--target-fs KIND :" is completed on its own.
+        if [ "$cword" -ge 3 ] && [ "${words[cword - 2]}" = --target-fs ] && [ "$cur" = : ]; then
+            mapfile -t COMPREPLY < <(printf ':%s\n' $sizes)
+            return
+        fi
+        if [ "$cword" -ge 4 ] && [ "${words[cword - 3]}" = --target-fs ] && [ "$prev" = : ]; then
+            mapfile -t COMPREPLY < <(compgen -W "$sizes" -- "$cur")
+            return
+        fi
         case $prev in
-        --cluster-size) values="512 1K 2K 4K 8K 16K 32K 64K 128K 256K 512K 1M 2M 4M 8M 16M 32M 64M" ;;
+        --cluster-size) values=$sizes ;;
         --sort) values="disk-use slack" ;;
         --target-fs) values="fat32 exfat ntfs ext4" ;;
         --target) values=$(_brimvale_mounts) ;;

@@ -2,7 +2,8 @@
 # fish completion for brimvale: its commands and their options.
 
 function __brimvale_mounts
-    string split ' ' -f 2 </proc/self/mounts
+    # Not the kernel's own filesystems (/proc, /sys, /dev/pts...): no drives.
+    awk '$3 !~ /^(proc|sysfs|devpts|cgroup2?|securityfs|pstore|efivarfs|bpf|debugfs|tracefs|configfs|fusectl|mqueue|hugetlbfs|autofs|binfmt_misc|nsfs|rpc_pipefs|nfsd|selinuxfs|smackfs|devtmpfs)$/ && $2 !~ /^\/(proc|sys)(\/|$)/ { print $2 }' /proc/self/mounts
 end
 
 complete -c brimvale -f
