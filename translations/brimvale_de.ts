@@ -510,7 +510,7 @@
     </message>
     <message>
         <source>Finished writing the export file.</source>
-        <translation>Die Exportdatei ist geschrieben.</translation>
+        <translation>Die Exportdatei wurde gespeichert.</translation>
     </message>
 </context>
 <context>

@@ -191,8 +191,8 @@ std::string SizeFormatter::formatCount64(uint64_t count) const
     return group(std::to_string(count));
 }
 
-std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024) const
+std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024, bool inEnglish) const
 {
-    return fillIn(translate("SizeFormatter", "%1 (or %2 bytes)"),
+    return fillIn(inEnglish ? std::string("%1 (or %2 bytes)") : translate("SizeFormatter", "%1 (or %2 bytes)"),
                   {formatSize(bytes, base1024, true), formatCount64(bytes)});
 }

@@ -19,7 +19,8 @@ const ExportRow kExportRows[kSizeTableRows] = {
 
 }   // namespace
 
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options)
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options,
+                                  bool inEnglish)
 {
     const SizeFormatter formatter = formatterFor(options);
     const bool base1024 = options.kilo1024();
@@ -27,7 +28,7 @@ SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTabl
     texts[0] = folder;
     texts[1] = formatter.formatCount64(table.folders);
     texts[2] = formatter.formatCount64(table.files);
-    texts[3] = formatter.formatSizeAndBytes(table.totalBytes, base1024);
+    texts[3] = formatter.formatSizeAndBytes(table.totalBytes, base1024, inEnglish);
     for (int i = 0; i < 6; ++i)
         texts[4 + i] = formatter.formatSize(table.diskUse[i], base1024, true);
     return texts;

@@ -14,7 +14,10 @@ inline constexpr int kSizeTableRows = 10;
 // cluster sizes, as the size table shows them.
 using SizeTableTexts = std::array<std::string, kSizeTableRows>;
 
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options);
+// `inEnglish`: the words too (the export file's labels are English, and so is
+// its "or"), whatever the window's language.
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options,
+                                  bool inEnglish = false);
 
 // One line of the export file: label, a fixed number of tabs, the value, CR LF.
 std::string exportLine(int row, const std::string& value);

@@ -20,7 +20,7 @@ char32_t readSeparator(std::string_view stored)
     return c;
 }
 
-Settings loadSettings(ProfileStore& store)
+Settings loadSettings(ProfileStore& store, char32_t localSeparator)
 {
     const StartupOptions s;
     const NumberOptions n;
@@ -33,7 +33,7 @@ Settings loadSettings(ProfileStore& store)
     startup.dayTipIndex = store.readInt(kStartup, "Day Tip Index", s.dayTipIndex);
     numbers.decimalPlaces = store.readInt(kNumbers, "Decimal Places", n.decimalPlaces);
     numbers.useThousandsSep = store.readInt(kNumbers, "Use Thousands Sep", n.useThousandsSep);
-    const std::string separator = store.readString(kNumbers, "Thousands Separator", ",");
+    const std::string separator = store.readString(kNumbers, "Thousands Separator", encodeUtf8(localSeparator));
     numbers.thousandsSeparator = readSeparator(separator);
     numbers.sizeDefinition = store.readInt(kNumbers, "Size Definition", n.sizeDefinition);
     return loaded;

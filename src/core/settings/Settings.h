@@ -53,7 +53,10 @@ public:
     virtual void flush() { }
 };
 
-Settings loadSettings(ProfileStore& store);
+// `localSeparator`: the thousands separator when none is stored (the
+// window passes its locale's, so that a first start in German groups with
+// '.' and writes decimals with ','); a stored one wins.
+Settings loadSettings(ProfileStore& store, char32_t localSeparator = U',');
 void saveSettings(ProfileStore& store, const StartupOptions& startup, const NumberOptions& numbers);
 
 // The thousands separator from its stored text: its first character; ','

@@ -14,6 +14,7 @@
 #include "ui/tips/TipDialog.h"
 #include "core/volume/MountWatch.h"
 
+#include <QLocale>
 #include <QCheckBox>
 #include <QApplication>
 #include <QBoxLayout>
@@ -124,7 +125,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::initDialog()
 {
-    const Settings loaded = loadSettings(store);
+    // With no separator stored, the locale's (a stored one wins).
+    const QString localSeparator = QLocale().groupSeparator();
+    const Settings loaded =
+        loadSettings(store, localSeparator.size() == 1 ? char32_t(localSeparator.front().unicode()) : U',');
     startup = loaded.startup;
     numbers = loaded.numbers;
     buildWindowMenu();

@@ -386,7 +386,8 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
     if (pending.allSizes) {
         clearCounts();
         if (result.table) {
-            SizeTableDialog sizeTable(makeSizeTableTexts(pending.folder, *result.table, numberOptions), this);
+            SizeTableDialog sizeTable(makeSizeTableTexts(pending.folder, *result.table, numberOptions),
+                                      makeSizeTableTexts(pending.folder, *result.table, numberOptions, true), this);
             sizeTable.run();
         }
     } else if (result.use) {

@@ -18,7 +18,8 @@ const char* const kBoxes[kSizeTableRows] = {
 };
 }   // namespace
 
-SizeTableDialog::SizeTableDialog(const SizeTableTexts& texts, QWidget* parent) : Dialog(parent), table(texts)
+SizeTableDialog::SizeTableDialog(const SizeTableTexts& texts, const SizeTableTexts& exported, QWidget* parent)
+    : Dialog(parent), table(texts), exportTexts(exported)
 {
     setWindowTitle(tr("Displays Folder Disk Use Table"));
     QPushButton* exportButton = addButton("exportButton", tr("&Export..."));
@@ -70,7 +71,7 @@ void SizeTableDialog::onExport()
     const QString path = getSaveFileName(this, QString());
     if (path.isEmpty())
         return;
-    switch (writeExportFile(QFile::encodeName(path).toStdString(), table)) {
+    switch (writeExportFile(QFile::encodeName(path).toStdString(), exportTexts)) {
     case ExportResult::CannotCreate:
         showMessageBox(this, tr("Could not create the export file."), MessageIcon::Error);
         break;

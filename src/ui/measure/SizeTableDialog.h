@@ -10,13 +10,15 @@
 class SizeTableDialog : public Dialog {
     Q_OBJECT
 public:
-    explicit SizeTableDialog(const SizeTableTexts& texts, QWidget* parent = nullptr);
+    // `texts` in the boxes, `exported` (in English throughout) by Export.
+    SizeTableDialog(const SizeTableTexts& texts, const SizeTableTexts& exported, QWidget* parent = nullptr);
 
-    // What the boxes show and Export writes.
+    // What the boxes show.
     const SizeTableTexts& texts() const { return table; }
 
 private:
     void onExport();
 
     SizeTableTexts table;
+    SizeTableTexts exportTexts;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/Settings.h"
+#include "core/format/SizeFormatter.h"
 
 #include "support/MemoryStore.h"
 
@@ -91,6 +92,14 @@ TEST(Settings, SeparatorIsTheFirstCharacter)
         auto [s, n] = loadSettings(store);
         EXPECT_EQ(n.thousandsSeparator, expected) << stored;
     }
+    // None stored: the locale's (German groups with '.', so decimals take
+    // ','); a stored one wins over it.
+    MemoryStore fresh;
+    EXPECT_EQ(loadSettings(fresh, U'.').numbers.thousandsSeparator, U'.');
+    EXPECT_EQ(formatterFor(loadSettings(fresh, U'.').numbers).formatDecimal(0.15), "0,15");
+    MemoryStore stored;
+    stored.values["Numbers/Thousands Separator"] = ",";
+    EXPECT_EQ(loadSettings(stored, U'.').numbers.thousandsSeparator, U',');
 }
 
 TEST(Settings, ParseProfileInt)

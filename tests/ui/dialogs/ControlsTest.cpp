@@ -59,7 +59,7 @@ struct AllDialogs {
         dialogs.push_back(std::make_unique<NumberOptionsDialog>());
         dialogs.push_back(std::make_unique<SizeDefinitionDialog>());
         dialogs.push_back(std::make_unique<MeasureDialog>(NumberOptions{}, drives));
-        dialogs.push_back(std::make_unique<SizeTableDialog>(texts));
+        dialogs.push_back(std::make_unique<SizeTableDialog>(texts, texts));
         dialogs.push_back(std::make_unique<TipDialog>());
         dialogs.push_back(std::make_unique<TopicDialog>(topics));
         dialogs.push_back(std::make_unique<AboutDialog>());
@@ -189,7 +189,7 @@ private slots:
         AboutDialog about;
         QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton", "productLink"}));
         SizeTableTexts texts;
-        SizeTableDialog table(texts);
+        SizeTableDialog table(texts, texts);
         QCOMPARE(tabChain(table),
                  (QStringList{"exportButton", "closeButton", "folderBox", "subfoldersBox", "filesBox", "totalSizeBox",
                               "diskUse512Box", "diskUse2KBox", "diskUse4KBox", "diskUse8KBox", "diskUse16KBox",

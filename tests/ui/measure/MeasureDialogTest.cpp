@@ -429,8 +429,10 @@ private slots:
     {
         Messages seen;
         recordMessages(seen);
+        // Shown in the window's language; exported in English throughout.
         SizeTableDialog table(
-            {"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2.00 KB", "4.00 KB", "8.00 KB", "16.00 KB", "32.00 KB"});
+            {"/data", "2", "1", "1 B (oder 1 Bytes)", "512 B", "2,00 KB", "4,00 KB", "8,00 KB", "16,00 KB", "32,00 KB"},
+            {"/data", "2", "1", "1 B (or 1 bytes)", "512 B", "2,00 KB", "4,00 KB", "8,00 KB", "16,00 KB", "32,00 KB"});
         table.show();
         const QString path = tree.filePath("export.txt");
 
@@ -473,8 +475,9 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
         QVERIFY(bytes.startsWith("Folder:\t\t\t/data\r\nSubfolders:\t\t2\r\n"));
-        QVERIFY(bytes.endsWith("4 KB Clusters\t\t4.00 KB\r\n8 KB Clusters:\t\t8.00 KB\r\n16 KB Clusters:\t\t16.00 "
-                               "KB\r\n32 KB Clusters:\t\t32.00 KB\r\n"));
+        QVERIFY(bytes.contains("\t1 B (or 1 bytes)\r\n"));
+        QVERIFY(bytes.endsWith("4 KB Clusters\t\t4,00 KB\r\n8 KB Clusters:\t\t8,00 KB\r\n16 KB Clusters:\t\t16,00 "
+                               "KB\r\n32 KB Clusters:\t\t32,00 KB\r\n"));
         QCOMPARE(bytes.count('\n'), 10);
 
         // The real save dialog: an existing name asks before it is replaced.
