@@ -2,6 +2,7 @@
 // The window program, started by `brimvale` for a window (installed in
 // libexec): Qt's options, a folder to open measured, or nothing.
 #include "cli/CommandLine.h"
+#include "ui/widgets/PathText.h"
 #include "ui/app/Application.h"
 #include "platform/TerminationSignals.h"
 
@@ -86,5 +87,5 @@ int main(int argc, char** argv)
     qtHandler = qInstallMessageHandler(startMessages);
     Application app(qtArgc, qtArgv.data());
     starting = false;
-    return app.run(folder ? QFile::decodeName(QByteArray::fromStdString(*folder)) : QString());
+    return app.run(folder ? pathText(*folder) : QString());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownModel.h"
+#include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
 
@@ -51,7 +52,7 @@ QModelIndex BreakdownModel::indexOf(uint32_t node) const
 
 QString BreakdownModel::pathOf(uint32_t node) const
 {
-    return QFile::decodeName(QByteArray::fromStdString(folders->pathOf(node)));
+    return pathText(folders->pathOf(node));
 }
 
 const std::vector<uint32_t>& BreakdownModel::ordered(uint32_t node) const
@@ -188,7 +189,7 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         switch (index.column()) {
         case Name:
-            return node == 0 ? pathOf(0) : QFile::decodeName(QByteArray::fromStdString(tree.nodes[node].name));
+            return node == 0 ? pathOf(0) : pathText(tree.nodes[node].name);
         case DiskUse:
             return text(formatter.formatSize(sub.diskUse[size], base1024, true));
         case Size:

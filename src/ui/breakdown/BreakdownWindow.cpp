@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownWindow.h"
+#include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
 #include "ui/breakdown/BreakdownModel.h"
@@ -9,6 +10,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -250,9 +253,18 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
     const QString path = folders->pathOf(node);
     auto* menu = new QMenu(parent);
     menu->setObjectName("folderMenu");
-    menu->addAction(tr("&Copy Path"), this, [path] { QApplication::clipboard()->setText(path); });
-    menu->addAction(tr("&Open in File Manager"), this,
-                    [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    menu->addAction(tr("&Copy Path"), this, [path] {
+        // The path's own bytes, which a name that is not UTF-8 keeps: a
+        // paste into a terminal reaches the same folder.
+        auto* copied = new QMimeData;
+        const QByteArray bytes = QByteArray::fromStdString(pathBytes(path));
+        copied->setData("text/plain", bytes);
+        copied->setData("text/plain;charset=utf-8", bytes);
+        QApplication::clipboard()->setMimeData(copied);
+    });
+    menu->addAction(tr("&Open in File Manager"), this, [path] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(pathBytes(path)))));
+    });
     menu->addAction(tr("&Measure This Folder"), this, [this, path] { emit measureRequested(path); });
     return menu;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/TreemapView.h"
+#include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
 
@@ -28,7 +29,7 @@ QString itemName(const MapItem& item)
     if (item.kind == MapItem::Kind::OtherFiles)
         return item.files == 1 ? TreemapView::tr("1 other file")
                                : TreemapView::tr("%1 other files").arg(QString::number(item.files));
-    return QFile::decodeName(QByteArray::fromStdString(item.name));
+    return pathText(item.name);
 }
 }   // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/measure/MeasureDialog.h"
+#include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
 #include "core/measure/MeasureInput.h"
@@ -122,7 +123,7 @@ void MeasureDialog::initDialog()
         driveRoots.push_back(drive.rootPath);
         driveTypes.push_back(drive.fsType);
         driveDevices.push_back(drive.device);
-        list->addItem(QFile::decodeName(drive.rootPath.c_str()));
+        list->addItem(pathText(drive.rootPath));
         if (selected < 0 && drive.kind == DriveKind::Fixed)
             selected = list->count() - 1;
     }
@@ -265,8 +266,8 @@ void MeasureDialog::onMeasure()
 
 bool MeasureDialog::readRequest(int& index)
 {
-    const std::string text = trimFolderText(folderBox->text().toStdString());
-    folderBox->setText(QString::fromStdString(text));
+    const std::string text = trimFolderText(pathBytes(folderBox->text()));
+    folderBox->setText(pathText(text));
     if (text.empty()) {
         showMessageBox(this, tr("Please select a root (or main) folder."));
         return false;
@@ -277,7 +278,7 @@ bool MeasureDialog::readRequest(int& index)
         showMessageBox(this, tr("Could not understand the folder name."));
         return false;
     }
-    folderBox->setText(QString::fromStdString(*folder));
+    folderBox->setText(pathText(*folder));
     pending.folder = *folder;
     index = listIndex(referenceList);
     if (index < 0) {
@@ -365,7 +366,7 @@ void MeasureDialog::startWalk(uint32_t clusterSize, std::optional<TargetFs> targ
     setBusy(true);
     busyCursor.emplace(*this);
     MeasureJob::Request request;
-    request.path = QFile::encodeName(QString::fromStdString(pending.folder)).toStdString();
+    request.path = pending.folder;
     request.includeSubfolders = subfoldersBox->isChecked();
     request.allSizes = pending.allSizes;
     request.clusterSize = clusterSize;
@@ -414,5 +415,5 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
     if (!result.problem.empty())
         showMessageBox(this,
                        tr("The folder %1 cannot be read: %2.")
-                           .arg(QString::fromStdString(pending.folder), QString::fromLocal8Bit(result.problem)));
+                           .arg(pathText(pending.folder), QString::fromLocal8Bit(result.problem)));
 }

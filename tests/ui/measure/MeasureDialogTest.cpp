@@ -7,11 +7,16 @@
 #include "core/volume/VolumeQueries.h"
 
 #include "support/FakeDriveSource.h"
+#include "ui/widgets/PathText.h"
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTreeView>
+#include <QMimeData>
+#include <QMenu>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +27,8 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 namespace {
@@ -209,6 +216,48 @@ private slots:
             QCOMPARE(control(*dialog, "totalDiskUseBox")->toolTip(), QString());
             QVERIFY(!control(*dialog, "breakdownButton")->isEnabled());
         }
+    }
+
+    // A folder whose name is not UTF-8 measures as itself, from the box and
+    // from the breakdown, and Copy Path gives its bytes.
+    void aNameThatIsNotUtf8StaysItsBytes()
+    {
+        QTemporaryDir oddRoot;
+        const std::string odd = oddRoot.path().toStdString() + "/odd \xff\xfe";
+        QVERIFY(::mkdir(odd.c_str(), 0755) == 0);
+        QVERIFY(::mkdir((odd + "/inner \x80").c_str(), 0755) == 0);
+        for (const std::string& file : {odd + "/a", odd + "/inner \x80/b"}) {
+            std::FILE* made = std::fopen(file.c_str(), "w");
+            QVERIFY(made != nullptr);
+            std::fputs("12345", made);
+            std::fclose(made);
+        }
+        QCOMPARE(pathBytes(pathText(odd)), odd);
+        Messages seen;
+        recordMessages(seen);
+        auto dialog = open(drives);
+        selectReference(*dialog, "4 KB");
+        setText(*dialog, "folderBox", pathText(odd));
+        measure(*dialog);
+        QCOMPARE(seen.texts, QStringList());
+        QCOMPARE(text(*dialog, "foldersBox"), QString("1"));
+        QCOMPARE(text(*dialog, "filesBox"), QString("2"));
+        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("8.00 KB"));
+
+        click(*dialog, "breakdownButton");
+        BreakdownWindow* window = dialog->breakdownWindow();
+        QVERIFY(window != nullptr);
+        const BreakdownModel& model = *window->model();
+        const QModelIndex inner = model.index(0, 0, model.index(0, 0));
+        window->treeView()->setCurrentIndex(inner);
+        QMenu* menu = window->contextMenu(window);   // the window's, and goes with it
+        menu->actions()[0]->trigger();   // Copy Path
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd + "/inner \x80");
+        menu->actions()[2]->trigger();   // Measure This Folder
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isIdle(), 10000);
+        QCOMPARE(pathBytes(text(*dialog, "folderBox")), odd + "/inner \x80");
+        QCOMPARE(text(*dialog, "filesBox"), QString("1"));
+        QCOMPARE(seen.texts, QStringList());
     }
 
     void measuresAgainstADriveAndASize()
