@@ -91,9 +91,9 @@ private slots:
                                },
                                {},
                                [](QWidget*, const QString&) { return recorded->savedAs; },
-                               [](const QString& url) {
+                               [](const QString& url, const UrlOpened& done) {
                                    recorded->opened << url;
-                                   return true;
+                                   done(true);
                                }});
     }
 

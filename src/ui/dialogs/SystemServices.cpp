@@ -7,7 +7,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 QMessageBox::StandardButton realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
@@ -36,26 +39,33 @@ QString realSaveFileName(QWidget* owner, const QString& suggested)
     return dialog.selectedFiles().front();
 }
 
-bool realOpenUrl(const QString& url)
+void realOpenUrl(const QString& url, const UrlOpened& done)
 {
     // Success is the opener's own word: xdg-open can start and then find no
     // program for the address (exit 3). It normally hands the address on at
     // once; one still running after a few seconds has started a program that
     // holds it (a browser without a desktop), which counts as opened and is
-    // left to run.
+    // left to run. Nothing here waits: the window keeps answering meanwhile.
     auto* opener = new QProcess;
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [answered, done](bool opened) {
+        if (*answered)
+            return;
+        *answered = true;
+        done(opened);
+    };
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        answer(false);
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0);
+        opener->deleteLater();
+    });
+    QTimer::singleShot(3000, opener, [answer] { answer(true); });
     opener->start("xdg-open", {url});
-    if (!opener->waitForStarted(2000)) {
-        delete opener;
-        return false;
-    }
-    if (!opener->waitForFinished(3000)) {
-        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-        return true;
-    }
-    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    delete opener;
-    return opened;
 }
 
 void realBeep()
@@ -90,9 +100,9 @@ QString getSaveFileName(QWidget* owner, const QString& suggested)
     return current().saveFileName(owner, suggested);
 }
 
-bool openUrl(const QString& url)
+void openUrl(const QString& url, const UrlOpened& done)
 {
-    return current().openUrl(url);
+    current().openUrl(url, done);
 }
 
 void beep()

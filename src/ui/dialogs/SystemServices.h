@@ -22,8 +22,11 @@ QString browseForFolder(QWidget* owner, const QString& caption, const QString& s
 // The file to save as, or empty: "Text Files (*.txt)", suffix txt, asks before
 // replacing.
 QString getSaveFileName(QWidget* owner, const QString& suggested);
-// True when the desktop's opener (xdg-open) reported that it opened the address.
-bool openUrl(const QString& url);
+// Hands the address to the desktop's opener (xdg-open) and returns at once;
+// `done` gets whether the opener reported that it opened the address, on
+// this thread, later (a test's may call it at once).
+using UrlOpened = std::function<void(bool opened)>;
+void openUrl(const QString& url, const UrlOpened& done);
 // The desktop's default alert sound.
 void beep();
 
@@ -31,7 +34,7 @@ struct SystemServices {
     std::function<QMessageBox::StandardButton(QWidget*, const QString&, MessageIcon)> messageBox;
     std::function<QString(QWidget*, const QString&, const QString&)> browseForFolder;
     std::function<QString(QWidget*, const QString&)> saveFileName;
-    std::function<bool(const QString&)> openUrl;
+    std::function<void(const QString&, const UrlOpened&)> openUrl;
     std::function<void()> beep;
 };
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ LinkLabel::LinkLabel(const QString& linkTarget, QWidget* parent) : QLabel(parent
     underlined.setUnderline(true);
     setFont(underlined);
     setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);   // the hand over the text only
     installAccessibility();
     setTextFormat(Qt::PlainText);
     // A link is reached by Tab and opened by Enter or Space, as in a browser.
@@ -44,34 +46,57 @@ void LinkLabel::applyColour()
     update();
 }
 
-bool LinkLabel::openTarget()
+void LinkLabel::open()
 {
-    if (target.isEmpty() || !openUrl(target))
-        return false;
-    visited = true;
-    applyColour();
-    return true;
+    openFrom(0);
 }
 
-bool LinkLabel::open()
+void LinkLabel::openFrom(int source)
 {
-    if (openTarget())
-        return true;
-    target = text();
-    if (openTarget())
-        return true;
-    target = fallbackTarget;
-    if (openTarget())
-        return true;
-    beep();
-    return false;
+    if (source == 1)
+        target = text();
+    else if (source == 2)
+        target = fallbackTarget;
+    if (source > 2) {
+        beep();
+        return;
+    }
+    if (target.isEmpty()) {
+        openFrom(source + 1);
+        return;
+    }
+    // The label may be gone (its dialog closed) by the time the opener answers.
+    const QPointer<LinkLabel> self(this);
+    openUrl(target, [self, source](bool opened) {
+        if (self.isNull())
+            return;
+        if (!opened) {
+            self->openFrom(source + 1);
+            return;
+        }
+        self->visited = true;
+        self->applyColour();
+    });
+}
+
+QRect LinkLabel::textRect() const
+{
+    return contentsRect().intersected(
+        QRect(QPoint(0, 0), QSize(fontMetrics().horizontalAdvance(text()) + 4, height())));
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // Only the text is the link, however wide the layout makes the label.
+    if (event->button() == Qt::LeftButton && textRect().contains(event->position().toPoint()))
         open();
+}
+
+void LinkLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    QLabel::mouseMoveEvent(event);
+    setCursor(textRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event)
@@ -111,9 +136,7 @@ void LinkLabel::paintEvent(QPaintEvent* event)
     // The focus frame around the text, where the keyboard is.
     QStyleOptionFocusRect option;
     option.initFrom(this);
-    option.rect = contentsRect()
-                      .intersected(QRect(QPoint(0, 0), QSize(fontMetrics().horizontalAdvance(text()) + 4, height())))
-                      .adjusted(0, 0, -1, -1);
+    option.rect = textRect().adjusted(0, 0, -1, -1);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

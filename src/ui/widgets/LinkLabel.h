@@ -20,15 +20,17 @@ public:
     void setFallbackTarget(const QString& address) { fallbackTarget = address; }
     QColor currentColor() const { return color; }
 
-    // Tries the three sources of the target in turn; false (after a beep)
-    // when none opened.
-    bool open();
+    // Tries the three sources of the target in turn, each once the opener
+    // has answered for the one before; beeps when none opened. Returns at
+    // once.
+    void open();
 
     static const QColor kUnvisited;
     static const QColor kVisited;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -36,7 +38,11 @@ protected:
 
 private:
     static void installAccessibility();
-    bool openTarget();
+    // Tries source `source` (0: the target, 1: the text, 2: the fallback) and
+    // those after it.
+    void openFrom(int source);
+    // Where the text is drawn: the part of the label that is the link.
+    QRect textRect() const;
     void applyColour();
 
     QString target;

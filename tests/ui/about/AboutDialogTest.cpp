@@ -10,9 +10,12 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace {
 struct Recorded {
@@ -42,9 +45,9 @@ private slots:
                                },
                                {},
                                {},
-                               [](const QString& url) {
+                               [](const QString& url, const UrlOpened& done) {
                                    recorded->opened << url;
-                                   return recorded->openSucceeds;
+                                   done(recorded->openSucceeds);
                                },
                                [] { ++recorded->beeps; }});
     }
@@ -59,7 +62,8 @@ private slots:
         {
             QFile script(opener);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\necho \"$1\" >> \"$0.log\"\nexit \"$(cat \"$0.code\")\"\n");
+            script.write(
+                "#!/bin/sh\necho \"$1\" >> \"$0.log\"\nsleep \"$(cat \"$0.wait\")\"\nexit \"$(cat \"$0.code\")\"\n");
         }
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const auto exitWith = [&](const char* code) {
@@ -70,26 +74,51 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toUtf8() + ":" + path);
         const auto realOpen = realSystemServices().openUrl;
+        // The opener answers later; the call itself returns at once.
+        const auto verdict = [&](const char* url) {
+            std::optional<bool> answer;
+            realOpen(url, [&answer](bool opened) { answer = opened; });
+            (void)QTest::qWaitFor([&] { return answer.has_value(); }, 5000);
+            return answer;
+        };
 
+        const auto waitFor = [&](const char* seconds) {
+            QFile file(opener + ".wait");
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(seconds);
+        };
+        waitFor("0");
         exitWith("0");
-        QVERIFY(realOpen("https://a.example/"));
+        QCOMPARE(verdict("https://a.example/"), std::optional<bool>(true));
         exitWith("3");
-        QVERIFY(!realOpen("https://b.example/"));
+        QCOMPARE(verdict("https://b.example/"), std::optional<bool>(false));
+
+        // An opener that takes its time never holds the window: the call
+        // returns at once, and the answer comes when the opener ends.
+        waitFor("1");
+        QElapsedTimer took;
+        took.start();
+        std::optional<bool> slow;
+        realOpen("https://slow.example/", [&slow](bool opened) { slow = opened; });
+        QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!slow);
+        QTRY_COMPARE_WITH_TIMEOUT(slow, std::optional<bool>(false), 5000);
+        waitFor("0");
 
         replaceSystemServices({{}, {}, {}, realOpen, {}});
         LinkLabel link("https://c.example/");
         link.setText("https://d.example/");
         link.setFallbackTarget("https://e.example/");
-        QVERIFY(!link.open());
+        link.open();
+        QTRY_COMPARE_WITH_TIMEOUT(log.beeps, 1, 10000);
         QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
-        QCOMPARE(log.beeps, 1);
         qputenv("PATH", path);
 
         QFile tried(opener + ".log");
         QVERIFY(tried.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(tried.readAll()).split('\n', Qt::SkipEmptyParts),
-                 (QStringList{"https://a.example/", "https://b.example/", "https://c.example/", "https://d.example/",
-                              "https://e.example/"}));
+                 (QStringList{"https://a.example/", "https://b.example/", "https://slow.example/", "https://c.example/",
+                              "https://d.example/", "https://e.example/"}));
     }
 
     void showsNameVersionAndAddress()
@@ -137,6 +166,17 @@ private slots:
         QCOMPARE(link->linkTarget(), QString(BRIMVALE_PRODUCT_PAGE));
         QCOMPARE(log.beeps, 0);
 
+        // Only the text is the link, however wide the label is laid out.
+        LinkLabel wide("https://wide.example/");
+        wide.setText("short");
+        wide.resize(400, wide.sizeHint().height());
+        wide.show();
+        log.opened.clear();
+        QTest::mouseClick(&wide, Qt::LeftButton, {}, QPoint(390, wide.height() / 2));
+        QCOMPARE(log.opened, QStringList());
+        QTest::mouseClick(&wide, Qt::LeftButton, {}, QPoint(5, wide.height() / 2));
+        QCOMPARE(log.opened, QStringList{"https://wide.example/"});
+
         // A new About box starts blue again.
         AboutDialog again;
         QCOMPARE(again.productLink()->currentColor(), LinkLabel::kUnvisited);
@@ -159,8 +199,8 @@ private slots:
         empty.setText("");
         empty.show();
         log.opened.clear();
-        QVERIFY(!empty.open());
-        QVERIFY(!empty.open());
+        empty.open();
+        empty.open();
         QCOMPARE(log.opened, QStringList());   // empty targets fail without asking
         QCOMPARE(log.beeps, 3);
     }
