@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QStyle>
 
 Dialog::Dialog(QWidget* parent, bool minimizeBox) : QDialog(parent)
@@ -243,6 +244,18 @@ void Dialog::showEvent(QShowEvent* event)
                 owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
             move(area.center() - rect().center());
         }
+        // A window manager that takes the window over while Qt maps it
+        // (openbox, about one start in six) can leave it at 1 x 1 pixels;
+        // it gets the size it was shown at back, and its place.
+        const QSize intendedSize = size();
+        const QPoint intendedPlace = pos();
+        for (int delay : {0, 250})
+            QTimer::singleShot(delay, this, [this, intendedSize, intendedPlace] {
+                if (width() >= minimumWidth() && height() >= minimumHeight())
+                    return;
+                resize(intendedSize.expandedTo(minimumSize()));
+                move(intendedPlace);
+            });
     }
     QDialog::showEvent(event);
 }

@@ -40,8 +40,10 @@ void WindowPlacement::save()
     // inner rectangle with the frame around it (never the maximised frame's
     // size, which would come back as a window as large as the screen).
     const QRect inner = window.geometry(), frame = window.frameGeometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                           frame.bottom() - inner.bottom());
+    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                     frame.bottom() - inner.bottom());
+    if (margins.isNull())
+        margins = frameSeen;   // Qt lost the frame for the moment: the one it had
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : inner;
     QRect outer = normal.marginsAdded(margins);
     // Never framed in its normal state since the restore (a window manager
@@ -115,6 +117,11 @@ bool WindowPlacement::restore(bool minimized)
 
 void WindowPlacement::settleFrame()
 {
+    const QRect inner = window.geometry(), framed = window.frameGeometry();
+    const QMargins margins(inner.left() - framed.left(), inner.top() - framed.top(), framed.right() - inner.right(),
+                           framed.bottom() - inner.bottom());
+    if (!margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0)
+        frameSeen = margins;
     if (!outerSize.isValid())
         return;
     // Maximised or minimised, the frame is not the normal one; the normal

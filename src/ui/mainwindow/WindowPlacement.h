@@ -6,6 +6,7 @@
 
 #include "core/settings/Placement.h"
 
+#include <QMargins>
 #include <QSize>
 
 class QWidget;
@@ -35,4 +36,7 @@ private:
     QWidget& window;
     QSize outerSize;   // restored, frame not yet taken off
     StoredPlacement restored;
+    // The frame last seen around the window: X11 window managers (openbox)
+    // sometimes leave Qt without the frame at the moment of the save.
+    QMargins frameSeen;
 };
