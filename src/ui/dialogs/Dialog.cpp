@@ -240,8 +240,12 @@ void Dialog::showEvent(QShowEvent* event)
             QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
             if (owner != nullptr && !owner->isVisible())
                 owner = nullptr;   // an owner not yet shown has no place to centre on
-            const QRect area =
-                owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+            // (An owner's frame that does not hold its window, 1 x 1 for a
+            // moment under openbox, is not where it is.)
+            const QRect ownerArea = !owner                           ? QRect()
+                : owner->frameGeometry().contains(owner->geometry()) ? owner->frameGeometry()
+                                                                     : owner->geometry();
+            const QRect area = owner ? ownerArea : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
             move(area.center() - rect().center());
         }
         // A window manager that takes the window over while Qt maps it

@@ -42,8 +42,10 @@ void WindowPlacement::save()
     const QRect inner = window.geometry(), frame = window.frameGeometry();
     QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                      frame.bottom() - inner.bottom());
-    if (margins.isNull())
-        margins = frameSeen;   // Qt lost the frame for the moment: the one it had
+    // Qt has lost the frame for the moment (none, or a 1 x 1 one inside the
+    // window): the one it had.
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        margins = frameSeen;
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : inner;
     QRect outer = normal.marginsAdded(margins);
     // Never framed in its normal state since the restore (a window manager
