@@ -768,7 +768,7 @@ std::vector<bool> coveredByAnother(const MeasureRequest& request, const std::vec
         }
         if (!real.ends_with('/'))
             real += '/';
-        roots.push_back(Root{real, request.oneFileSystem ? filesystemHolding(real) : std::nullopt});
+        roots.emplace_back(Root{real, request.oneFileSystem ? filesystemHolding(real) : std::nullopt});
     }
     std::vector<bool> covered(outcomes.size(), false);
     for (size_t i = 0; i < roots.size(); ++i) {
