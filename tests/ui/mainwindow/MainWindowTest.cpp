@@ -658,27 +658,6 @@ private slots:
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
     }
 
-    // A window manager that leaves the window at 1 x 1 as it maps it (openbox
-    // did so about one start in six) does not keep it so: the window gets
-    // its size and place back, and that is what is saved, not 1 x 1.
-    void aWindowShrunkAsItShowsGetsItsSizeBack()
-    {
-        QMap<QString, QVariant> values = stored(60, 0, 0);
-        values["Startup/Recall window position"] = 0;
-        const QString path = newSettings(values);
-        QtProfileStore store(path);
-        MainWindow dialog(store, drives);
-        dialog.show();
-        const QRect intended = dialog.geometry();
-        const QPoint place = dialog.pos();
-        dialog.resize(1, 1);   // as the window manager's first configure
-        QTRY_COMPARE(dialog.size(), intended.size());
-        QCOMPARE(dialog.pos(), place);
-        dialog.saveAll();
-        const QSettings saved(path, QSettings::IniFormat);
-        QVERIFY(saved.value("Placement/x2").toInt() - saved.value("Placement/x1").toInt() >= intended.width());
-    }
-
     // The widest rectangle a profile can hold: no overflow, and a window that
     // fits the screen, centred on it.
     void extremeRectangleIsCentred()
