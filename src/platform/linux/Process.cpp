@@ -2,6 +2,8 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <csignal>
+#include <initializer_list>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -24,6 +26,16 @@ bool isRunnable(const std::string& path)
 
 std::string replaceProcess(const std::string& path, char* const argv[])
 {
+    // A SIGTERM, SIGHUP or Ctrl+C between here and the moment the new
+    // program watches for them would end it before it can save: they stay
+    // blocked (and pending) across the exec until it does.
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaddset(&termination, signal);
+    sigprocmask(SIG_BLOCK, &termination, &before);
     ::execv(path.c_str(), argv);
-    return std::strerror(errno);
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return std::strerror(error);
 }

@@ -25,8 +25,15 @@ int watchTerminationSignals()
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    sigset_t watched;
+    sigemptyset(&watched);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         sigaction(signal, &action, nullptr);
+        sigaddset(&watched, signal);
+    }
+    // The command-line program blocks them before it starts this one in its
+    // place (replaceProcess): one that came meanwhile is handled now.
+    sigprocmask(SIG_UNBLOCK, &watched, nullptr);
     return signalPipe[0];
 }
 
