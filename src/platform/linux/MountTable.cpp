@@ -348,13 +348,19 @@ const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std:
     return holding;
 }
 
-std::optional<uint64_t> filesystemHolding(const std::string& path)
+std::optional<MountEntry> systemMountHolding(const std::string& path)
 {
     std::vector<MountEntry> mounts;
     readMountTable("/proc/self/mountinfo", mounts);
     const ReachablePath reachable(path);
     const MountEntry* mount = reachable.path().empty() ? nullptr : mountHolding(mounts, reachable.path());
-    if (mount == nullptr)
+    return mount != nullptr ? std::optional<MountEntry>(*mount) : std::nullopt;
+}
+
+std::optional<uint64_t> filesystemHolding(const std::string& path)
+{
+    const std::optional<MountEntry> mount = systemMountHolding(path);
+    if (!mount)
         return std::nullopt;
     return uint64_t{makedev(mount->major, mount->minor)};
 }

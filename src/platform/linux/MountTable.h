@@ -7,6 +7,7 @@
 
 #include "core/volume/MountTable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,5 @@ bool isKernelFilesystem(const MountEntry& mount);
 // The mount that `path` lies on (links followed), as the kernel says;
 // nullptr when the path cannot be reached or its mount is not in `mounts`.
 const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std::string& path);
+// The same in this system's mount table, for a path of any length.
+std::optional<MountEntry> systemMountHolding(const std::string& path);

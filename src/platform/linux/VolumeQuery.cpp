@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 constexpr long kExt4Magic = 0xEF53;
@@ -43,10 +42,8 @@ std::optional<uint32_t> clusterSizeBeyondStatvfs(const std::string& mountPoint, 
     struct statfs kind { };
     if (::statfs(mountPoint.c_str(), &kind) != 0 || (kind.f_type != kExt4Magic && kind.f_type != kFuseMagic))
         return std::nullopt;
-    std::vector<MountEntry> mounts;
-    readMountTable("/proc/self/mountinfo", mounts);
-    const MountEntry* mount = mountHolding(mounts, mountPoint);
-    if (mount == nullptr)
+    const std::optional<MountEntry> mount = systemMountHolding(mountPoint);
+    if (!mount)
         return std::nullopt;
     if (mount->fsType == "fuse.fusefat") {
         const uint64_t bytes = uint64_t{fs.f_blocks} * fs.f_frsize;
