@@ -38,14 +38,36 @@ FolderFigures FolderTree::ownFigures(uint32_t index) const
     return own;
 }
 
-std::vector<uint32_t> FolderTree::childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank) const
+std::vector<uint32_t> FolderTree::childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank,
+                                                 Figure figure) const
 {
     std::vector<uint32_t> sorted(children.begin() + node.firstChild,
                                  children.begin() + node.firstChild + node.childCount);
     std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-        return key(nodes[a].subtree, sizeIndex, rank) > key(nodes[b].subtree, sizeIndex, rank);
+        return key(nodes[a].subtree, sizeIndex, rank, figure) > key(nodes[b].subtree, sizeIndex, rank, figure);
     });
     return sorted;
+}
+
+FolderFigures FolderTree::fileFigures(const FileNode& file) const
+{
+    FolderFigures figures;
+    figures.files = 1;
+    figures.totalBytes = file.size;
+    figures.allocatedBytes = file.allocated;
+    for (size_t i = 0; i < clusterSizes.size() && i < figures.diskUse.size(); ++i)
+        figures.diskUse[i] = (file.size + clusterSizes[i] - 1) / clusterSizes[i] * clusterSizes[i];
+    return figures;
+}
+
+std::string FolderTree::filePath(uint32_t fileIndex) const
+{
+    const FileNode& file = files[fileIndex];
+    std::string path = pathOf(file.parent);
+    if (path.back() != '/')
+        path += '/';
+    path += fileName(file);
+    return path;
 }
 
 std::string FolderTree::pathOf(uint32_t index) const
@@ -64,7 +86,7 @@ std::string FolderTree::pathOf(uint32_t index) const
     return path;
 }
 
-std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Rank rank) const
+std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure) const
 {
     std::vector<uint32_t> all(nodes.size());
     for (uint32_t i = 0; i < all.size(); ++i)
@@ -72,7 +94,7 @@ std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Ran
     count = std::min(count, all.size());
     std::vector<uint64_t> keys(nodes.size());
     for (uint32_t i = 0; i < nodes.size(); ++i)
-        keys[i] = key(ownFigures(i), sizeIndex, rank);
+        keys[i] = key(ownFigures(i), sizeIndex, rank, figure);
     std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count), all.end(),
                       [&keys](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] > keys[b] : a < b; });
     all.resize(count);
@@ -81,8 +103,8 @@ std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Ran
 
 bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
 {
-    const uint64_t keyA = rank == Rank::Size ? a.size : a.diskUse[0] - a.size;
-    const uint64_t keyB = rank == Rank::Size ? b.size : b.diskUse[0] - b.size;
+    const uint64_t keyA = fileKey(rank, figure, a.size, a.allocatedBytes, a.diskUse[0]);
+    const uint64_t keyB = fileKey(rank, figure, b.size, b.allocatedBytes, b.diskUse[0]);
     return keyA != keyB ? keyA > keyB : a.path < b.path;
 }
 
@@ -152,8 +174,42 @@ void RecordLot::clear()
     count = inLast = 0;
 }
 
+namespace {
+// Every lot's files in one list, each lot's moved over and freed in turn;
+// gives where each lot's files begin in it.
+std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLots)
+{
+    std::vector<uint64_t> fileStart(fileLots.size(), 0);
+    size_t files = 0, names = 0;
+    for (const FileLot& lot : fileLots) {
+        files += lot.files.size();
+        names += lot.names.size();
+    }
+    tree.files.clear();
+    tree.fileNames.clear();
+    if (fileLots.size() == 1) {
+        tree.files = std::move(fileLots[0].files);
+        tree.fileNames = std::move(fileLots[0].names);
+        return fileStart;
+    }
+    tree.files.reserve(files);
+    tree.fileNames.reserve(names);
+    for (size_t lot = 0; lot < fileLots.size(); ++lot) {
+        fileStart[lot] = tree.files.size();
+        const uint64_t nameBase = tree.fileNames.size();
+        for (FileNode file : fileLots[lot].files) {
+            file.nameAt += nameBase;
+            tree.files.push_back(file);
+        }
+        tree.fileNames += fileLots[lot].names;
+        fileLots[lot] = {};
+    }
+    return fileStart;
+}
+}   // namespace
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest)
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots)
 {
     tree.nodes.clear();
     tree.children.clear();
@@ -161,25 +217,30 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     for (size_t lot = 0; lot < lots.size(); ++lot)
         lotStart[lot + 1] = lotStart[lot] + static_cast<uint32_t>(lots[lot].size());
     const uint32_t count = lotStart.back();
+    fileLots.resize(std::max(fileLots.size(), lots.size()));
+    const std::vector<uint64_t> fileStart = gatherFiles(tree, fileLots);
 
     // The records become nodes in lot order (their parents, for now, in that
     // order too), each lot emptied as it goes.
     tree.nodes.reserve(count);
     preferLargePages(tree.nodes.data(), count * sizeof(FolderNode));
     uint32_t root = UINT32_MAX;
-    for (RecordLot& lot : lots) {
-        lot.drain([&](FolderRecord&& record) {
+    for (size_t lot = 0; lot < lots.size(); ++lot) {
+        lots[lot].drain([&](FolderRecord&& record) {
             const auto index = static_cast<uint32_t>(tree.nodes.size());
             uint32_t parent = index;
             if (record.parent == kNoParent)
                 root = index;
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
-            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.own});
+            const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
+            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.own, firstFile, record.fileCount});
         });
     }
     if (root == UINT32_MAX) {
         tree.nodes.clear();
+        tree.files.clear();
+        tree.fileNames.clear();
         return;
     }
     tree.nodes[root].name = rootName;
@@ -267,7 +328,17 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     for (size_t i = tree.nodes.size(); i-- > 1;)
         tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
 
-    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank});
+    // Each folder's files: theirs, in name order.
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const FolderNode& node = tree.nodes[i];
+        const auto begin = tree.files.begin() + node.firstFile;
+        for (auto file = begin; file != begin + node.fileCount; ++file)
+            file->parent = i;
+        std::sort(begin, begin + node.fileCount,
+                  [&tree](const FileNode& a, const FileNode& b) { return tree.fileName(a) < tree.fileName(b); });
+    }
+
+    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
     if (largest.size() > tree.largestFilesWanted)
         largest.resize(tree.largestFilesWanted);
     tree.largestFiles = std::move(largest);

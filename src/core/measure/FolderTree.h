@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the space goes: every folder a walk listed, with its whole
-// subtree's figures (its own are the difference to its children's), and the
-// walk's largest files. Per folder only, no node per file: 124 bytes a
-// folder (a 120-byte FolderNode and 4 in FolderTree::children) plus its name
-// past 15 bytes, so a million folders take about 125 MB. While the walk runs,
-// each listed folder is a FolderRecord (112 bytes: its name, its parent's
-// record, its own figures); building the tree moves them into the nodes, so
-// a walk of a million folders peaks at about 250 MB.
+// subtree's figures (its own are the difference to its children's), the
+// walk's largest files and, when asked (keepsFiles), every file.
+//
+// Memory: 132 bytes a folder (a 128-byte FolderNode and 4 in
+// FolderTree::children) plus its name past 15 bytes, so a million folders
+// take about 130 MB. While the walk runs, each listed folder is a
+// FolderRecord (128 bytes: its name, its parent's record, its own figures,
+// its files' place); building the tree moves them into the nodes, so a walk
+// of a million folders peaks at about 260 MB. A kept file is a 32-byte
+// FileNode plus its name's bytes in one shared pool, no allocation of its
+// own: a million files of 20-byte names take about 52 MB, and building the
+// tree moves one worker's files at a time, so the walk peaks at about one
+// and a half times that.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Figures of one folder: its own (the files in it and its direct
@@ -34,7 +41,35 @@ struct FolderNode {
     uint32_t firstChild = 0;   // into FolderTree::children
     uint32_t childCount = 0;
     FolderFigures subtree;   // itself and every folder below it
+    // With files kept: its own files, FolderTree::files[firstFile] on, in
+    // name order.
+    uint32_t firstFile = 0;
+    uint32_t fileCount = 0;
 };
+
+// One file (anything but a folder) of a tree that keeps its files; its name
+// is in FolderTree::fileNames.
+struct FileNode {
+    uint64_t size = 0;
+    uint64_t allocated = 0;   // st_blocks × 512
+    uint64_t nameAt = 0;   // into the pool of names
+    uint16_t nameLength = 0;
+    uint8_t type = 0;   // a FileType
+    uint32_t parent = 0;   // its folder's node
+};
+
+// One worker's files as a walk records them, in the order listed, and their
+// names one after another.
+struct FileLot {
+    std::vector<FileNode> files;
+    std::string names;
+};
+
+// What a breakdown measures a file or folder by: its disk use at a cluster
+// size (what it would take, cluster by cluster: this program's question),
+// what the filesystem allocated for it now (as du counts it: a sparse file
+// its written blocks, a short symbolic link none), or its size (apparent).
+enum class Figure { DiskUse, Allocated, Size };
 
 struct LargeFile {
     std::string path;   // raw bytes, from the path measured
@@ -49,13 +84,24 @@ inline double shareOf(uint64_t part, uint64_t whole)
     return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole);
 }
 
-// What a breakdown ranks by: size (for folders, disk use at a cluster size),
-// or slack, what cluster rounding wastes (disk use less size).
+// What a breakdown ranks by: the figure chosen, or slack, what cluster
+// rounding wastes (disk use less size).
 enum class Rank { Size, Slack };
+
+// A file's figure as ranked: Rank::Slack is disk use less size at the first
+// cluster size, Rank::Size the figure chosen (the apparent size when that is
+// disk use: the largest files are the ones that are largest).
+inline uint64_t fileKey(Rank rank, Figure figure, uint64_t size, uint64_t allocated, uint64_t diskUse)
+{
+    if (rank == Rank::Slack)
+        return diskUse - size;
+    return figure == Figure::Allocated ? allocated : size;
+}
 
 // Orders the files kept first-ranked first, then by path.
 struct FileOrder {
     Rank rank = Rank::Size;
+    Figure figure = Figure::DiskUse;
     bool operator()(const LargeFile& a, const LargeFile& b) const;
 };
 
@@ -70,6 +116,11 @@ struct FolderTree {
     std::vector<LargeFile> largestFiles;
     size_t largestFilesWanted = 100;
     Rank fileRank = Rank::Size;   // which files the walk keeps
+    Figure fileFigure = Figure::DiskUse;
+    // Set before the walk to keep every file (FolderNode::firstFile).
+    bool keepsFiles = false;
+    std::vector<FileNode> files;
+    std::string fileNames;
 
     // Disk use less size: what cluster rounding wastes.
     uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const
@@ -81,17 +132,36 @@ struct FolderTree {
     FolderFigures ownFigures(uint32_t index) const;
     // A folder's full path (bytes): the root's name, then each name below it.
     std::string pathOf(uint32_t index) const;
-    // The figures' rank key at sizeIndex: disk use, or slack.
-    uint64_t key(const FolderFigures& figures, size_t sizeIndex, Rank rank) const
+    // The figure chosen, at sizeIndex for disk use.
+    static uint64_t amount(const FolderFigures& figures, size_t sizeIndex, Figure figure)
     {
-        return rank == Rank::Size ? figures.diskUse[sizeIndex] : slack(figures, sizeIndex);
+        switch (figure) {
+        case Figure::Allocated:
+            return figures.allocatedBytes;
+        case Figure::Size:
+            return figures.totalBytes;
+        default:
+            return figures.diskUse[sizeIndex];
+        }
+    }
+    // The figures' rank key at sizeIndex: the figure chosen, or slack.
+    uint64_t key(const FolderFigures& figures, size_t sizeIndex, Rank rank, Figure figure = Figure::DiskUse) const
+    {
+        return rank == Rank::Size ? amount(figures, sizeIndex, figure) : slack(figures, sizeIndex);
     }
     // A folder's children, the highest subtree key first; equal ones in
     // name order.
-    std::vector<uint32_t> childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank) const;
+    std::vector<uint32_t> childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank,
+                                         Figure figure = Figure::DiskUse) const;
     // The `count` folders whose own files (not their subfolders') rank
     // highest, highest first; equal ones in tree order.
-    std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank) const;
+    std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure = Figure::DiskUse) const;
+
+    // A kept file's name (raw bytes) and its figures as a folder's are
+    // counted (one file, its size rounded at each of the cluster sizes).
+    std::string_view fileName(const FileNode& file) const { return {fileNames.data() + file.nameAt, file.nameLength}; }
+    FolderFigures fileFigures(const FileNode& file) const;
+    std::string filePath(uint32_t fileIndex) const;
 };
 
 // One listed folder as a walk records it: its name, its parent's record and
@@ -102,6 +172,9 @@ struct FolderRecord {
     std::string name;   // the measured folder's is replaced by the tree's root name
     uint64_t parent = kNoParent;
     FolderFigures own;
+    // With files kept: its files' place in its worker's FileLot.
+    uint64_t firstFile = 0;
+    uint32_t fileCount = 0;
 };
 // One worker's records, in the order made, in chunks that never move and
 // grow to 7 MB each on large pages: a walk of a million folders fills
@@ -151,7 +224,8 @@ inline uint64_t recordId(uint32_t lot, size_t place)
 
 // The tree of the records in `lots` (one of them without a parent: the
 // root, named `rootName`), children in name order, subtree figures summed;
-// `largest` are candidates, any order. Whichever worker recorded what, the
-// tree is the same. The lots are emptied as the nodes are made.
+// `largest` are candidates, any order; `fileLots`, with files kept, the
+// files each lot's records name (one per lot). Whichever worker recorded
+// what, the tree is the same. The lots are emptied as the nodes are made.
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest);
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {});

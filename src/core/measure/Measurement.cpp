@@ -7,6 +7,7 @@
 
 #include "core/measure/FolderSource.h"
 #include "core/measure/SizeCounter.h"
+#include "core/measure/FileTypes.h"
 #include "core/measure/SubtreeWalker.h"
 #include "core/volume/MountTable.h"
 
@@ -75,6 +76,7 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
     std::vector<LinkedFile> linked;
     std::vector<RecordLot> lots;
     std::vector<LargeFile> largest;
+    std::vector<FileLot> files;
     for (const auto& walker : walkers) {
         WalkSinks<Counter>& sinks = walker->sinks;
         total.add(sinks.counter);
@@ -83,6 +85,7 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
         unexamined.push_back(std::move(sinks.unexamined));
         lots.push_back(std::move(sinks.records));   // the lot keeps the worker's place
         std::move(sinks.largest.begin(), sinks.largest.end(), std::back_inserter(largest));
+        files.push_back(std::move(sinks.files));
     }
     fillReport(options.report, unreadable, unexamined, pool.failure());
     if (options.report != nullptr)
@@ -93,7 +96,9 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
         total.countLinksOnce(repeatedSizes(linked));
         if (FolderTree* tree = options.tree) {
             tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
-            buildFolderTree(*tree, std::move(lots), root, std::move(largest));
+            buildFolderTree(*tree, std::move(lots), root, std::move(largest), std::move(files));
+            if (tree->keepsFiles)
+                assignFileTypes(*tree);
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;

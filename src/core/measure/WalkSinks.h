@@ -53,13 +53,16 @@ public:
     // smallest of them in front).
     RecordLot records;
     std::vector<LargeFile> largest;
+    FileLot files;   // with files kept: every file this worker listed
 
     bool keepsTree() const { return options.tree != nullptr; }
 
     void beginFolder()
     {
-        if (keepsTree())
+        if (keepsTree()) {
             before = counter;
+            firstFile = files.files.size();
+        }
         if (target)
             names = {};
     }
@@ -76,8 +79,15 @@ public:
         counter.file(entry.size, entry.allocated);
         if (entry.links > 1)
             linked.push_back({entry.device, entry.inode, entry.size});
-        if (keepsTree())
+        if (keepsTree()) {
             offerLargeFile(entry, folderPath);
+            if (options.tree->keepsFiles) {
+                const size_t length = std::strlen(entry.name);
+                files.files.push_back({entry.size, entry.allocated, files.names.size(),
+                                       static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, 0});
+                files.names.append(entry.name, length);
+            }
+        }
         if (target) {
             counter.extras.targetBytes += predictFile(*target, entry.size, names.add(entry.name));
             if (entry.size > largestFile(target->kind))
@@ -106,7 +116,8 @@ public:
         for (size_t i = 0; i < counter.diskUse.size(); ++i)
             own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
         const uint64_t id = recordId(lot, records.size());
-        records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own});
+        records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
+                           static_cast<uint32_t>(files.files.size() - firstFile)});
         return id;
     }
 
@@ -116,14 +127,13 @@ private:
     {
         const FolderTree& tree = *options.tree;
         const size_t wanted = tree.largestFilesWanted;
-        const FileOrder order{tree.fileRank};
+        const FileOrder order{tree.fileRank, tree.fileFigure};
         // Most files lose to the last kept on their key alone: no path built.
-        const auto key = [&order](uint64_t size, uint64_t diskUse) {
-            return order.rank == Rank::Size ? size : diskUse - size;
-        };
         if (wanted == 0 ||
             (largest.size() == wanted &&
-             key(entry.size, counter.rounded(entry.size, 0)) < key(largest.front().size, largest.front().diskUse[0])))
+             fileKey(order.rank, order.figure, entry.size, entry.allocated, counter.rounded(entry.size, 0)) <
+                 fileKey(order.rank, order.figure, largest.front().size, largest.front().allocatedBytes,
+                         largest.front().diskUse[0])))
             return;
         LargeFile file{std::string(folderPath) + entry.name, entry.size, entry.allocated, {}};
         for (size_t i = 0; i < counter.clusterSizes.size(); ++i)
@@ -142,5 +152,6 @@ private:
     const TargetFs* target;
     const uint32_t lot;   // this worker's records' lot
     Counter before{};   // the counter when the folder being listed began
+    size_t firstFile = 0;   // in `files`, of the folder being listed
     FolderEntries names;   // the folder's names, for the target prediction
 };

@@ -179,6 +179,19 @@ TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
         EXPECT_EQ(use.files, 9000u + 40u + 20u) << threads;
         EXPECT_EQ(use.extras.linkedOnceFiles, 9000u + 40u) << threads;
     }
+    // The files of a listing shared out come back to their one folder, once.
+    FolderTree tree;
+    tree.keepsFiles = true;
+    MeasureOptions options;
+    options.threads = 8;
+    options.tree = &tree;
+    ASSERT_TRUE(measureFolder(root, 4096, options));
+    ASSERT_EQ(tree.nodes[0].childCount, 1u);
+    const FolderNode& big = tree.nodes[tree.childAt(tree.nodes[0], 0)];
+    ASSERT_EQ(big.fileCount, 9000u + 20u);
+    for (uint32_t f = big.firstFile + 1; f < big.firstFile + big.fileCount; ++f)
+        ASSERT_LT(tree.fileName(tree.files[f - 1]), tree.fileName(tree.files[f]));
+    EXPECT_EQ(tree.files.size(), 9000u + 40u + 20u);
 }
 
 TEST_F(TempTree, RoundingPerCluster)
@@ -453,6 +466,9 @@ std::string describe(const FolderTree& tree)
              << node.subtree.totalBytes << ' ' << node.subtree.diskUse[0] << " children";
         for (uint32_t c = 0; c < node.childCount; ++c)
             text << ' ' << tree.nodes[tree.childAt(node, c)].name;
+        text << " files";
+        for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f)
+            text << ' ' << tree.fileName(tree.files[f]) << '=' << tree.files[f].size;
         text << '\n';
     }
     for (const LargeFile& file : tree.largestFiles)
@@ -479,6 +495,7 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
 
     FolderTree tree;
     tree.largestFilesWanted = 5;
+    tree.keepsFiles = true;
     MeasureOptions options;
     options.threads = 1;
     options.tree = &tree;
@@ -510,6 +527,20 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
             }
         }
         const FolderFigures& sub = tree.nodes[i].subtree;
+        // Its own files: each one once, in name order, with its figures.
+        std::vector<std::pair<std::string, uint64_t>> ownFiles, kept;
+        for (const auto& entry : fs::directory_iterator(folderPath))
+            if (!entry.is_directory())
+                ownFiles.emplace_back(entry.path().filename().string(), entry.file_size());
+        std::sort(ownFiles.begin(), ownFiles.end());
+        const FolderNode& node = tree.nodes[i];
+        for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
+            const FileNode& one = tree.files[f];
+            EXPECT_EQ(one.parent, i);
+            kept.emplace_back(std::string(tree.fileName(one)), one.size);
+            EXPECT_EQ(tree.fileFigures(one).diskUse[0], roundToClusters(one.size, 4096));
+        }
+        EXPECT_EQ(kept, ownFiles) << folderPath;
         EXPECT_EQ(sub.folders, truth.folders) << folderPath;
         EXPECT_EQ(sub.files, truth.files) << folderPath;
         EXPECT_EQ(sub.totalBytes, truth.bytes) << folderPath;
@@ -529,10 +560,12 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
     EXPECT_EQ(tree.largestFiles[1].path, root + "/a1/deep/er/h19");
     EXPECT_EQ(tree.largestFiles[0].diskUse[0], roundToClusters(4097u * 19, 4096));
 
+    EXPECT_EQ(tree.files.size(), use->files);
     const std::string once = describe(tree);
     for (unsigned threads : {2u, 8u}) {
         FolderTree again;
         again.largestFilesWanted = 5;
+        again.keepsFiles = true;
         options.threads = threads;
         options.tree = &again;
         ASSERT_TRUE(measureFolder(root, 4096, options));
@@ -549,4 +582,62 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
     EXPECT_EQ(bySlack.largestFiles[0].path, root + "/a0/deep/er/h1");
     EXPECT_EQ(bySlack.largestFiles[1].path, root + "/a0/f");
     EXPECT_EQ(bySlack.largestFiles[2].path, root + "/a1/deep/er/h1");
+}
+
+// The three figures a breakdown sizes by, file by file and folder by folder,
+// against du: allocated as `du -B1 -l` counts it (a hard link each time it
+// is met, as the tree counts it), size as `du -B1 -l --apparent-size`, disk
+// use as the size rounded up to the cluster.
+TEST_F(TempTree, FiguresAgreeWithDu)
+{
+    folder("d/e");
+    file("d/sparse", uint64_t{5} << 30);   // 5 GiB, nothing written
+    {
+        std::FILE* written = std::fopen((root + "/d/e/written").c_str(), "w");
+        ASSERT_NE(written, nullptr);
+        const std::string block(10000, 'x');
+        std::fwrite(block.data(), 1, block.size(), written);
+        std::fclose(written);
+    }
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(::symlink("t", (root + "/d/short" + std::to_string(i)).c_str()), 0);
+    ASSERT_EQ(::symlink(std::string(300, 'y').c_str(), (root + "/d/e/long").c_str()), 0);
+    ASSERT_EQ(::link((root + "/d/e/written").c_str(), (root + "/d/hard").c_str()), 0);
+
+    FolderTree tree;
+    tree.keepsFiles = true;
+    MeasureOptions options;
+    options.tree = &tree;
+    ASSERT_TRUE(measureFolder(root, 4096, options));
+    const auto du = [](const std::string& path, const std::string& flags) {
+        const std::optional<std::string> out = capture("du -B1 -l -s " + flags + " " + quote(path));
+        return out ? std::stoull(*out) : UINT64_MAX;
+    };
+    for (uint32_t f = 0; f < tree.files.size(); ++f) {
+        const std::string path = tree.filePath(f);
+        const FolderFigures figures = tree.fileFigures(tree.files[f]);
+        EXPECT_EQ(FolderTree::amount(figures, 0, Figure::Allocated), du(path, "")) << path;
+        EXPECT_EQ(FolderTree::amount(figures, 0, Figure::Size), du(path, "--apparent-size")) << path;
+        EXPECT_EQ(FolderTree::amount(figures, 0, Figure::DiskUse), roundToClusters(figures.totalBytes, 4096)) << path;
+    }
+    // A folder's own blocks are the folder's, not its files': du counts them,
+    // the tree does not, so folders compare by their files alone.
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const std::string path = tree.pathOf(i);
+        const FolderFigures& sub = tree.nodes[i].subtree;
+        struct stat status { };
+        uint64_t ownBlocks = 0, ownBytes = 0;
+        for (uint32_t n = i; n < tree.nodes.size(); ++n)
+            if ((n == i || tree.pathOf(n).starts_with(path + "/")) && ::lstat(tree.pathOf(n).c_str(), &status) == 0) {
+                ownBlocks += static_cast<uint64_t>(status.st_blocks) * 512;
+                ownBytes += static_cast<uint64_t>(status.st_size);
+            }
+        EXPECT_EQ(sub.allocatedBytes, du(path, "") - ownBlocks) << path;
+        EXPECT_EQ(sub.totalBytes, du(path, "--apparent-size") - ownBytes) << path;
+    }
+    // What tells the figures apart: the sparse file holds almost nothing,
+    // the short links nothing at all, yet each takes a cluster to copy.
+    const FolderFigures& d = tree.nodes[tree.childAt(tree.nodes[0], 0)].subtree;
+    EXPECT_LT(d.allocatedBytes, uint64_t{1} << 20);
+    EXPECT_GT(d.diskUse[0], uint64_t{5} << 30);
 }

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/measure/FileTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileTypes, NamesTellTheirType)
+{
+    const struct {
+        const char* name;
+        FileType type;
+        const char* extension;
+    } cases[] = {
+        {"holiday.JPG", FileType::Pictures, "jpg"},
+        {"film.mkv", FileType::Video, "mkv"},
+        {"song.flac", FileType::Audio, "flac"},
+        {"backup.tar.gz", FileType::Archives, "gz"},
+        {"disk.qcow2", FileType::Archives, "qcow2"},
+        {"report.pdf", FileType::Documents, "pdf"},
+        {"main.cpp", FileType::Code, "cpp"},
+        {"Makefile", FileType::Code, ""},
+        {"libc.so.6", FileType::Programs, "6"},
+        {"libfoo.so", FileType::Programs, "so"},
+        {"vim_9.0_amd64.deb", FileType::Packages, "deb"},
+        {"main.o", FileType::Packages, "o"},
+        {".bashrc", FileType::Other, ""},   // a leading dot is no extension
+        {"README", FileType::Other, ""},
+        {"trailing.", FileType::Other, ""},
+        {"x.averyveryverylongext", FileType::Other, ""},
+        {"name.unknownext", FileType::Other, "unknownext"},
+        {"caf\xc3\xa9.Png", FileType::Pictures, "png"},
+    };
+    for (const auto& one : cases) {
+        EXPECT_EQ(typeOfName(one.name), one.type) << one.name;
+        EXPECT_EQ(extensionOf(one.name), one.extension) << one.name;
+    }
+}
+
+// The table adds up every file once, per type and per extension, largest
+// first by the figure chosen; a refinement is asked once per extension the
+// names leave open.
+TEST(FileTypes, TableAddsUpEachTypeAndExtension)
+{
+    FolderTree tree;
+    tree.clusterSizes = {4096};
+    tree.nodes.push_back({"/r", 0, 0, 0, {}, 0, 0});
+    const auto add = [&tree](const std::string& name, uint64_t size, uint64_t allocated) {
+        tree.files.push_back({size, allocated, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, 0});
+        tree.fileNames += name;
+    };
+    add("a.mp4", 10000, 12288);
+    add("b.MP4", 1, 4096);
+    add("c.webm", 5000, 0);
+    add("d.xyz", 100, 4096);
+    add("e.xyz", 100, 4096);
+    add("f.abc", 1, 0);
+    add("notes", 3, 4096);
+    int asked = 0;
+    assignFileTypes(tree, [&asked](const std::string& extension) {
+        ++asked;
+        return extension == "xyz" ? FileType::Documents : FileType::Other;
+    });
+    EXPECT_EQ(asked, 2);   // "xyz" and "abc", once each
+
+    const std::vector<TypeRow> bySize = typeTable(tree, 0, Figure::Size, 1);
+    ASSERT_EQ(bySize.size(), 3u);
+    EXPECT_EQ(bySize[0].type, FileType::Video);
+    EXPECT_EQ(bySize[0].figures.files, 3u);
+    EXPECT_EQ(bySize[0].figures.totalBytes, 15001u);
+    EXPECT_EQ(bySize[0].figures.diskUse[0], 12288u + 4096u + 8192u);
+    ASSERT_EQ(bySize[0].extensions.size(), 1u);   // the top one only
+    EXPECT_EQ(bySize[0].extensions[0].extension, "mp4");
+    EXPECT_EQ(bySize[0].extensions[0].figures.files, 2u);
+    EXPECT_EQ(bySize[1].type, FileType::Documents);
+    EXPECT_EQ(bySize[2].type, FileType::Other);
+    EXPECT_EQ(bySize[2].figures.files, 2u);
+
+    // By allocated: video 16 KB, documents 8 KB, other 4 KB.
+    const std::vector<TypeRow> byAllocated = typeTable(tree, 0, Figure::Allocated, 5);
+    EXPECT_EQ(byAllocated[0].type, FileType::Video);
+    EXPECT_EQ(byAllocated[0].figures.allocatedBytes, 16384u);
+    EXPECT_EQ(byAllocated[1].type, FileType::Documents);
+    EXPECT_EQ(byAllocated[2].figures.allocatedBytes, 4096u);
+}
