@@ -62,6 +62,10 @@
         <source>Share of Parent</source>
         <translation>Anteil am Elternordner</translation>
     </message>
+    <message>
+        <source>Allocated</source>
+        <translation>Zugewiesen</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownWindow</name>
@@ -74,20 +78,8 @@
         <translation>Aufschlüsselung - %1</translation>
     </message>
     <message>
-        <source>Folders</source>
-        <translation>Ordner</translation>
-    </message>
-    <message>
         <source>Treemap</source>
         <translation>Treemap</translation>
-    </message>
-    <message>
-        <source>The shown folder&apos;s subfolders and largest files as rectangles sized by disk use, tinted by their share of slack</source>
-        <translation>Unterordner und größte Dateien des gezeigten Ordners als Rechtecke, so groß wie ihr belegter Speicherplatz, gefärbt nach ihrem Anteil an Verschnitt</translation>
-    </message>
-    <message>
-        <source>Legend: blue folders, green files, sand other files; redder means more slack</source>
-        <translation>Legende: blau Ordner, grün Dateien, sandfarben übrige Dateien; je röter, desto mehr Verschnitt</translation>
     </message>
     <message>
         <source>Up to the parent folder</source>
@@ -120,6 +112,114 @@
     <message>
         <source>&amp;Measure This Folder</source>
         <translation>Diesen Ordner &amp;messen</translation>
+    </message>
+    <message>
+        <source>Folders and files</source>
+        <translation>Ordner und Dateien</translation>
+    </message>
+    <message>
+        <source>The shown folder&apos;s subfolders and files as rectangles sized by the figure chosen, nested; arrow keys move, Enter opens, Backspace goes up</source>
+        <translation>Die Unterordner und Dateien des gezeigten Ordners als Rechtecke, so groß wie die gewählte Zahl, verschachtelt; Pfeiltasten bewegen, Eingabe öffnet, Rücktaste geht hoch</translation>
+    </message>
+    <message>
+        <source>Legend of the treemap&apos;s colours</source>
+        <translation>Legende der Farben der Kachelkarte</translation>
+    </message>
+    <message>
+        <source>Disk Use</source>
+        <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>Allocated</source>
+        <translation>Zugewiesen</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Size by</source>
+        <translation>Größe nach</translation>
+    </message>
+    <message>
+        <source>Disk Use: what the files take at the cluster size, cluster by cluster.
+Allocated: the blocks they hold on this disk now, as du counts them.
+Size: their apparent size.</source>
+        <translation>Belegt: was die Dateien bei der Clustergröße belegen, Cluster für Cluster.
+Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, wie du sie zählt.
+Größe: ihre scheinbare Größe.</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze by:</source>
+        <translation>Größe &amp;nach:</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Slack</source>
+        <translation>Verschnitt</translation>
+    </message>
+    <message>
+        <source>Colour by</source>
+        <translation>Farbe nach</translation>
+    </message>
+    <message>
+        <source>Colou&amp;r by:</source>
+        <translation>Far&amp;be nach:</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>Dateitypen</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>&amp;Map</source>
+        <translation>&amp;Karte</translation>
+    </message>
+    <message>
+        <source>T&amp;ypes</source>
+        <translation>T&amp;ypen</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(ohne Endung)</translation>
+    </message>
+    <message>
+        <source>Types need every file kept: measure again.</source>
+        <translation>Typen brauchen jede Datei: erneut messen.</translation>
+    </message>
+    <message>
+        <source>&amp;Sort By</source>
+        <translation>&amp;Sortieren nach</translation>
+    </message>
+    <message>
+        <source>&amp;Ascending</source>
+        <translation>&amp;Aufsteigend</translation>
+    </message>
+    <message>
+        <source>&amp;Descending</source>
+        <translation>Ab&amp;steigend</translation>
+    </message>
+    <message>
+        <source>%1 allocated on the disk for %2 in %3 files and %4 folders.</source>
+        <translation>%1 auf dem Datenträger zugewiesen für %2 in %3 Dateien und %4 Ordnern.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 files and %3 folders.</source>
+        <translation>%1 in %2 Dateien und %3 Ordnern.</translation>
+    </message>
+    <message>
+        <source>Open Containing &amp;Folder</source>
+        <translation>Enthaltenden &amp;Ordner öffnen</translation>
     </message>
 </context>
 <context>
@@ -693,6 +793,50 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>Nothing here takes disk space.</source>
         <translation>Hier belegt nichts Speicherplatz.</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Archives and disk images</source>
+        <translation>Archive und Abbilder</translation>
+    </message>
+    <message>
+        <source>Documents</source>
+        <translation>Dokumente</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Quelltext</translation>
+    </message>
+    <message>
+        <source>Programs and libraries</source>
+        <translation>Programme und Bibliotheken</translation>
+    </message>
+    <message>
+        <source>Packages, caches and build output</source>
+        <translation>Pakete, Caches und Build-Ausgaben</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Andere</translation>
+    </message>
+    <message>
+        <source>Allocated: %1</source>
+        <translation>Zugewiesen: %1</translation>
+    </message>
+    <message>
+        <source>Type: %1</source>
+        <translation>Typ: %1</translation>
     </message>
 </context>
 </TS>

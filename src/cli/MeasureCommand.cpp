@@ -8,6 +8,7 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
+#include "core/measure/FileTypes.h"
 #include "core/measure/FolderSource.h"
 #include "core/measure/MeasureInput.h"
 #include "core/volume/MountTable.h"
@@ -92,8 +93,10 @@ struct MeasureRequest {
     std::optional<int> depth;   // --depth: the breakdown to this many levels below PATH
     std::optional<int> top;   // --top: the folders (and files) that take most
     bool topFiles = false;   // --files
-    Rank rank = Rank::Size;   // --sort: disk use or slack
-    bool wantsTree() const { return depth || top; }
+    Rank rank = Rank::Size;   // --sort: the figure (--size-by) or slack
+    Figure figure = Figure::DiskUse;   // --size-by
+    bool byType = false;   // --by-type
+    bool wantsTree() const { return depth || top || byType; }
     std::optional<std::string> targetPath;   // --target: the drive holding it
     std::optional<TargetKind> targetKind;   // --target-fs TYPE[:SIZE]
     uint32_t targetClusterSize = 0;   // 0: the --target drive's
@@ -133,6 +136,8 @@ MeasureRequest parseRequest(Arguments& args)
     request.top = countOption(args, "--top", 1000000, "");
     request.topFiles = args.flag("--files");
     const std::optional<std::string> sortText = args.value("--sort");
+    const std::optional<std::string> sizeByText = args.value("--size-by");
+    request.byType = args.flag("--by-type");
     request.targetPath = args.value("--target");
     const std::optional<std::string> targetFsText = args.value("--target-fs");
     request.total = args.flag("--total");
@@ -155,14 +160,27 @@ MeasureRequest parseRequest(Arguments& args)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
                          "'"};
     request.threads = static_cast<unsigned>(threads.value_or(0));
-    if (request.depth && request.top)
-        throw UsageError{"choose one of --depth and --top"};
+    if ((request.depth ? 1 : 0) + (request.top ? 1 : 0) + (request.byType ? 1 : 0) > 1)
+        throw UsageError{"choose one of --depth, --top and --by-type"};
     if (request.wantsTree() && request.allSizes)
-        throw UsageError{std::string(request.depth ? "--depth" : "--top") + " takes one cluster size, not --all-sizes"};
+        throw UsageError{std::string(request.depth     ? "--depth"
+                                         : request.top ? "--top"
+                                                       : "--by-type") +
+                         " takes one cluster size, not --all-sizes"};
     if (request.topFiles && !request.top)
         throw UsageError{"--files goes with --top"};
-    if (sortText) {
+    if (sizeByText) {
         if (!request.wantsTree())
+            throw UsageError{"--size-by goes with --depth, --top or --by-type"};
+        if (*sizeByText == "allocated")
+            request.figure = Figure::Allocated;
+        else if (*sizeByText == "size")
+            request.figure = Figure::Size;
+        else if (*sizeByText != "disk-use")
+            throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(*sizeByText) + "'"};
+    }
+    if (sortText) {
+        if (!request.depth && !request.top)
             throw UsageError{"--sort goes with --depth or --top"};
         if (*sortText == "slack")
             request.rank = Rank::Slack;
@@ -300,10 +318,17 @@ void tellUnreadable(const MeasureReport& report, std::ostream& err)
     tell(report.unexamined, report.unexaminedFiles, "examine", " more files could not be examined");
 }
 
+// A figure's name in JSON.
+const char* figureKey(Figure figure)
+{
+    return figure == Figure::Allocated ? "allocated_bytes" : figure == Figure::Size ? "total_bytes" : "disk_use";
+}
+
 // A folder's figures: disk use, size, slack and counts.
 Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
 {
     return {{"disk_use", figures.diskUse[0]},
+            {"allocated_bytes", figures.allocatedBytes},
             {"total_bytes", figures.totalBytes},
             {"slack", tree.slack(figures, 0)},
             {"files", figures.files},
@@ -318,7 +343,7 @@ constexpr int kNestedFolders = 64;
 // each with its path from there ("a/b").
 void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, const std::string& prefix, Json& deeper)
 {
-    for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank)) {
+    for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, tree.fileFigure)) {
         const std::string path = prefix + utf8Text(tree.nodes[child].name);
         Json folder = {{"path", path}};
         folder.update(figuresJson(tree, tree.nodes[child].subtree));
@@ -341,7 +366,7 @@ Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank,
         folder["deeper"] = std::move(deeper);
     } else if (depth > 0) {
         Json children = Json::array();
-        for (uint32_t child : tree.childrenRanked(node, 0, rank))
+        for (uint32_t child : tree.childrenRanked(node, 0, rank, tree.fileFigure))
             children.push_back(breakdownJson(tree, child, depth - 1, rank, level + 1));
         folder["children"] = std::move(children);
     }
@@ -351,9 +376,9 @@ Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank,
 // The folders whose own files take most (and the files), as --top lists them.
 Json topJson(const FolderTree& tree, const MeasureRequest& request)
 {
-    Json top = {{"ranked_by", request.rank == Rank::Size ? "disk_use" : "slack"}};
+    Json top = {{"ranked_by", request.rank == Rank::Slack ? "slack" : figureKey(request.figure)}};
     Json folders = Json::array();
-    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
+    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank, request.figure)) {
         Json folder = {{"path", utf8Text(tree.pathOf(index))}};
         folder.update(figuresJson(tree, tree.ownFigures(index)));
         folders.push_back(std::move(folder));
@@ -364,11 +389,40 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
         for (const LargeFile& file : tree.largestFiles)
             files.push_back({{"path", utf8Text(file.path)},
                              {"disk_use", file.diskUse[0]},
+                             {"allocated_bytes", file.allocatedBytes},
                              {"total_bytes", file.size},
                              {"slack", file.diskUse[0] - file.size}});
         top["files"] = std::move(files);
     }
     return top;
+}
+
+// Each type of file with its figures and share of the whole by the figure
+// chosen, largest first, with its largest extensions.
+constexpr size_t kExtensionsPerType = 5;
+Json typesJson(const FolderTree& tree, Figure figure)
+{
+    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+    const auto figures = [&](const FolderFigures& f) {
+        Json json = figuresJson(tree, f);
+        json.erase("folders");
+        json["share"] = std::round(10000 * shareOf(FolderTree::amount(f, 0, figure), whole)) / 10000;
+        return json;
+    };
+    Json types = Json::array();
+    for (const TypeRow& row : typeTable(tree, 0, figure, kExtensionsPerType)) {
+        Json type = {{"type", fileTypeKey(row.type)}};
+        type.update(figures(row.figures));
+        Json extensions = Json::array();
+        for (const ExtensionRow& extension : row.extensions) {
+            Json one = {{"extension", utf8Text(extension.extension)}};
+            one.update(figures(extension.figures));
+            extensions.push_back(std::move(one));
+        }
+        type["extensions"] = std::move(extensions);
+        types.push_back(std::move(type));
+    }
+    return types;
 }
 
 // Lines of cells, the last one left-aligned (a path), the others right-aligned.
@@ -392,8 +446,10 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
     return {formatter.formatSize(figures.diskUse[0], base1024, true),
+            formatter.formatSize(figures.allocatedBytes, base1024, true),
             formatter.formatSize(figures.totalBytes, base1024, true),
-            formatter.formatSize(tree.slack(figures, 0), base1024, true), formatter.formatCount64(figures.files),
+            formatter.formatSize(tree.slack(figures, 0), base1024, true),
+            formatter.formatCount64(figures.files),
             formatter.formatCount64(figures.folders)};
 }
 
@@ -401,13 +457,13 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
 // levels below PATH, each folder's subfolders highest rank first.
 void printBreakdown(const FolderTree& tree, int depth, Rank rank, const NumberOptions& numbers, std::ostream& out)
 {
-    std::vector<Cells> lines{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
+    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Folders", "Folder"}};
     const auto add = [&](const auto& self, uint32_t index, int left) -> void {
         Cells cells = figureCells(tree, tree.nodes[index].subtree, numbers);
         cells.push_back(printable(tree.pathOf(index)));
         lines.push_back(std::move(cells));
         if (left > 0)
-            for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank))
+            for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, tree.fileFigure))
                 self(self, child, left - 1);
     };
     add(add, 0, depth);
@@ -418,8 +474,8 @@ void printBreakdown(const FolderTree& tree, int depth, Rank rank, const NumberOp
 // --files the files.
 void printTop(const FolderTree& tree, const MeasureRequest& request, const NumberOptions& numbers, std::ostream& out)
 {
-    std::vector<Cells> folders{{"Disk Use", "Size", "Slack", "Files", "Folders", "Folder"}};
-    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank)) {
+    std::vector<Cells> folders{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Folders", "Folder"}};
+    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank, request.figure)) {
         Cells cells = figureCells(tree, tree.ownFigures(index), numbers);
         cells.push_back(printable(tree.pathOf(index)));
         folders.push_back(std::move(cells));
@@ -429,13 +485,36 @@ void printTop(const FolderTree& tree, const MeasureRequest& request, const Numbe
         return;
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
-    std::vector<Cells> files{{"Disk Use", "Size", "Slack", "File"}};
+    std::vector<Cells> files{{"Disk Use", "Allocated", "Size", "Slack", "File"}};
     for (const LargeFile& file : tree.largestFiles)
         files.push_back({formatter.formatSize(file.diskUse[0], base1024, true),
+                         formatter.formatSize(file.allocatedBytes, base1024, true),
                          formatter.formatSize(file.size, base1024, true),
                          formatter.formatSize(file.diskUse[0] - file.size, base1024, true), printable(file.path)});
     out << '\n';
     printColumns(files, out);
+}
+
+// The types of file, largest first, each followed by its largest extensions.
+void printTypes(const FolderTree& tree, Figure figure, const NumberOptions& numbers, std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Share", "Type"}};
+    const auto add = [&](const FolderFigures& figures, std::string name) {
+        Cells cells = figureCells(tree, figures, numbers);
+        cells.pop_back();   // no folders
+        cells.push_back(formatter.formatDecimal(100 * shareOf(FolderTree::amount(figures, 0, figure), whole)) + "%");
+        cells.push_back(std::move(name));
+        lines.push_back(std::move(cells));
+    };
+    for (const TypeRow& row : typeTable(tree, 0, figure, kExtensionsPerType)) {
+        add(row.figures, std::string(fileTypeKey(row.type)));
+        for (const ExtensionRow& extension : row.extensions)
+            add(extension.figures,
+                extension.extension.empty() ? "  (no extension)" : "  ." + printable(extension.extension));
+    }
+    printColumns(lines, out);
 }
 
 // The prediction against the --target drive's free space.
@@ -543,6 +622,8 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
         document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);
     if (request.top && !outcome.tree.nodes.empty())
         document["top"] = topJson(outcome.tree, request);
+    if (request.byType && !outcome.tree.nodes.empty())
+        document["types"] = typesJson(outcome.tree, request.figure);
     if (outcome.target)
         document["target"] = targetJson(*outcome.target, extras);
     return document;
@@ -588,6 +669,8 @@ void printMeasurement(const MeasureRequest& request, const MeasureOutcome& outco
         printBreakdown(outcome.tree, *request.depth, request.rank, numbers, out);
     else if (request.top)
         printTop(outcome.tree, request, numbers, out);
+    else if (request.byType && !outcome.tree.nodes.empty())
+        printTypes(outcome.tree, request.figure, numbers, out);
     else
         printText(outcome, numbers, out);
     if (outcome.target)
@@ -722,6 +805,8 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
     if (request.wantsTree()) {
         options.tree = &outcome.tree;
         outcome.tree.fileRank = request.rank;
+        outcome.tree.fileFigure = request.figure;
+        outcome.tree.keepsFiles = request.byType;
         outcome.tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
     }
 

@@ -239,6 +239,11 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "/", "--files"},
         {"measure", "/", "--top", "3", "--sort", "size"},
         {"measure", "/", "--sort", "slack"},
+        {"measure", "/", "--size-by", "size"},
+        {"measure", "/", "--depth", "1", "--size-by", "apparent"},
+        {"measure", "/", "--by-type", "--top", "3"},
+        {"measure", "/", "--by-type", "--sort", "slack"},
+        {"measure", "/", "--by-type", "--all-sizes"},
         {"measure", "/", "--target-fs", "zfs:4K"},
         {"measure", "/", "--target-fs", "ext4:512"},
         {"measure", "/", "--target-fs", "fat32:128K"},
@@ -814,4 +819,48 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
         fromJson.insert(namedBytes(child.at("name").get<std::string>()));
     EXPECT_EQ(fromText, twins) << twinText.out;
     EXPECT_EQ(fromJson, twins) << twinJson.out;
+}
+
+// --size-by ranks by the figure chosen: a sparse gigabyte leads by disk use
+// and size, and falls to the end by what is allocated; --by-type adds the
+// files up by kind, with shares of the figure chosen.
+TEST_F(TempTree, SizeByAndByType)
+{
+    folder("sparse");
+    folder("real");
+    std::ofstream(root + "/sparse/disk.img").close();
+    ASSERT_EQ(::truncate((root + "/sparse/disk.img").c_str(), 1ll << 30), 0);
+    std::ofstream(root + "/real/film.mkv") << std::string(200000, 'x');
+    std::ofstream(root + "/real/notes.txt") << "x";
+    ASSERT_EQ(::symlink("notes.txt", (root + "/real/link").c_str()), 0);
+    const auto firstChild = [&](const std::string& sizeBy) {
+        const Outcome out =
+            run({"measure", root, "--cluster-size", "4K", "--depth", "1", "--size-by", sizeBy, "--json"});
+        EXPECT_EQ(out.status, 0) << out.err;
+        return Json::parse(out.out).at("breakdown").at("children")[0].at("name").get<std::string>();
+    };
+    EXPECT_EQ(firstChild("disk-use"), "sparse");
+    EXPECT_EQ(firstChild("size"), "sparse");
+    EXPECT_EQ(firstChild("allocated"), "real");
+
+    const Outcome types = run({"measure", root, "--cluster-size", "4K", "--by-type", "--size-by", "size", "--json"});
+    ASSERT_EQ(types.status, 0) << types.err;
+    const Json rows = Json::parse(types.out).at("types");
+    ASSERT_EQ(rows.size(), 4u) << types.out;   // archives, video, other (the link), documents
+    EXPECT_EQ(rows[0].at("type"), "archives");
+    EXPECT_EQ(rows[0].at("total_bytes"), 1ull << 30);
+    EXPECT_EQ(rows[0].at("extensions")[0].at("extension"), "img");
+    EXPECT_EQ(rows[1].at("type"), "video");
+    EXPECT_EQ(rows[1].at("total_bytes"), 200000u);
+    EXPECT_EQ(rows[1].at("disk_use"), 200704u);
+    EXPECT_EQ(rows[2].at("type"), "other");   // the link: 9 bytes of "notes.txt"
+    EXPECT_EQ(rows[3].at("type"), "documents");
+    double shares = 0;
+    for (const Json& row : rows)
+        shares += row.at("share").get<double>();
+    EXPECT_NEAR(shares, 1.0, 0.001);
+    const Outcome text = run({"measure", root, "--cluster-size", "4K", "--by-type", "--no-progress"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("  archives\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("    .mkv\n"), std::string::npos) << text.out;
 }

@@ -79,42 +79,111 @@ PixelRect toPixels(const MapRect& rect)
     return {pixel(rect.x), pixel(rect.y), pixel(rect.x + rect.width), pixel(rect.y + rect.height)};
 }
 
-std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t sizeIndex)
+std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t sizeIndex, Figure figure,
+                              uint64_t smallest)
 {
     std::vector<MapItem> items;
     const FolderNode& node = tree.nodes[folder];
     for (uint32_t i = 0; i < node.childCount; ++i) {
         const uint32_t child = tree.childAt(node, i);
         const FolderFigures& sub = tree.nodes[child].subtree;
-        items.push_back(
-            {MapItem::Kind::Folder, child, tree.nodes[child].name, sub.files, sub.diskUse[sizeIndex], sub.totalBytes});
+        MapItem item{MapItem::Kind::Folder,  child,         tree.nodes[child].name, sub.files,
+                     sub.diskUse[sizeIndex], sub.totalBytes};
+        item.allocatedBytes = sub.allocatedBytes;
+        items.push_back(std::move(item));
     }
-    // The tree's largest files that lie directly in this folder.
-    std::string prefix = tree.pathOf(folder);
-    if (prefix.back() != '/')
-        prefix += '/';
     const FolderFigures own = tree.ownFigures(folder);
     MapItem rest{MapItem::Kind::OtherFiles, folder, {}, own.files, own.diskUse[sizeIndex], own.totalBytes};
-    for (const LargeFile& file : tree.largestFiles) {
-        if (!file.path.starts_with(prefix) || file.path.find('/', prefix.size()) != std::string::npos)
-            continue;
-        items.push_back(
-            {MapItem::Kind::File, folder, file.path.substr(prefix.size()), 1, file.diskUse[sizeIndex], file.size});
-        // Clamped: a file that changed between its listing and its stat
-        // must not wrap the rest around.
+    rest.allocatedBytes = own.allocatedBytes;
+    // Clamped: a file that changed between its listing and its stat must
+    // not wrap the rest around.
+    const auto takeFromRest = [&rest](const MapItem& file) {
         rest.files -= std::min(rest.files, 1u);
-        rest.diskUse -= std::min(rest.diskUse, file.diskUse[sizeIndex]);
-        rest.totalBytes -= std::min(rest.totalBytes, file.size);
+        rest.diskUse -= std::min(rest.diskUse, file.diskUse);
+        rest.totalBytes -= std::min(rest.totalBytes, file.totalBytes);
+        rest.allocatedBytes -= std::min(rest.allocatedBytes, file.allocatedBytes);
+    };
+    if (tree.keepsFiles) {
+        for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
+            const FileNode& one = tree.files[f];
+            const FolderFigures figures = tree.fileFigures(one);
+            MapItem item{MapItem::Kind::File,        folder,  std::string(tree.fileName(one)), 1,
+                         figures.diskUse[sizeIndex], one.size};
+            item.allocatedBytes = one.allocated;
+            item.file = f;
+            item.type = one.type;
+            if (item.amount(figure) < smallest || item.amount(figure) == 0)
+                continue;
+            takeFromRest(item);
+            items.push_back(std::move(item));
+        }
+    } else {
+        // The tree's largest files that lie directly in this folder.
+        std::string prefix = tree.pathOf(folder);
+        if (prefix.back() != '/')
+            prefix += '/';
+        for (const LargeFile& file : tree.largestFiles) {
+            if (!file.path.starts_with(prefix) || file.path.find('/', prefix.size()) != std::string::npos)
+                continue;
+            MapItem item{MapItem::Kind::File,     folder,   file.path.substr(prefix.size()), 1,
+                         file.diskUse[sizeIndex], file.size};
+            item.allocatedBytes = file.allocatedBytes;
+            takeFromRest(item);
+            items.push_back(std::move(item));
+        }
     }
     if (rest.files > 0)
         items.push_back(std::move(rest));
-    std::erase_if(items, [](const MapItem& item) { return item.diskUse == 0; });
-    std::stable_sort(items.begin(), items.end(), [](const MapItem& a, const MapItem& b) {
-        if (a.diskUse != b.diskUse)
-            return a.diskUse > b.diskUse;
+    std::erase_if(items, [figure](const MapItem& item) { return item.amount(figure) == 0; });
+    std::stable_sort(items.begin(), items.end(), [figure](const MapItem& a, const MapItem& b) {
+        if (a.amount(figure) != b.amount(figure))
+            return a.amount(figure) > b.amount(figure);
         if (a.kind != b.kind)
             return a.kind < b.kind;
         return a.name < b.name;
     });
     return items;
+}
+
+namespace {
+void nest(const FolderTree& tree, uint32_t folder, size_t sizeIndex, Figure figure, PixelRect area, int parent,
+          int depth, const NestOptions& options, std::vector<NestedTile>& tiles)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const double pixels = static_cast<double>(area.width()) * area.height();
+    const uint64_t whole = FolderTree::amount(tree.nodes[folder].subtree, sizeIndex, figure);
+    const auto smallest = static_cast<uint64_t>(static_cast<double>(whole) * options.minArea / pixels);
+    std::vector<MapItem> items = mapItems(tree, folder, sizeIndex, figure, smallest);
+    std::vector<uint64_t> weights;
+    weights.reserve(items.size());
+    for (const MapItem& item : items)
+        weights.push_back(item.amount(figure));
+    const std::vector<MapRect> rects =
+        squarify(weights,
+                 MapRect{static_cast<double>(area.left), static_cast<double>(area.top),
+                         static_cast<double>(area.width()), static_cast<double>(area.height())});
+    for (size_t i = 0; i < items.size(); ++i) {
+        const PixelRect rect = toPixels(rects[i]);
+        const auto at = static_cast<int>(tiles.size());
+        const bool opens = items[i].kind == MapItem::Kind::Folder && depth + 1 < options.maxDepth &&
+            rect.width() >= options.minSide && rect.height() >= options.minSide + options.header;
+        const uint32_t child = items[i].node;
+        tiles.push_back({std::move(items[i]), rect, parent, depth, opens});
+        if (opens) {
+            const PixelRect inner{rect.left + options.frame, rect.top + options.header + options.frame,
+                                  rect.right - options.frame, rect.bottom - options.frame};
+            nest(tree, child, sizeIndex, figure, inner, at, depth + 1, options, tiles);
+        }
+    }
+}
+}   // namespace
+
+std::vector<NestedTile> layoutNested(const FolderTree& tree, uint32_t folder, size_t sizeIndex, Figure figure,
+                                     PixelRect bounds, const NestOptions& options)
+{
+    std::vector<NestedTile> tiles;
+    if (folder < tree.nodes.size())
+        nest(tree, folder, sizeIndex, figure, bounds, -1, 0, options, tiles);
+    return tiles;
 }

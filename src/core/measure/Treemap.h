@@ -32,20 +32,52 @@ std::vector<MapRect> squarify(std::span<const uint64_t> weights, MapRect bounds)
 // it in pixels too, so the snapped ones still tile without gaps or overlaps.
 PixelRect toPixels(const MapRect& rect);
 
-// What a folder's treemap shows: its subfolders, its largest files among the
-// tree's, and the rest of its own files together.
+// What a folder's treemap shows: its subfolders, its files (every one a tree
+// keeps, or else its largest among the tree's), and the rest of its own
+// files together.
 struct MapItem {
     enum class Kind { Folder, File, OtherFiles };
+    static constexpr uint32_t kNoFile = UINT32_MAX;
     Kind kind = Kind::Folder;
-    uint32_t node = 0;   // the folder, for Kind::Folder
+    uint32_t node = 0;   // Folder: the folder; otherwise the folder they are in
     std::string name;   // raw bytes; empty for OtherFiles
     uint32_t files = 1;   // OtherFiles: how many; Folder: in its subtree
     uint64_t diskUse = 0;
     uint64_t totalBytes = 0;
+    uint64_t allocatedBytes = 0;
+    uint32_t file = kNoFile;   // File, in a tree that keeps files: its place in FolderTree::files
+    uint8_t type = 8;   // File: its FileType (Other until told)
     uint64_t slack() const { return diskUse - totalBytes; }
     double slackShare() const { return shareOf(slack(), diskUse); }
+    uint64_t amount(Figure figure) const
+    {
+        return figure == Figure::Allocated ? allocatedBytes : figure == Figure::Size ? totalBytes : diskUse;
+    }
 };
 
-// The items of `folder` with some disk use at sizeIndex, most first (equal
-// ones: folders, files, the rest; then by name).
-std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t sizeIndex);
+// The items of `folder` with some of `figure` (disk use at sizeIndex), most
+// first (equal ones: folders, files, the rest; then by name). A file with
+// less than `smallest` of it joins the rest: too small to draw.
+std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t sizeIndex,
+                              Figure figure = Figure::DiskUse, uint64_t smallest = 0);
+
+// The map of several levels at once: each folder's rectangle large enough
+// holds its own items' rectangles, below a band for its name and inside a
+// frame, down to maxDepth levels.
+struct NestedTile {
+    MapItem item;
+    PixelRect rect;
+    int parent = -1;   // the tile of the folder it lies in; -1 at the top
+    int depth = 0;
+    bool opened = false;   // a folder whose items are drawn inside it
+};
+struct NestOptions {
+    int header = 0;   // the band kept for a folder's name, in pixels
+    int frame = 2;   // the frame around a folder's items
+    int minSide = 24;   // a folder this narrow or low is not opened
+    int maxDepth = 6;
+    double minArea = 12;   // files smaller than this (square pixels) join the rest
+};
+// Every tile, each folder's before its items'.
+std::vector<NestedTile> layoutNested(const FolderTree& tree, uint32_t folder, size_t sizeIndex, Figure figure,
+                                     PixelRect bounds, const NestOptions& options);

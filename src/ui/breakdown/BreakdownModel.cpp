@@ -5,7 +5,6 @@
 #include "core/format/SizeFormatter.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,7 +24,8 @@ double slackShare(const FolderTree& tree, const FolderFigures& figures, size_t s
 
 BreakdownModel::BreakdownModel(std::shared_ptr<const FolderTree> tree, const NumberOptions& options, QObject* parent)
     : QAbstractItemModel(parent), folders(std::move(tree)), numbers(options), rowInParent(folders->nodes.size(), 0),
-      folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon))
+      fileRow(folders->files.size(), 0), folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+      fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
 {
 }
 
@@ -35,11 +35,37 @@ void BreakdownModel::setSizeIndex(size_t index)
         return;
     size = index;
     reorder();
+    emit dataChanged(this->index(0, 0), this->index(0, ColumnCount - 1));
+}
+
+void BreakdownModel::setFigure(Figure figure)
+{
+    if (figure == sizedBy)
+        return;
+    sizedBy = figure;
+    reorder();
+    emit dataChanged(this->index(0, 0), this->index(0, ColumnCount - 1));
+}
+
+int BreakdownModel::columnOf(Figure figure)
+{
+    switch (figure) {
+    case Figure::Allocated:
+        return Allocated;
+    case Figure::Size:
+        return Size;
+    default:
+        return DiskUse;
+    }
 }
 
 uint32_t BreakdownModel::nodeOf(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<uint32_t>(index.internalId()) : 0;
+    if (!index.isValid())
+        return 0;
+    if (isFile(index))
+        return folders->files[fileOf(index)].parent;
+    return static_cast<uint32_t>(index.internalId());
 }
 
 QModelIndex BreakdownModel::indexOf(uint32_t node) const
@@ -50,69 +76,108 @@ QModelIndex BreakdownModel::indexOf(uint32_t node) const
     return createIndex(static_cast<int>(rowInParent[node]), 0, quintptr{node});
 }
 
+QModelIndex BreakdownModel::indexOfFile(uint32_t file) const
+{
+    if (file >= folders->files.size())
+        return {};
+    ordered(folders->files[file].parent);
+    return createIndex(static_cast<int>(fileRow[file]), 0, quintptr{kFileItem | file});
+}
+
 QString BreakdownModel::pathOf(uint32_t node) const
 {
     return pathText(folders->pathOf(node));
 }
 
-const std::vector<uint32_t>& BreakdownModel::ordered(uint32_t node) const
+QString BreakdownModel::pathOf(const QModelIndex& index) const
+{
+    return isFile(index) ? pathText(folders->filePath(fileOf(index))) : pathOf(nodeOf(index));
+}
+
+FolderFigures BreakdownModel::figuresOfItem(quint64 item) const
+{
+    if ((item & kFileItem) != 0)
+        return folders->fileFigures(folders->files[item & ~kFileItem]);
+    return folders->nodes[item].subtree;
+}
+
+FolderFigures BreakdownModel::figuresOf(const QModelIndex& index) const
+{
+    return index.isValid() ? figuresOfItem(index.internalId()) : folders->nodes[0].subtree;
+}
+
+uint32_t& BreakdownModel::rowOf(quint64 item) const
+{
+    return (item & kFileItem) != 0 ? fileRow[item & ~kFileItem] : rowInParent[item];
+}
+
+const std::vector<quint64>& BreakdownModel::ordered(uint32_t node) const
 {
     auto found = rows.find(node);
     if (found != rows.end())
         return found->second;
     const FolderNode& folder = folders->nodes[node];
-    std::vector<uint32_t> children(folders->children.begin() + folder.firstChild,
-                                   folders->children.begin() + folder.firstChild + folder.childCount);
-    order(children);
+    std::vector<quint64> children;
+    children.reserve(folder.childCount + folder.fileCount);
+    for (uint32_t i = 0; i < folder.childCount; ++i)
+        children.push_back(folders->childAt(folder, i));
+    for (uint32_t i = 0; i < folder.fileCount; ++i)
+        children.push_back(kFileItem | (folder.firstFile + i));
+    arrange(children);
     return rows.emplace(node, std::move(children)).first->second;
 }
 
-void BreakdownModel::order(std::vector<uint32_t>& children) const
+void BreakdownModel::arrange(std::vector<quint64>& children) const
 {
     const FolderTree& tree = *folders;
-    const auto key = [&](uint32_t n) -> double {
-        const FolderFigures& sub = tree.nodes[n].subtree;
-        switch (sortColumn) {
+    const auto key = [&](quint64 item) -> double {
+        const FolderFigures figures = figuresOfItem(item);
+        switch (sortedBy) {
+        case Allocated:
+            return static_cast<double>(figures.allocatedBytes);
         case Size:
-            return static_cast<double>(sub.totalBytes);
+            return static_cast<double>(figures.totalBytes);
         case Slack:
-            return static_cast<double>(tree.slack(sub, size));
+            return static_cast<double>(tree.slack(figures, size));
         case SlackShare:
-            return slackShare(tree, sub, size);
+            return slackShare(tree, figures, size);
         case Files:
-            return sub.files;
+            return figures.files;
         case Folders:
-            return sub.folders;
-        default:   // disk use, and the share of the parent's, which follows it
-            return static_cast<double>(sub.diskUse[size]);
+            return figures.folders;
+        case ShareOfParent:
+            return static_cast<double>(FolderTree::amount(figures, size, sizedBy));
+        default:
+            return static_cast<double>(figures.diskUse[size]);
         }
     };
-    // The tree keeps children in name order: sorting by name is that order,
-    // and equal keys keep it.
+    // The tree keeps subfolders and each folder's files in name order, and
+    // items are made folders first: sorting by name is that order, and
+    // equal keys keep it.
     std::sort(children.begin(), children.end());
-    if (sortColumn != Name) {
-        std::vector<std::pair<double, uint32_t>> keyed;
+    if (sortedBy != Name) {
+        std::vector<std::pair<double, quint64>> keyed;
         keyed.reserve(children.size());
-        for (uint32_t child : children)
+        for (quint64 child : children)
             keyed.emplace_back(key(child), child);
-        std::stable_sort(keyed.begin(), keyed.end(), [descending = sortOrder == Qt::DescendingOrder](auto& a, auto& b) {
+        std::stable_sort(keyed.begin(), keyed.end(), [descending = order == Qt::DescendingOrder](auto& a, auto& b) {
             return descending ? a.first > b.first : a.first < b.first;
         });
         for (size_t i = 0; i < keyed.size(); ++i)
             children[i] = keyed[i].second;
-    } else if (sortOrder == Qt::DescendingOrder) {
+    } else if (order == Qt::DescendingOrder) {
         std::reverse(children.begin(), children.end());
     }
     for (size_t i = 0; i < children.size(); ++i)
-        rowInParent[children[i]] = static_cast<uint32_t>(i);
+        rowOf(children[i]) = static_cast<uint32_t>(i);
 }
 
 void BreakdownModel::sort(int column, Qt::SortOrder newOrder)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    sortColumn = column;
-    sortOrder = newOrder;
+    sortedBy = column;
+    order = newOrder;
     reorder();
 }
 
@@ -121,13 +186,12 @@ void BreakdownModel::reorder()
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     for (auto& [node, children] : rows)
-        order(children);
+        arrange(children);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
-        const uint32_t node = nodeOf(index);
-        after.push_back(
-            createIndex(node == 0 ? 0 : static_cast<int>(rowInParent[node]), index.column(), quintptr{node}));
+        const quint64 item = index.internalId();
+        after.push_back(createIndex(item == 0 ? 0 : static_cast<int>(rowOf(item)), index.column(), quintptr{item}));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -139,7 +203,9 @@ QModelIndex BreakdownModel::index(int row, int column, const QModelIndex& parent
         return {};
     if (!parent.isValid())
         return row == 0 && !folders->nodes.empty() ? createIndex(0, column, quintptr{0}) : QModelIndex();
-    const std::vector<uint32_t>& children = ordered(nodeOf(parent));
+    if (isFile(parent))
+        return {};
+    const std::vector<quint64>& children = ordered(nodeOf(parent));
     if (static_cast<size_t>(row) >= children.size())
         return {};
     return createIndex(row, column, quintptr{children[static_cast<size_t>(row)]});
@@ -147,10 +213,10 @@ QModelIndex BreakdownModel::index(int row, int column, const QModelIndex& parent
 
 QModelIndex BreakdownModel::parent(const QModelIndex& child) const
 {
-    const uint32_t node = nodeOf(child);
-    if (!child.isValid() || node == 0)
+    if (!child.isValid() || child.internalId() == 0)
         return {};
-    const uint32_t up = folders->nodes[node].parent;
+    const uint32_t up =
+        isFile(child) ? folders->files[fileOf(child)].parent : folders->nodes[child.internalId()].parent;
     return createIndex(up == 0 ? 0 : static_cast<int>(rowInParent[up]), 0, quintptr{up});
 }
 
@@ -158,9 +224,10 @@ int BreakdownModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return folders->nodes.empty() ? 0 : 1;
-    if (parent.column() != 0)
+    if (parent.column() != 0 || isFile(parent))
         return 0;
-    return static_cast<int>(folders->nodes[nodeOf(parent)].childCount);
+    const FolderNode& node = folders->nodes[nodeOf(parent)];
+    return static_cast<int>(node.childCount + node.fileCount);
 }
 
 int BreakdownModel::columnCount(const QModelIndex&) const
@@ -178,10 +245,12 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     const FolderTree& tree = *folders;
-    const uint32_t node = nodeOf(index);
-    const FolderFigures& sub = tree.nodes[node].subtree;
-    const uint64_t parentUse = tree.nodes[tree.nodes[node].parent].subtree.diskUse[size];
-    const double share = node == 0 ? 1.0 : shareOf(sub.diskUse[size], parentUse);
+    const bool file = isFile(index);
+    const FolderFigures figures = figuresOf(index);
+    const bool root = index.internalId() == 0;
+    const uint32_t parentNode = file ? tree.files[fileOf(index)].parent : tree.nodes[nodeOf(index)].parent;
+    const uint64_t whole = FolderTree::amount(tree.nodes[parentNode].subtree, size, sizedBy);
+    const double share = root ? 1.0 : shareOf(FolderTree::amount(figures, size, sizedBy), whole);
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
     switch (role) {
@@ -189,19 +258,23 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         switch (index.column()) {
         case Name:
-            return node == 0 ? pathOf(0) : pathText(tree.nodes[node].name);
+            if (file)
+                return pathText(std::string(tree.fileName(tree.files[fileOf(index)])));
+            return root ? pathOf(0) : pathText(tree.nodes[nodeOf(index)].name);
         case DiskUse:
-            return text(formatter.formatSize(sub.diskUse[size], base1024, true));
+            return text(formatter.formatSize(figures.diskUse[size], base1024, true));
+        case Allocated:
+            return text(formatter.formatSize(figures.allocatedBytes, base1024, true));
         case Size:
-            return text(formatter.formatSize(sub.totalBytes, base1024, true));
+            return text(formatter.formatSize(figures.totalBytes, base1024, true));
         case Slack:
-            return text(formatter.formatSize(tree.slack(sub, size), base1024, true));
+            return text(formatter.formatSize(tree.slack(figures, size), base1024, true));
         case SlackShare:
-            return text(formatter.formatDecimal(100 * slackShare(tree, sub, size)) + "%");
+            return text(formatter.formatDecimal(100 * slackShare(tree, figures, size)) + "%");
         case Files:
-            return text(formatter.formatCount64(sub.files));
+            return file ? QVariant() : text(formatter.formatCount64(figures.files));
         case Folders:
-            return text(formatter.formatCount64(sub.folders));
+            return file ? QVariant() : text(formatter.formatCount64(figures.folders));
         case ShareOfParent:
             return text(formatter.formatDecimal(100 * share) + "%");
         default:
@@ -213,9 +286,9 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(index.column() == Name ? Qt::AlignLeft | Qt::AlignVCenter
                                                           : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::DecorationRole:
-        return index.column() == Name ? folderIcon : QVariant();
+        return index.column() == Name ? (file ? fileIcon : folderIcon) : QVariant();
     case Qt::ToolTipRole:
-        return index.column() == Name ? pathOf(node) : QVariant();
+        return index.column() == Name ? pathOf(index) : QVariant();
     default:
         return {};
     }
@@ -223,10 +296,16 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
 
 QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    // A first click on a figure shows the largest first.
+    if (role == Qt::InitialSortOrderRole)
+        return section == Name ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (role != Qt::DisplayRole)
         return {};
     static const char* const titles[ColumnCount] = {
-        QT_TR_NOOP("Name"),    QT_TR_NOOP("Disk Use"), QT_TR_NOOP("Size"),    QT_TR_NOOP("Slack"),
-        QT_TR_NOOP("Slack %"), QT_TR_NOOP("Files"),    QT_TR_NOOP("Folders"), QT_TR_NOOP("Share of Parent")};
-    return section >= 0 && section < ColumnCount ? tr(titles[section]) : QVariant();
+        QT_TR_NOOP("Name"),  QT_TR_NOOP("Disk Use"), QT_TR_NOOP("Allocated"),
+        QT_TR_NOOP("Size"),  QT_TR_NOOP("Slack"),    QT_TR_NOOP("Slack %"),
+        QT_TR_NOOP("Files"), QT_TR_NOOP("Folders"),  QT_TR_NOOP("Share of Parent")};
+    return tr(titles[section]);
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The measured folder's tree as a Qt model, served lazily from the core's
-// FolderTree: a folder's children are put in order only when a view first
-// asks for them, so a tree of a million folders opens at once, and sorting
-// re-orders only the folders a view has opened.
+// FolderTree: a folder's subfolders and files are put in order only when a
+// view first asks for them, so a tree of a million files opens at once, and
+// sorting re-orders only the folders a view has opened.
 //
-// An index's internal id is its folder's node in the tree; the model keeps
-// each ordered folder's rows, and every node's row in its parent.
+// An index's internal id is its folder's node in the tree, or for a file
+// kFileItem plus its place in the tree's files; the model keeps each
+// ordered folder's rows, and every item's row in its parent.
 
 #include "core/measure/FolderTree.h"
 #include "core/settings/Settings.h"
@@ -21,9 +22,10 @@
 class BreakdownModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { Name, DiskUse, Size, Slack, SlackShare, Files, Folders, ShareOfParent, ColumnCount };
-    // The folder's share of its parent's disk use, 0 to 1 (ShareOfParent).
+    enum Column { Name, DiskUse, Allocated, Size, Slack, SlackShare, Files, Folders, ShareOfParent, ColumnCount };
+    // The item's share of its parent's figure, 0 to 1 (ShareOfParent).
     static constexpr int ShareRole = Qt::UserRole + 1;
+    static constexpr quint64 kFileItem = quint64{1} << 62;
 
     BreakdownModel(std::shared_ptr<const FolderTree> tree, const NumberOptions& numbers, QObject* parent = nullptr);
 
@@ -31,11 +33,26 @@ public:
     // Which of the tree's cluster sizes the figures are at.
     size_t sizeIndex() const { return size; }
     void setSizeIndex(size_t index);
-    // The node behind an index (the root for an invalid one), and the index of a node.
+    // What the shares (and so the bars and the map) are of.
+    Figure figure() const { return sizedBy; }
+    void setFigure(Figure figure);
+    // The column that shows a figure.
+    static int columnOf(Figure figure);
+
+    // Whether an index is a file's, and which file; the folder behind an
+    // index (a file's own folder; the root for an invalid index); the index
+    // of a folder or a file.
+    bool isFile(const QModelIndex& index) const { return index.isValid() && (index.internalId() & kFileItem) != 0; }
+    uint32_t fileOf(const QModelIndex& index) const { return static_cast<uint32_t>(index.internalId() & ~kFileItem); }
     uint32_t nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(uint32_t node) const;
-    // A node's path as the OS takes it, shown as a file name.
+    QModelIndex indexOfFile(uint32_t file) const;
+    // A node's path as the OS takes it, shown as a file name; and an index's
+    // (a file's or a folder's).
     QString pathOf(uint32_t node) const;
+    QString pathOf(const QModelIndex& index) const;
+    // The figures of an index's folder (its subtree) or file.
+    FolderFigures figuresOf(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -45,20 +62,27 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortedBy; }
+    Qt::SortOrder sortOrder() const { return order; }
 
 private:
+    FolderFigures figuresOfItem(quint64 item) const;
     // The children of `node` in the current order, put in order on first use.
-    const std::vector<uint32_t>& ordered(uint32_t node) const;
-    void order(std::vector<uint32_t>& rows) const;
+    const std::vector<quint64>& ordered(uint32_t node) const;
+    void arrange(std::vector<quint64>& rows) const;
+    uint32_t& rowOf(quint64 item) const;
     // Re-orders every folder already ordered, keeping persistent indexes.
     void reorder();
 
     std::shared_ptr<const FolderTree> folders;
     NumberOptions numbers;
     size_t size = 0;
-    int sortColumn = DiskUse;
-    Qt::SortOrder sortOrder = Qt::DescendingOrder;
-    mutable std::unordered_map<uint32_t, std::vector<uint32_t>> rows;
-    mutable std::vector<uint32_t> rowInParent;
+    Figure sizedBy = Figure::DiskUse;
+    int sortedBy = DiskUse;
+    Qt::SortOrder order = Qt::DescendingOrder;
+    mutable std::unordered_map<uint32_t, std::vector<quint64>> rows;
+    mutable std::vector<uint32_t> rowInParent;   // by node
+    mutable std::vector<uint32_t> fileRow;   // by file
     QIcon folderIcon;
+    QIcon fileIcon;
 };

@@ -3,6 +3,7 @@
 #include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/measure/FileTypes.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/TreemapView.h"
 
@@ -23,7 +24,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,13 +48,16 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         const double share = std::clamp(index.data(BreakdownModel::ShareRole).toDouble(), 0.0, 1.0);
         const QRect room = option.rect.adjusted(3, 3, -3, -3);
+        // The bar keeps left of the text, so a full one never runs under it.
+        const int textWidth = option.fontMetrics.horizontalAdvance(QStringLiteral("100.00%")) + 6;
+        const int barRoom = std::max(0, room.width() - textWidth);
         QColor bar = option.palette.color(QPalette::Highlight);
         bar.setAlpha(option.state & QStyle::State_Selected ? 200 : 110);
-        painter->fillRect(
-            QRect(room.left(), room.top(), static_cast<int>(std::lround(room.width() * share)), room.height()), bar);
+        painter->fillRect(QRect(room.left(), room.top(), static_cast<int>(std::lround(barRoom * share)), room.height()),
+                          bar);
         painter->setPen(
             option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(room.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        painter->drawText(room.adjusted(barRoom, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
     }
 };
 
@@ -66,7 +72,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     : QWidget(parent, Qt::Window), tree(std::move(folderTree)), numbers(options),
       folders(new BreakdownModel(tree, numbers, this)), view(new QTreeView), map(new TreemapView),
       legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), tr("&Up"))),
-      mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel)
+      mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel), sizeByList(new QComboBox),
+      colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,35 +88,39 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     noteLabel->hide();
 
     view->setObjectName("breakdownTree");
-    view->setAccessibleName(tr("Folders"));
+    view->setAccessibleName(tr("Folders and files"));
     view->setModel(folders);
     view->setUniformRowHeights(true);
     view->setSortingEnabled(true);
     view->setAllColumnsShowFocus(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setItemDelegateForColumn(BreakdownModel::ShareOfParent, new ShareBarDelegate(view));
-    view->header()->setSortIndicator(BreakdownModel::DiskUse, Qt::DescendingOrder);
-    view->header()->setStretchLastSection(false);
-    // Each column as wide as its heading or its widest likely figure.
+    QHeaderView* header = view->header();
+    header->setSortIndicator(BreakdownModel::DiskUse, Qt::DescendingOrder);
+    header->setStretchLastSection(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Each figure's column as wide as its heading (with the sort arrow) or
+    // its widest likely figure; the name takes the rest.
     const QFontMetrics metrics = fontMetrics();
-    view->setColumnWidth(BreakdownModel::Name, metrics.horizontalAdvance(QString(20, 'x')));
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QString(6, 'x')));
     for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column) {
         const QString widest = column <= BreakdownModel::Slack ? "999.99 MB"
-            : column == BreakdownModel::ShareOfParent          ? "100.00%____"
+            : column == BreakdownModel::ShareOfParent          ? "100.00%_______"
                                                                : "100.00%";
         view->setColumnWidth(column,
-                             std::max(metrics.horizontalAdvance(folders->headerData(column, Qt::Horizontal).toString()),
-                                      metrics.horizontalAdvance(widest)) +
-                                 metrics.height() + 4);
+                             std::max(header->sectionSizeHint(column) + metrics.height(),
+                                      metrics.horizontalAdvance(widest) + metrics.height() + 4));
     }
+    header->setSectionResizeMode(BreakdownModel::Name, QHeaderView::Stretch);
+    view->setColumnWidth(BreakdownModel::Name, metrics.horizontalAdvance(QString(24, 'x')));
 
     map->setObjectName("treemap");
     map->setAccessibleName(tr("Treemap"));
-    map->setAccessibleDescription(tr("The shown folder's subfolders and largest files as rectangles sized by disk use, "
-                                     "tinted by their share of slack"));
+    map->setAccessibleDescription(tr("The shown folder's subfolders and files as rectangles sized by the figure "
+                                     "chosen, nested; arrow keys move, Enter opens, Backspace goes up"));
     map->setTree(tree, 0, numbers);
     legend->setObjectName("mapLegend");
-    legend->setAccessibleName(tr("Legend: blue folders, green files, sand other files; redder means more slack"));
+    legend->setAccessibleName(tr("Legend of the treemap's colours"));
     upButton->setObjectName("upButton");
     upButton->setAccessibleName(tr("Up to the parent folder"));
     upButton->setToolTip(tr("Show the parent folder in the treemap (Backspace)"));
@@ -135,21 +146,60 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
             folders->setSizeIndex(static_cast<size_t>(index));
             map->setSizeIndex(static_cast<size_t>(index));
             updateSummary();
+            updateTypes();
         });
     }
+    // What everything is sized by, and what the map's colours say.
+    sizeByList->setObjectName("sizeByList");
+    sizeByList->addItems({tr("Disk Use"), tr("Allocated"), tr("Size")});
+    sizeByList->setAccessibleName(tr("Size by"));
+    sizeByList->setToolTip(tr("Disk Use: what the files take at the cluster size, cluster by cluster.\n"
+                              "Allocated: the blocks they hold on this disk now, as du counts them.\n"
+                              "Size: their apparent size."));
+    auto* sizeByLabel = new QLabel(tr("Si&ze by:"));
+    sizeByLabel->setBuddy(sizeByList);
+    colourByList->setObjectName("colourByList");
+    colourByList->addItems({tr("Type"), tr("Slack")});
+    colourByList->setAccessibleName(tr("Colour by"));
+    auto* colourByLabel = new QLabel(tr("Colou&r by:"));
+    colourByLabel->setBuddy(colourByList);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(summaryLabel, 1);
+    choices->addWidget(sizeByLabel);
+    choices->addWidget(sizeByList);
+    choices->addWidget(colourByLabel);
+    choices->addWidget(colourByList);
+    connect(sizeByList, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setFigure(static_cast<Figure>(std::clamp(index, 0, 2))); });
+    connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const Colouring colouring = index == 1 ? Colouring::Slack : Colouring::Type;
+        map->setColouring(colouring);
+        legend->setColouring(colouring);
+    });
+
+    types->setObjectName("typesView");
+    types->setAccessibleName(tr("File types"));
+    types->setHeaderLabels({tr("Type"), tr("Files"), tr("Size"), tr("Disk Use"), tr("Slack"), tr("Share")});
+    types->setSortingEnabled(true);
+    types->setRootIsDecorated(true);
+    types->setUniformRowHeights(true);
+
     auto* picture = new QWidget;
     auto* pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     pictureLayout->addLayout(top);
     pictureLayout->addWidget(map, 1);
     pictureLayout->addWidget(legend);
+    tabs->setObjectName("viewTabs");
+    tabs->addTab(picture, tr("&Map"));
+    tabs->addTab(types, tr("T&ypes"));
     auto* splitter = new QSplitter;
     splitter->addWidget(view);
-    splitter->addWidget(picture);
+    splitter->addWidget(tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summaryLabel);
+    layout->addLayout(choices);
     layout->addWidget(noteLabel);
     layout->addWidget(splitter, 1);
     // Room for the tree's columns and a picture beside them, within the screen.
@@ -163,11 +213,23 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         showMapOf(folders->nodeOf(index));
         view->expand(index.siblingAtColumn(0));
     });
-    connect(map, &TreemapView::folderClicked, this, &BreakdownWindow::selectNode);
+    connect(map, &TreemapView::itemClicked, this, &BreakdownWindow::selectKey);
     connect(map, &TreemapView::folderOpened, this, [this](uint32_t node) {
         showMapOf(node);
         selectNode(node);
         view->expand(folders->indexOf(node));
+    });
+    connect(map, &TreemapView::menuRequested, this, [this](quint64 key, const QPoint& globalPos) {
+        selectKey(key);
+        QMenu* menu = contextMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(globalPos);
+    });
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& pos) {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addSortMenu(menu);
+        menu->popup(header->mapToGlobal(pos));
     });
     connect(upButton, &QPushButton::clicked, this, &BreakdownWindow::goUp);
     connect(new QShortcut(QKeySequence(Qt::Key_Backspace), this), &QShortcut::activated, this, &BreakdownWindow::goUp);
@@ -182,7 +244,104 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     view->setCurrentIndex(root);
     showMapOf(0);
     updateSummary();
+    updateTypes();
     view->setFocus();
+}
+
+void BreakdownWindow::setFigure(Figure figure)
+{
+    if (sizeByList->currentIndex() != static_cast<int>(figure))
+        sizeByList->setCurrentIndex(static_cast<int>(figure));
+    folders->setFigure(figure);
+    view->sortByColumn(BreakdownModel::columnOf(figure), Qt::DescendingOrder);
+    map->setFigure(figure);
+    updateSummary();
+    updateTypes();
+}
+
+void BreakdownWindow::updateTypes()
+{
+    types->clear();
+    const size_t size = folders->sizeIndex();
+    const Figure figure = folders->figure();
+    const FolderFigures& all = tree->nodes[0].subtree;
+    const SizeFormatter formatter = formatterFor(numbers);
+    const uint64_t whole = FolderTree::amount(all, size, figure);
+    // Numbers sort as numbers: each figure's cell keeps its value.
+    class Row : public QTreeWidgetItem {
+    public:
+        using QTreeWidgetItem::QTreeWidgetItem;
+        bool operator<(const QTreeWidgetItem& other) const override
+        {
+            const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+            if (column == 0)
+                return text(0) < other.text(0);
+            return data(column, Qt::UserRole).toDouble() < other.data(column, Qt::UserRole).toDouble();
+        }
+    };
+    const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
+        const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
+        const uint64_t slack = tree->slack(figures, size);
+        const QString cells[] = {name,
+                                 QString::fromStdString(formatter.formatCount64(figures.files)),
+                                 sizeText(numbers, figures.totalBytes),
+                                 sizeText(numbers, figures.diskUse[size]),
+                                 sizeText(numbers, slack),
+                                 QString::fromStdString(formatter.formatDecimal(share)) + "%"};
+        const double values[] = {0,
+                                 static_cast<double>(figures.files),
+                                 static_cast<double>(figures.totalBytes),
+                                 static_cast<double>(figures.diskUse[size]),
+                                 static_cast<double>(slack),
+                                 share};
+        for (int column = 0; column < 6; ++column) {
+            row->setText(column, cells[column]);
+            row->setData(column, Qt::UserRole, values[column]);
+            if (column > 0)
+                row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    };
+    for (const TypeRow& type : typeTable(*tree, size, figure, 8)) {
+        auto* row = new Row(types);
+        fill(row, typeName(type.type), type.figures);
+        row->setIcon(0, [&] {
+            QPixmap swatch(12, 12);
+            swatch.fill(typeColour(type.type, palette()));
+            return QIcon(swatch);
+        }());
+        for (const ExtensionRow& extension : type.extensions)
+            fill(new Row(row), extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
+                 extension.figures);
+    }
+    types->sortByColumn(3 - (figure == Figure::Size ? 1 : 0), Qt::DescendingOrder);
+    types->resizeColumnToContents(0);
+    if (tree->files.empty() && tree->nodes[0].subtree.files > 0) {
+        auto* row = new QTreeWidgetItem(types);
+        row->setText(0, tr("Types need every file kept: measure again."));
+    }
+}
+
+void BreakdownWindow::addSortMenu(QMenu* menu)
+{
+    QMenu* sortMenu = menu->addMenu(tr("&Sort By"));
+    sortMenu->setObjectName("sortMenu");
+    for (int column = 0; column < BreakdownModel::ColumnCount; ++column) {
+        QAction* action =
+            sortMenu->addAction(folders->headerData(column, Qt::Horizontal).toString(), this, [this, column] {
+                view->sortByColumn(column, column == BreakdownModel::Name ? Qt::AscendingOrder : Qt::DescendingOrder);
+            });
+        action->setCheckable(true);
+        action->setChecked(folders->sortColumn() == column);
+    }
+    sortMenu->addSeparator();
+    QAction* ascending = sortMenu->addAction(tr("&Ascending"), this,
+                                             [this] { view->sortByColumn(folders->sortColumn(), Qt::AscendingOrder); });
+    ascending->setCheckable(true);
+    ascending->setChecked(folders->sortOrder() == Qt::AscendingOrder);
+    QAction* descending = sortMenu->addAction(
+        tr("&Descending"), this, [this] { view->sortByColumn(folders->sortColumn(), Qt::DescendingOrder); });
+    descending->setCheckable(true);
+    descending->setChecked(folders->sortOrder() == Qt::DescendingOrder);
 }
 
 void BreakdownWindow::setNote(const QString& text)
@@ -198,19 +357,32 @@ void BreakdownWindow::updateSummary()
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t slack = tree->slack(all, size);
     const double share = 100 * shareOf(slack, all.diskUse[size]);
-    summaryLabel->setText(tr("%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).")
-                              .arg(sizeText(numbers, all.diskUse[size]),
-                                   QString::fromStdString(formatter.formatSize(tree->clusterSizes[size], true, false)),
-                                   sizeText(numbers, all.totalBytes),
-                                   QString::fromStdString(formatter.formatCount64(all.files)),
-                                   QString::fromStdString(formatter.formatCount64(all.folders)),
-                                   sizeText(numbers, slack), QString::fromStdString(formatter.formatDecimal(share))));
+    const QString counts = QString::fromStdString(formatter.formatCount64(all.files));
+    const QString folderCount = QString::fromStdString(formatter.formatCount64(all.folders));
+    switch (folders->figure()) {
+    case Figure::Allocated:
+        summaryLabel->setText(
+            tr("%1 allocated on the disk for %2 in %3 files and %4 folders.")
+                .arg(sizeText(numbers, all.allocatedBytes), sizeText(numbers, all.totalBytes), counts, folderCount));
+        break;
+    case Figure::Size:
+        summaryLabel->setText(
+            tr("%1 in %2 files and %3 folders.").arg(sizeText(numbers, all.totalBytes), counts, folderCount));
+        break;
+    default:
+        summaryLabel->setText(
+            tr("%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).")
+                .arg(sizeText(numbers, all.diskUse[size]),
+                     QString::fromStdString(formatter.formatSize(tree->clusterSizes[size], true, false)),
+                     sizeText(numbers, all.totalBytes), counts, folderCount, sizeText(numbers, slack),
+                     QString::fromStdString(formatter.formatDecimal(share))));
+    }
 }
 
 void BreakdownWindow::showMapOf(uint32_t node)
 {
     map->setFolder(node);
-    map->setHighlighted(std::nullopt);
+    map->setHighlighted(kNoKey);
     upButton->setEnabled(node != 0);
     mapFolderLabel->setText(folders->pathOf(node));
 }
@@ -220,15 +392,32 @@ void BreakdownWindow::currentChanged(const QModelIndex& current)
     if (!current.isValid())
         return;
     const uint32_t node = folders->nodeOf(current);
-    const uint32_t parent = tree->nodes[node].parent;
-    if (node == map->folder()) {
-        map->setHighlighted(std::nullopt);
+    const bool file = folders->isFile(current);
+    if (!file && node == map->folder()) {
+        map->setHighlighted(kNoKey);
         return;
     }
-    // A folder shows inside its parent's map, outlined.
-    if (parent != map->folder())
+    // An item shows inside its folder's map, outlined; a folder's is its
+    // parent's, a file's the folder it lies in.
+    const uint32_t parent = file ? node : tree->nodes[node].parent;
+    const quint64 key = current.siblingAtColumn(0).internalId();
+    // Already in view in the nested map: nothing moves.
+    const std::vector<NestedTile>& tiles = map->tiles();
+    const bool drawn =
+        std::any_of(tiles.begin(), tiles.end(), [key](const NestedTile& t) { return keyOf(t.item) == key; });
+    if (!drawn && parent != map->folder())
         showMapOf(parent);
-    map->setHighlighted(node);
+    map->setHighlighted(key);
+}
+
+void BreakdownWindow::selectKey(quint64 key)
+{
+    const QModelIndex index = (key & kFileItem) != 0 ? folders->indexOfFile(static_cast<uint32_t>(key & ~kFileItem))
+                                                     : folders->indexOf(static_cast<uint32_t>(key));
+    if (!index.isValid())
+        return;
+    view->setCurrentIndex(index);
+    view->scrollTo(index);
 }
 
 void BreakdownWindow::selectNode(uint32_t node)
@@ -249,10 +438,12 @@ void BreakdownWindow::goUp()
 
 QMenu* BreakdownWindow::contextMenu(QWidget* parent)
 {
-    const uint32_t node = folders->nodeOf(view->currentIndex());
-    const QString path = folders->pathOf(node);
+    const QModelIndex current = view->currentIndex();
+    const bool file = folders->isFile(current);
+    const QString path = folders->pathOf(current);
+    const QString folderPath = folders->pathOf(folders->nodeOf(current));
     auto* menu = new QMenu(parent);
-    menu->setObjectName("folderMenu");
+    menu->setObjectName(file ? "fileMenu" : "folderMenu");
     menu->addAction(tr("&Copy Path"), this, [path] {
         // The path's own bytes, which a name that is not UTF-8 keeps: a
         // paste into a terminal reaches the same folder.
@@ -262,10 +453,15 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
         copied->setData("text/plain;charset=utf-8", bytes);
         QApplication::clipboard()->setMimeData(copied);
     });
-    menu->addAction(tr("&Open in File Manager"), this, [path] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(pathBytes(path)))));
+    // A file's folder is what a file manager opens.
+    menu->addAction(file ? tr("Open Containing &Folder") : tr("&Open in File Manager"), this, [folderPath] {
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(pathBytes(folderPath)))));
     });
-    menu->addAction(tr("&Measure This Folder"), this, [this, path] { emit measureRequested(path); });
+    if (!file)
+        menu->addAction(tr("&Measure This Folder"), this, [this, path] { emit measureRequested(path); });
+    menu->addSeparator();
+    addSortMenu(menu);
     return menu;
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Where the space of a measured folder goes: the folder tree with every
-// folder's disk use, size and slack (sortable, opened lazily), and beside it
-// the treemap of one folder, the two kept in step. Opened from the Measure
-// dialog once a walk has given its tree; the tree is shared, never copied.
+// Where the space of a measured folder goes: the tree of its folders and
+// files with their disk use, allocated bytes, size and slack (sortable,
+// opened lazily), and beside it the nested treemap of one folder and the
+// table of file types, all sized by the figure the user chooses and kept in
+// step. Opened from the Measure dialog once a walk has given its tree; the
+// tree is shared, never copied.
 
 #include "core/measure/FolderTree.h"
 #include "core/settings/Settings.h"
@@ -19,7 +21,9 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QPushButton;
+class QTabWidget;
 class QTreeView;
+class QTreeWidget;
 class TreemapView;
 
 class BreakdownWindow : public QWidget {
@@ -33,8 +37,11 @@ public:
     // A sentence under the summary (what a copy onto the reference drive
     // would take); none when empty.
     void setNote(const QString& text);
-    // The folder's context menu (built for the current folder of the tree).
+    QTreeWidget* typesView() const { return types; }
+    // The current item's context menu (a folder's or a file's).
     QMenu* contextMenu(QWidget* parent);
+    // The figure the tree, the map and the types are sized by.
+    void setFigure(Figure figure);
 
 signals:
     // "Measure This Folder": the Measure dialog takes it from here.
@@ -45,8 +52,11 @@ private:
     void currentChanged(const QModelIndex& current);
     void goUp();
     void selectNode(uint32_t node);
+    void selectKey(quint64 key);
     void updateSummary();
+    void updateTypes();
     void openMenu(const QPoint& viewportPos);
+    void addSortMenu(QMenu* menu);
 
     std::shared_ptr<const FolderTree> tree;
     NumberOptions numbers;
@@ -59,4 +69,8 @@ private:
     QLabel* summaryLabel;
     QLabel* noteLabel;
     QComboBox* clusterSizeList = nullptr;
+    QComboBox* sizeByList;
+    QComboBox* colourByList;
+    QTabWidget* tabs;
+    QTreeWidget* types;
 };

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The picture of where the space goes: one folder's subfolders and largest
-// files as squarified rectangles sized by disk use, tinted by how much of
-// each is slack (cluster rounding's waste). Click picks a folder, double-click
-// opens it; the window keeps the tree beside it in step. The geometry is the
-// core's (Treemap.h); this only paints it and answers the mouse.
+// The picture of where the space goes: a folder's subfolders and files as
+// squarified rectangles sized by the figure chosen, several levels at once
+// (each large folder framed, its name in a band, its own items inside),
+// coloured by file type or tinted by how much of each is slack (cluster
+// rounding's waste). Click picks, double-click or Enter opens a folder, the
+// arrow keys move between neighbours, the Menu key asks for the item's menu;
+// every top-level rectangle is an accessible child. The geometry is the
+// core's (Treemap.h); this only paints it and answers the mouse and keys.
 
+#include "core/measure/FileTypes.h"
 #include "core/measure/FolderTree.h"
 #include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
@@ -16,9 +20,23 @@
 #include <optional>
 #include <vector>
 
-// A rectangle's fill: a hue for its kind, drawn toward red by its slack share
-// (0 to 1), lighter or darker to suit the palette. The legend uses the same.
-QColor mapColour(MapItem::Kind kind, double slackShare, const QPalette& palette);
+// An item of the map or the tree: a folder's node, or kFileItem plus a
+// kept file's place (the model's internal ids).
+using MapKey = quint64;
+inline constexpr MapKey kFileItem = MapKey{1} << 62;
+inline constexpr MapKey kNoKey = ~MapKey{0};
+MapKey keyOf(const MapItem& item);
+
+enum class Colouring { Type, Slack };
+
+// A rectangle's fill: by slack, a hue for its kind drawn toward red by its
+// slack share (0 to 1); by type, the file type's hue. Lighter or darker to
+// suit the palette. The legend uses the same.
+QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palette);
+QColor typeColour(FileType type, const QPalette& palette);
+QColor slackColour(MapItem::Kind kind, double slackShare, const QPalette& palette);
+// A type's name as the window shows it ("Pictures").
+QString typeName(FileType type);
 
 class TreemapView : public QWidget {
     Q_OBJECT
@@ -27,49 +45,76 @@ public:
 
     void setTree(std::shared_ptr<const FolderTree> tree, size_t sizeIndex, const NumberOptions& numbers);
     void setSizeIndex(size_t sizeIndex);
-    // The folder shown, and the one of its subfolders outlined.
+    void setFigure(Figure figure);
+    void setColouring(Colouring colouring);
+    // The folder shown, and the item outlined.
     void setFolder(uint32_t node);
     uint32_t folder() const { return shown; }
-    void setHighlighted(std::optional<uint32_t> node);
-    // What is drawn, in the widget's pixels, for the tests.
-    struct Tile {
-        MapItem item;
-        PixelRect rect;
-    };
-    const std::vector<Tile>& tiles() const;
+    void setHighlighted(MapKey key);
+    MapKey highlightedKey() const { return highlighted; }
+    // What is drawn, in the widget's pixels, parents before their items.
+    const std::vector<NestedTile>& tiles() const;
+    // The top-level tile the keyboard is on; -1 for none.
+    int focusedTile() const;
+    // A tile's description, as its tooltip and accessible text give it.
+    QString describe(const MapItem& item) const;
+    QString itemName(const MapItem& item) const;
+    // Counts the layouts made: a tile's place means nothing across them.
+    quint64 layoutGeneration() const { return generation; }
 
 signals:
-    void folderClicked(uint32_t node);
+    void itemClicked(MapKey key);
     void folderOpened(uint32_t node);
+    // The item's menu, asked for at `globalPos` (right-click, Menu key).
+    void menuRequested(MapKey key, const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    const Tile* tileAt(const QPoint& pos) const;
-    QString describe(const MapItem& item) const;
+    // The deepest tile under a point, and the top-level one holding it.
+    int tileAt(const QPoint& pos) const;
+    int topLevelOf(int tile) const;
+    void moveFocus(int dx, int dy);
+    void setFocusTile(int tile);
     void invalidate();
 
     std::shared_ptr<const FolderTree> tree;
     size_t size = 0;
+    Figure figure = Figure::DiskUse;
+    Colouring colouring = Colouring::Type;
     NumberOptions numbers;
     uint32_t shown = 0;
-    std::optional<uint32_t> highlighted;
-    mutable std::vector<Tile> laidOut;
+    MapKey highlighted = kNoKey;
+    MapKey focusKey = kNoKey;   // the keyboard's item, kept across a new layout
+    mutable std::vector<NestedTile> laidOut;
     mutable bool stale = true;
+    mutable quint64 generation = 1;
 };
 
-// The key to the colours: the kinds, and the slack share from none to all.
+// The key to the colours: the types (or the kinds and the slack share from
+// none to all).
 class MapLegend : public QWidget {
     Q_OBJECT
 public:
     explicit MapLegend(QWidget* parent = nullptr);
+    void setColouring(Colouring colouring);
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Lays the swatches out in `width`; gives the height used.
+    int layout(int width, QPainter* painter) const;
+    Colouring colouring = Colouring::Type;
 };

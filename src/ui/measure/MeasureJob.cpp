@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/measure/MeasureJob.h"
+#include "ui/breakdown/MimeFileTypes.h"
 
 #include <atomic>
 #include <functional>
@@ -29,6 +30,7 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
     options.shouldStop = [&stop] { return stop.load(); };
     options.target = request.target;
     auto tree = std::make_shared<FolderTree>();
+    tree->keepsFiles = true;   // the breakdown lists every file
     options.tree = tree.get();
     MeasureReport report;
     options.report = &report;
@@ -44,8 +46,10 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
         result.use.reset();
         result.table.reset();
     }
-    if ((result.use || result.table) && !tree->nodes.empty())
+    if ((result.use || result.table) && !tree->nodes.empty()) {
+        assignFileTypes(*tree, typeOfExtensionByMime);
         result.tree = std::move(tree);
+    }
     return result;
 }
 }   // namespace

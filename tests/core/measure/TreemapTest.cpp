@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/measure/Measurement.h"
 #include "core/measure/Treemap.h"
+
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -143,5 +146,69 @@ TEST(RecordLot, DrainsEveryRecordInOrderAcrossChunks)
         });
         EXPECT_EQ(next, made);
         EXPECT_EQ(moved.size(), 0u);
+    }
+}
+
+// The nested map of a walked tree that keeps its files: every tile inside
+// its folder's frame, siblings apart and tiling that frame, each area in
+// proportion to its figure within its edges' rounding, files too small to
+// draw gathered, several levels deep.
+TEST_F(TempTree, NestedMapTilesEachFolderInProportion)
+{
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 4; ++b) {
+            const std::string deep = "a" + std::to_string(a) + "/b" + std::to_string(b) + "/c";
+            folder(deep);
+            file(deep + "/big", 400000u * (a + 1) + 1000u * b);
+            for (int f = 0; f < 30; ++f)
+                file(deep + "/tiny" + std::to_string(f), 10);
+            file("a" + std::to_string(a) + "/b" + std::to_string(b) + "/mid", 90000);
+        }
+    FolderTree tree;
+    tree.keepsFiles = true;
+    MeasureOptions options;
+    options.tree = &tree;
+    ASSERT_TRUE(measureFolder(root, 4096, options));
+
+    for (Figure figure : {Figure::DiskUse, Figure::Size}) {
+        const PixelRect bounds{0, 0, 900, 640};
+        const NestOptions nesting{14, 2, 24, 6, 12};
+        const std::vector<NestedTile> tiles = layoutNested(tree, 0, 0, figure, bounds, nesting);
+        ASSERT_FALSE(tiles.empty());
+        int deepest = 0;
+        bool gathered = false;
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const NestedTile& tile = tiles[i];
+            deepest = std::max(deepest, tile.depth);
+            gathered |= tile.item.kind == MapItem::Kind::OtherFiles && tile.item.files > 1;
+            PixelRect room = bounds;
+            uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+            if (tile.parent >= 0) {
+                const NestedTile& up = tiles[static_cast<size_t>(tile.parent)];
+                ASSERT_TRUE(up.opened);
+                ASSERT_EQ(up.depth + 1, tile.depth);
+                room = {up.rect.left + 2, up.rect.top + 16, up.rect.right - 2, up.rect.bottom - 2};
+                whole = up.item.amount(figure);
+            }
+            EXPECT_GE(tile.rect.left, room.left);
+            EXPECT_GE(tile.rect.top, room.top);
+            EXPECT_LE(tile.rect.right, room.right);
+            EXPECT_LE(tile.rect.bottom, room.bottom);
+            const double expected = static_cast<double>(tile.item.amount(figure)) / static_cast<double>(whole) *
+                room.width() * room.height();
+            EXPECT_NEAR(tile.rect.width() * tile.rect.height(), expected, tile.rect.width() + tile.rect.height() + 1.0)
+                << i;
+            for (size_t j = i + 1; j < tiles.size(); ++j) {
+                if (tiles[j].parent != tile.parent)
+                    continue;
+                const PixelRect& q = tiles[j].rect;
+                EXPECT_TRUE(tile.rect.right <= q.left || q.right <= tile.rect.left || tile.rect.bottom <= q.top ||
+                            q.bottom <= tile.rect.top)
+                    << i << " and " << j << " overlap";
+            }
+        }
+        EXPECT_GE(deepest, 3);   // root's folders, theirs, theirs, and the files in them
+        // The thirty 10-byte files of a folder, together.
+        EXPECT_TRUE(gathered || figure != Figure::Size);
     }
 }

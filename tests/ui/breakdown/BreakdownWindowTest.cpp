@@ -6,7 +6,16 @@
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
 
+#include "core/measure/FileTypes.h"
+#include "core/measure/Measurement.h"
+
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QDir>
+#include <QDirIterator>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
@@ -56,6 +65,43 @@ std::shared_ptr<const FolderTree> makeTree(int wide, int deep, size_t sizes = 1)
     return tree;
 }
 
+// A walk of `root` that keeps every file, as the window's own walk does.
+std::shared_ptr<const FolderTree> walkedTree(const QString& root)
+{
+    auto tree = std::make_shared<FolderTree>();
+    tree->keepsFiles = true;
+    MeasureOptions options;
+    options.tree = tree.get();
+    options.threads = 2;
+    if (!measureFolder(root.toStdString(), 4096, options))
+        return nullptr;
+    assignFileTypes(*tree);
+    return tree;
+}
+
+// A fixture: a few folders with files of assorted sizes, a large file on
+// top, a sparse one deep down.
+void makeFixture(const QString& root)
+{
+    QDir dir(root);
+    for (const char* folder : {"a/b/c", "a/d", "e", "f g"})
+        dir.mkpath(folder);
+    const auto file = [&](const QString& name, qint64 size) {
+        QFile out(root + "/" + name);
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray(static_cast<int>(std::min<qint64>(size, 1 << 20)), 'x'));
+        out.resize(size);
+    };
+    file("big.mkv", 3 << 20);
+    file("a/one.txt", 10);
+    file("a/two.jpg", 70000);
+    file("a/b/c/deep.iso", 1 << 21);
+    file("a/d/x.o", 5000);
+    file("e/empty", 0);
+    for (int i = 0; i < 40; ++i)
+        file(QString("f g/tiny%1.c").arg(i), i);
+}
+
 QModelIndex childWith(const BreakdownModel& model, const QModelIndex& parent, const QString& name)
 {
     for (int row = 0; row < model.rowCount(parent); ++row)
@@ -68,8 +114,10 @@ QModelIndex childWith(const BreakdownModel& model, const QModelIndex& parent, co
 double keyOf(const BreakdownModel& model, const QModelIndex& index, int column)
 {
     const FolderTree& tree = model.tree();
-    const FolderFigures& sub = tree.nodes[model.nodeOf(index)].subtree;
+    const FolderFigures sub = model.figuresOf(index);
     switch (column) {
+    case BreakdownModel::Allocated:
+        return static_cast<double>(sub.allocatedBytes);
     case BreakdownModel::Size:
         return static_cast<double>(sub.totalBytes);
     case BreakdownModel::Slack:
@@ -161,33 +209,41 @@ private slots:
         BreakdownModel* model = window.model();
         QCOMPARE(map->folder(), 0u);
         QVERIFY(!control<QPushButton>(window, "upButton")->isEnabled());
-        // The root's twelve folders and its one large file, tiling the map.
-        const std::vector<TreemapView::Tile>& tiles = map->tiles();
-        QCOMPARE(tiles.size(), size_t{12 + 1 + 1});   // and the rest of its files
+        // The root's twelve folders and its one large file, tiling the map,
+        // with the large folders' own items nested inside them.
+        const std::vector<NestedTile> tiles = map->tiles();
+        const auto topLevel = [](const std::vector<NestedTile>& all) {
+            return std::count_if(all.begin(), all.end(), [](const NestedTile& t) { return t.depth == 0; });
+        };
+        QCOMPARE(topLevel(tiles), 12 + 1 + 1);   // and the rest of its files
+        QVERIFY(std::any_of(tiles.begin(), tiles.end(), [](const NestedTile& t) { return t.depth == 1; }));
         qint64 covered = 0;
-        for (const TreemapView::Tile& tile : tiles) {
+        for (const NestedTile& tile : tiles) {
             QVERIFY(tile.rect.left >= 0 && tile.rect.top >= 0);
             QVERIFY(tile.rect.right <= map->width() && tile.rect.bottom <= map->height());
-            covered += qint64{tile.rect.width()} * tile.rect.height();
+            if (tile.depth == 0)
+                covered += qint64{tile.rect.width()} * tile.rect.height();
         }
         QCOMPARE(covered, qint64{map->width()} * map->height());
 
-        auto firstFolder = std::find_if(tiles.begin(), tiles.end(), [](const TreemapView::Tile& t) {
-            return t.item.kind == MapItem::Kind::Folder;
+        auto firstFolder = std::find_if(tiles.begin(), tiles.end(), [](const NestedTile& t) {
+            return t.item.kind == MapItem::Kind::Folder && t.opened;
         });
         QVERIFY(firstFolder != tiles.end());
         const uint32_t node = firstFolder->item.node;
-        const QPoint centre((firstFolder->rect.left + firstFolder->rect.right) / 2,
-                            (firstFolder->rect.top + firstFolder->rect.bottom) / 2);
-        QTest::mouseClick(map, Qt::LeftButton, {}, centre);
+        // In the folder's name band: the folder itself, not one inside it.
+        const QPoint band(firstFolder->rect.left + 6, firstFolder->rect.top + 4);
+        QTest::mouseClick(map, Qt::LeftButton, {}, band);
         QCOMPARE(model->nodeOf(view->currentIndex()), node);
         QCOMPARE(map->folder(), 0u);   // still the root's map, the folder outlined
 
-        QTest::mouseDClick(map, Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(map, Qt::LeftButton, {}, band);
         QCOMPARE(map->folder(), node);
         QVERIFY(control<QPushButton>(window, "upButton")->isEnabled());
         QCOMPARE(text(window, "mapFolderLabel"), model->pathOf(node));
-        QCOMPARE(map->tiles().size(), size_t{3 + 1});   // its three subfolders and its files
+        QCOMPARE(topLevel(map->tiles()), 3 + 1);   // its three subfolders and its files
+        // Opening selected the folder opened, not what now lies under the pointer.
+        QCOMPARE(model->nodeOf(view->currentIndex()), node);
 
         // A folder deeper down, chosen in the tree: the map shows its parent.
         const QModelIndex deeper = model->index(0, 0, view->currentIndex());
@@ -209,7 +265,8 @@ private slots:
         window.treeView()->setCurrentIndex(folder);
         std::unique_ptr<QMenu> menu(window.contextMenu(&window));
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 5);   // and a separator, and the way to sort
+        QVERIFY(actions[4]->menu() != nullptr);
         QCOMPARE(actions[0]->text(), QString("&Copy Path"));
         QCOMPARE(actions[1]->text(), QString("&Open in File Manager"));
         QCOMPARE(actions[2]->text(), QString("&Measure This Folder"));
@@ -219,6 +276,169 @@ private slots:
         actions[2]->trigger();
         QCOMPARE(measured.size(), 1);
         QCOMPARE(measured[0][0].toString(), QString("/r/d1"));
+    }
+
+    // Every file in its folder, once, with its figures, against an
+    // independent listing; Qt's tester on a model with files.
+    void filesInTheTreeAgreeWithTheFolder()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        const std::shared_ptr<const FolderTree> tree = walkedTree(dir.path());
+        QVERIFY(tree);
+        BreakdownModel model(tree, NumberOptions{});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QMap<QString, qint64> listed, shown;
+        QDirIterator all(dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QFileInfo info = all.nextFileInfo();
+            listed[info.filePath()] = info.size();
+        }
+        std::vector<QModelIndex> folders{model.index(0, 0)};
+        while (!folders.empty()) {
+            const QModelIndex folder = folders.back();
+            folders.pop_back();
+            for (int row = 0; row < model.rowCount(folder); ++row) {
+                const QModelIndex item = model.index(row, 0, folder);
+                if (!model.isFile(item)) {
+                    folders.push_back(item);
+                    continue;
+                }
+                QVERIFY(!model.hasChildren(item));
+                QCOMPARE(model.parent(item), folder);
+                const QString path = model.pathOf(item);
+                QVERIFY2(!shown.contains(path), qPrintable(path));
+                shown[path] = static_cast<qint64>(model.figuresOf(item).totalBytes);
+                QCOMPARE(model.indexOfFile(model.fileOf(item)), item);
+                QCOMPARE(model.figuresOf(item).diskUse[0], roundToClusters(model.figuresOf(item).totalBytes, 4096));
+            }
+        }
+        QCOMPARE(shown, listed);
+        // Sorted by size, files and folders interleave, largest first.
+        model.sort(BreakdownModel::Size, Qt::DescendingOrder);
+        const QModelIndex root = model.index(0, 0);
+        QCOMPARE(model.index(0, BreakdownModel::Name, root).data().toString(), QString("big.mkv"));
+        QCOMPARE(model.index(1, BreakdownModel::Name, root).data().toString(), QString("a"));
+    }
+
+    // "Size by" moves the sort, the shares and the summary to the figure;
+    // a first click on a figure's heading shows the largest first, and the
+    // header's menu sorts without a mouse.
+    void sizeByAndLargestFirst()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        // A 1 GiB sparse file: nothing allocated, a gigabyte of size.
+        QFile sparse(dir.path() + "/e/sparse");
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64{1} << 30));
+        sparse.close();
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BreakdownModel* model = window.model();
+        const QModelIndex root = model->index(0, 0);
+        const auto first = [&] { return model->index(0, 0, root).data().toString(); };
+        QCOMPARE(first(), QString("e"));   // by disk use the sparse gigabyte leads
+        auto* sizeBy = control<QComboBox>(window, "sizeByList");
+        sizeBy->setCurrentIndex(1);   // Allocated
+        QCOMPARE(model->figure(), Figure::Allocated);
+        QCOMPARE(window.treeView()->header()->sortIndicatorSection(), int(BreakdownModel::Allocated));
+        QCOMPARE(window.treeView()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(first() != QString("e"));
+        const QModelIndex e = childWith(*model, root, "e");
+        const double eShare =
+            e.siblingAtColumn(BreakdownModel::ShareOfParent).data(BreakdownModel::ShareRole).toDouble();
+        QVERIFY(eShare < 0.01);
+        QVERIFY(text(window, "summaryLabel").contains("allocated"));
+
+        // The first click on a heading: largest first.
+        QHeaderView* header = window.treeView()->header();
+        const int filesAt = header->sectionViewportPosition(BreakdownModel::Files) + 5;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(filesAt, header->height() / 2));
+        QCOMPARE(header->sortIndicatorSection(), int(BreakdownModel::Files));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        // The item menu's Sort By: by name, then descending.
+        window.treeView()->setCurrentIndex(root);
+        std::unique_ptr<QMenu> menu(window.contextMenu(&window));
+        QMenu* sortMenu = menu->findChild<QMenu*>("sortMenu");
+        QVERIFY(sortMenu);
+        sortMenu->actions()[BreakdownModel::Name]->trigger();
+        QCOMPARE(header->sortIndicatorSection(), int(BreakdownModel::Name));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(first(), QString("a"));
+        sortMenu->actions().last()->trigger();   // Descending
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+        // The types: video (3 MB) and archives (2 MB) by size.
+        sizeBy->setCurrentIndex(2);
+        QTreeWidget* types = window.typesView();
+        QVERIFY(types->topLevelItemCount() >= 4);
+        QCOMPARE(types->topLevelItem(0)->text(0), QString("Other"));   // the sparse gigabyte
+        QCOMPARE(types->topLevelItem(1)->text(0), QString("Video"));
+        QCOMPARE(types->topLevelItem(2)->text(0), QString("Archives and disk images"));
+        QCOMPARE(types->topLevelItem(1)->child(0)->text(0), QString(".mkv"));
+    }
+
+    // The map by keyboard and to a screen reader: a Tab stop, arrows move
+    // between neighbours (the tree follows), Enter opens a folder,
+    // Backspace goes up; each rectangle is an accessible child.
+    void mapByKeyboardAndScreenReader()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TreemapView* map = window.treemap();
+        QCOMPARE(map->focusPolicy(), Qt::StrongFocus);
+        map->setFocus();
+        QVERIFY(map->focusedTile() >= 0);
+        const std::vector<NestedTile> tiles = map->tiles();
+        const int start = map->focusedTile();
+        QCOMPARE(tiles[static_cast<size_t>(start)].item.name, std::string("big.mkv"));
+        QTest::keyClick(map, Qt::Key_Right);
+        QTest::keyClick(map, Qt::Key_Down);
+        const int moved = map->focusedTile();
+        QVERIFY(moved >= 0 && moved != start);
+        QCOMPARE(tiles[static_cast<size_t>(moved)].depth, 0);
+        // The tree follows the keyboard.
+        BreakdownModel* model = window.model();
+        QCOMPARE(model->index(window.treeView()->currentIndex().row(), 0, window.treeView()->currentIndex().parent())
+                     .data()
+                     .toString()
+                     .toStdString(),
+                 tiles[static_cast<size_t>(moved)].item.name);
+        // Walk to a folder and open it.
+        int folderTile = -1;
+        for (int tries = 0; tries < 8 && folderTile < 0; ++tries) {
+            const int at = map->focusedTile();
+            if (tiles[static_cast<size_t>(at)].item.kind == MapItem::Kind::Folder)
+                folderTile = at;
+            else
+                QTest::keyClick(map, tries % 2 ? Qt::Key_Down : Qt::Key_Right);
+        }
+        QVERIFY(folderTile >= 0);
+        const uint32_t opened = tiles[static_cast<size_t>(folderTile)].item.node;
+        QTest::keyClick(map, Qt::Key_Return);
+        QCOMPARE(map->folder(), opened);
+        QTest::keyClick(map, Qt::Key_Backspace);
+        QCOMPARE(map->folder(), 0u);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(map);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::List);
+        const std::vector<NestedTile>& now = map->tiles();
+        const auto top = std::count_if(now.begin(), now.end(), [](const NestedTile& t) { return t.depth == 0; });
+        QCOMPARE(accessible->childCount(), int(top));
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* child = accessible->child(i);
+            QVERIFY(child && child->isValid());
+            QCOMPARE(child->role(), QAccessible::ListItem);
+            QVERIFY(!child->text(QAccessible::Name).isEmpty());
+            QVERIFY(child->text(QAccessible::Description).contains("Disk Use: "));
+            QCOMPARE(accessible->indexOfChild(child), i);
+        }
+        QCOMPARE(accessible->child(0)->text(QAccessible::Name), QString("big.mkv"));
     }
 
     // After All Sizes, the figures are at the size chosen.

@@ -374,8 +374,11 @@ private slots:
         QCOMPARE(model.pathOf(0), tree.path());
         const QModelIndex root = model.index(0, 0);
         QCOMPARE(root.siblingAtColumn(BreakdownModel::DiskUse).data().toString(), QString("20.00 KB"));
-        QCOMPARE(model.rowCount(root), 1);   // sub
+        QCOMPARE(model.rowCount(root), 3);   // sub, and the two files beside it, largest first
+        QCOMPARE(model.index(0, BreakdownModel::Name, root).data().toString(), QString("sub"));
         QCOMPARE(model.index(0, BreakdownModel::DiskUse, root).data().toString(), QString("8.00 KB"));
+        QCOMPARE(model.index(1, BreakdownModel::Name, root).data().toString(), QString("five thousand"));
+        QVERIFY(model.isFile(model.index(2, 0, root)));
         QVERIFY(text(*window, "noteLabel").startsWith("A copy onto / (ext4, 4 KB blocks) would take 28.00 KB: fits"));
 
         // Measure "sub" from the breakdown: the old window goes with its walk.
