@@ -30,7 +30,7 @@ _brimvale()
     }
     local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
     local measure_options="--cluster-size --drive --all-sizes --no-subfolders --total -x --one-file-system
-        --exclude --threads --depth --top --files --sort --target --target-fs --json --progress --no-progress --help"
+        --exclude --threads --depth --top --files --by-type --sort --size-by --target --target-fs --json --progress --no-progress --help"
 
     if [ "$cword" -eq 1 ]; then
         if [[ $cur == -* ]]; then
@@ -63,6 +63,7 @@ _brimvale()
         case $prev in
         --cluster-size) values=$sizes ;;
         --sort) values="disk-use slack" ;;
+        --size-by) values="disk-use allocated size" ;;
         --target-fs) values="fat32 exfat ntfs ext4" ;;
         --target) values=$(_brimvale_mounts) ;;
         --threads | --depth | --top | --exclude) return ;;

@@ -111,8 +111,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
                              std::max(header->sectionSizeHint(column) + metrics.height(),
                                       metrics.horizontalAdvance(widest) + metrics.height() + 4));
     }
-    header->setSectionResizeMode(BreakdownModel::Name, QHeaderView::Stretch);
     view->setColumnWidth(BreakdownModel::Name, metrics.horizontalAdvance(QString(24, 'x')));
+    view->viewport()->installEventFilter(this);
 
     map->setObjectName("treemap");
     map->setAccessibleName(tr("Treemap"));
@@ -183,6 +183,9 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     types->setSortingEnabled(true);
     types->setRootIsDecorated(true);
     types->setUniformRowHeights(true);
+    types->header()->setStretchLastSection(false);
+    types->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    types->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     auto* picture = new QWidget;
     auto* pictureLayout = new QVBoxLayout(picture);
@@ -246,6 +249,21 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     updateSummary();
     updateTypes();
     view->setFocus();
+}
+
+// The name column takes the room the figures leave, never less than a
+// readable name; past that the tree scrolls sideways.
+bool BreakdownWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view->viewport() && event->type() == QEvent::Resize) {
+        int figures = 0;
+        for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column)
+            figures += view->isColumnHidden(column) ? 0 : view->columnWidth(column);
+        view->setColumnWidth(
+            BreakdownModel::Name,
+            std::max(fontMetrics().horizontalAdvance(QString(24, 'x')), view->viewport()->width() - figures));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BreakdownWindow::setFigure(Figure figure)
@@ -314,7 +332,6 @@ void BreakdownWindow::updateTypes()
                  extension.figures);
     }
     types->sortByColumn(3 - (figure == Figure::Size ? 1 : 0), Qt::DescendingOrder);
-    types->resizeColumnToContents(0);
     if (tree->files.empty() && tree->nodes[0].subtree.files > 0) {
         auto* row = new QTreeWidgetItem(types);
         row->setText(0, tr("Types need every file kept: measure again."));

@@ -43,6 +43,9 @@ public:
     // The figure the tree, the map and the types are sized by.
     void setFigure(Figure figure);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // "Measure This Folder": the Measure dialog takes it from here.
     void measureRequested(const QString& path);

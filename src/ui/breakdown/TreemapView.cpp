@@ -597,8 +597,15 @@ MapLegend::MapLegend(QWidget* parent) : QWidget(parent)
 void MapLegend::setColouring(Colouring chosen)
 {
     colouring = chosen;
-    updateGeometry();
+    setFixedHeight(heightForWidth(width()));
     update();
+}
+
+void MapLegend::resizeEvent(QResizeEvent* event)
+{
+    // As many lines as the swatches take at this width.
+    setFixedHeight(heightForWidth(width()));
+    QWidget::resizeEvent(event);
 }
 
 QSize MapLegend::sizeHint() const
