@@ -467,11 +467,10 @@ void TreemapView::mouseDoubleClickEvent(QMouseEvent* event)
     const int tile = tileAt(event->position().toPoint());
     if (tile < 0)
         return;
-    // The folder clicked in, or the one the file clicked lies in.
+    // The folder clicked in, or the one the file clicked lies in (a
+    // folder's node is itself, a file's its folder).
     const MapItem& item = tiles()[static_cast<size_t>(tile)].item;
-    if (item.kind == MapItem::Kind::Folder)
-        emit folderOpened(item.node);
-    else if (item.node != shown)
+    if (item.kind == MapItem::Kind::Folder || item.node != shown)
         emit folderOpened(item.node);
 }
 
