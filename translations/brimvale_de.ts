@@ -221,6 +221,38 @@ Größe: ihre scheinbare Größe.</translation>
         <source>Open Containing &amp;Folder</source>
         <translation>Enthaltenden &amp;Ordner öffnen</translation>
     </message>
+    <message>
+        <source>Measuring: %1 files in %2 folders, %3 so far</source>
+        <translation>Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
+    </message>
+    <message>
+        <source>Measuring...</source>
+        <translation>Messung...</translation>
+    </message>
+    <message>
+        <source>Measuring %1...</source>
+        <translation>%1 wird gemessen...</translation>
+    </message>
+    <message>
+        <source>Stopped: nothing was measured.</source>
+        <translation>Angehalten: nichts wurde gemessen.</translation>
+    </message>
+    <message>
+        <source>Cannot measure %1: %2</source>
+        <translation>%1 kann nicht gemessen werden: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>zu wenig Speicher</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+        <source>Measure A&amp;gain</source>
+        <translation>&amp;Erneut messen</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/Application.h"
+#include "ui/breakdown/BreakdownWindow.h"
 
 #include "core/format/Translate.h"
 #include "platform/TerminationSignals.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QIcon>
+#include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -160,6 +162,10 @@ void Application::endSession()
 
 void Application::closeAllDialogs()
 {
+    // A breakdown opened on a folder is the program's only window.
+    for (QWidget* window : topLevelWidgets())
+        if (auto* breakdown = qobject_cast<BreakdownWindow*>(window); breakdown != nullptr && breakdown->isVisible())
+            breakdown->close();
     // Hiding a modal dialog takes it off the modal stack at once, so this
     // walks outward; the nested runs unwind once control returns to them.
     for (int guard = 0; guard < 64; ++guard) {
@@ -173,9 +179,22 @@ void Application::closeAllDialogs()
 int Application::run(const QString& folder)
 {
     QtProfileStore store;
+    if (!folder.isEmpty()) {
+        // Opened on a folder (from a file manager's "Open With", or
+        // `brimvale FOLDER`): its breakdown, walked there, and nothing first.
+        const QString localSeparator = QLocale().groupSeparator();
+        const Settings loaded =
+            loadSettings(store, localSeparator.size() == 1 ? char32_t(localSeparator.front().unicode()) : U',');
+        QEventLoop loop;
+        BreakdownWindow* window = BreakdownWindow::measuring(folder, loaded.numbers);
+        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        window->show();
+        loop.exec();
+        store.flush();
+        return 0;
+    }
     {
         MainWindow dialog(store, std::make_shared<SystemDriveSource>());
-        dialog.measureAtStart(folder);
         dialog.run();
     }
     store.flush();

@@ -17,7 +17,8 @@ public:
     ~Application() override;
 
     // Runs the program; the main dialog has saved everything when it returns.
-    // Runs the main window; with `folder`, measuring it at once.
+    // Runs the main window; with `folder`, that folder's breakdown instead,
+    // walking it at once.
     int run(const QString& folder = {});
 
     // Ends every open dialog as if by Escape, the innermost first.

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -90,6 +91,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     view->setObjectName("breakdownTree");
     view->setAccessibleName(tr("Folders and files"));
     view->setModel(folders);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
     view->setUniformRowHeights(true);
     view->setSortingEnabled(true);
     view->setAllColumnsShowFocus(true);
@@ -202,6 +205,25 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
+    // A walk of the window's own: what it has counted so far, and Stop.
+    progressRow = new QWidget;
+    progressRow->setObjectName("progressRow");
+    auto* progressLayout = new QHBoxLayout(progressRow);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressBar = new QProgressBar;
+    progressBar->setRange(0, 0);
+    progressBar->setTextVisible(false);
+    progressBar->setMaximumWidth(fontMetrics().horizontalAdvance(QString(16, 'x')));
+    progressLabel = new QLabel;
+    progressLabel->setObjectName("progressLabel");
+    stopButton = new QPushButton(tr("S&top"));
+    stopButton->setObjectName("stopButton");
+    progressLayout->addWidget(progressBar);
+    progressLayout->addWidget(progressLabel, 1);
+    progressLayout->addWidget(stopButton);
+    progressRow->hide();
+    connect(stopButton, &QPushButton::clicked, this, [this] { job ? stopWalk() : startWalk(); });
+    layout->addWidget(progressRow);
     layout->addLayout(choices);
     layout->addWidget(noteLabel);
     layout->addWidget(splitter, 1);
@@ -210,8 +232,6 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     resize(std::min(1100, screenRoom.width() * 9 / 10), std::min(640, screenRoom.height() * 8 / 10));
     splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
 
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { currentChanged(current); });
     connect(view, &QTreeView::activated, this, [this](const QModelIndex& index) {
         showMapOf(folders->nodeOf(index));
         view->expand(index.siblingAtColumn(0));
@@ -359,6 +379,94 @@ void BreakdownWindow::addSortMenu(QMenu* menu)
         tr("&Descending"), this, [this] { view->sortByColumn(folders->sortColumn(), Qt::DescendingOrder); });
     descending->setCheckable(true);
     descending->setChecked(folders->sortOrder() == Qt::DescendingOrder);
+}
+
+BreakdownWindow::~BreakdownWindow() = default;
+
+BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOptions& numbers)
+{
+    // Until the walk ends, the folder alone, as an empty one.
+    auto placeholder = std::make_shared<FolderTree>();
+    placeholder->clusterSizes = {4096};
+    placeholder->nodes.push_back({pathBytes(path), 0, 0, 0, {}, 0, 0});
+    auto* window = new BreakdownWindow(std::move(placeholder), numbers);
+    window->walkedPath = path;
+    window->startWalk();
+    return window;
+}
+
+void BreakdownWindow::startWalk()
+{
+    MeasureJob::Request request;
+    request.path = pathBytes(walkedPath);
+    request.clusterSize = 0;   // the drive's, found on the walk's thread
+    job = std::make_unique<MeasureJob>(std::move(request));
+    connect(job.get(), &MeasureJob::progressed, this, [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
+        const SizeFormatter formatter = formatterFor(numbers);
+        progressLabel->setText(tr("Measuring: %1 files in %2 folders, %3 so far")
+                                   .arg(QString::fromStdString(formatter.formatCount64(files)),
+                                        QString::fromStdString(formatter.formatCount64(folderCount)),
+                                        sizeText(numbers, bytes)));
+    });
+    connect(job.get(), &MeasureJob::finished, this, &BreakdownWindow::walkFinished);
+    progressLabel->setText(tr("Measuring..."));
+    progressBar->show();
+    stopButton->setText(tr("S&top"));
+    progressRow->show();
+    summaryLabel->setText(tr("Measuring %1...").arg(walkedPath));
+    job->start();
+}
+
+void BreakdownWindow::stopWalk()
+{
+    job.reset();
+    progressBar->hide();
+    progressLabel->setText(tr("Stopped: nothing was measured."));
+    summaryLabel->clear();
+    stopButton->setText(tr("Measure A&gain"));
+    emit walkEnded();
+}
+
+void BreakdownWindow::walkFinished(const MeasureJob::Result& result)
+{
+    // The job is inside its own signal: it goes once control is back.
+    job.release()->deleteLater();
+    if (result.tree) {
+        progressRow->hide();
+        setTree(result.tree);
+    } else {
+        progressBar->hide();
+        progressLabel->setText(
+            tr("Cannot measure %1: %2")
+                .arg(walkedPath,
+                     result.problem.empty() ? tr("out of memory") : QString::fromStdString(result.problem)));
+        stopButton->setText(tr("Measure A&gain"));
+        summaryLabel->clear();
+    }
+    emit walkEnded();
+}
+
+void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
+{
+    if (!newTree || newTree->nodes.empty())
+        return;
+    tree = std::move(newTree);
+    BreakdownModel* old = folders;
+    folders = new BreakdownModel(tree, numbers, this);
+    folders->setFigure(static_cast<Figure>(std::clamp(sizeByList->currentIndex(), 0, 2)));
+    view->setModel(folders);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
+    old->deleteLater();
+    view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
+    map->setTree(tree, 0, numbers);
+    map->setFigure(folders->figure());
+    const QModelIndex root = folders->index(0, 0);
+    view->expand(root);
+    view->setCurrentIndex(root);
+    showMapOf(0);
+    updateSummary();
+    updateTypes();
 }
 
 void BreakdownWindow::setNote(const QString& text)

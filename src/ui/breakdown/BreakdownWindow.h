@@ -9,6 +9,7 @@
 
 #include "core/measure/FolderTree.h"
 #include "core/settings/Settings.h"
+#include "ui/measure/MeasureJob.h"
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
@@ -30,6 +32,15 @@ class BreakdownWindow : public QWidget {
     Q_OBJECT
 public:
     BreakdownWindow(std::shared_ptr<const FolderTree> tree, const NumberOptions& numbers, QWidget* parent = nullptr);
+    // A window on `path` that walks it itself, at its drive's cluster size,
+    // with the counts so far and Stop: what opening the program on a folder
+    // shows.
+    static BreakdownWindow* measuring(const QString& path, const NumberOptions& numbers);
+    ~BreakdownWindow() override;
+
+    // Shows another tree of the same folder (a walk's result).
+    void setTree(std::shared_ptr<const FolderTree> tree);
+    bool isMeasuring() const { return job != nullptr; }
 
     BreakdownModel* model() const { return folders; }
     QTreeView* treeView() const { return view; }
@@ -49,6 +60,8 @@ protected:
 signals:
     // "Measure This Folder": the Measure dialog takes it from here.
     void measureRequested(const QString& path);
+    // A walk of the window's own has ended, with a tree or without.
+    void walkEnded();
 
 private:
     void showMapOf(uint32_t node);
@@ -60,6 +73,9 @@ private:
     void updateTypes();
     void openMenu(const QPoint& viewportPos);
     void addSortMenu(QMenu* menu);
+    void startWalk();
+    void stopWalk();
+    void walkFinished(const MeasureJob::Result& result);
 
     std::shared_ptr<const FolderTree> tree;
     NumberOptions numbers;
@@ -76,4 +92,11 @@ private:
     QComboBox* colourByList;
     QTabWidget* tabs;
     QTreeWidget* types;
+    // With a walk of its own: the folder, the walk, and its progress line.
+    QString walkedPath;
+    std::unique_ptr<MeasureJob> job;
+    QWidget* progressRow = nullptr;
+    QLabel* progressLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* stopButton = nullptr;
 };

@@ -176,15 +176,11 @@ void MainWindow::initDialog()
         showTipOfTheDay();
 
     removableBox->setFocus();
-    if (!startFolder.isEmpty())
-        QTimer::singleShot(0, this, [this] { openMeasure(startFolder); });
 }
 
-void MainWindow::openMeasure(const QString& folder)
+void MainWindow::openMeasure()
 {
     MeasureDialog dialog(numbers, driveSource, this);
-    if (!folder.isEmpty())
-        dialog.measureOnOpen(folder);
     dialog.run();
 }
 

@@ -31,11 +31,7 @@ public:
     // Writes the settings, column widths and placement now, and stays open
     // (the desktop session may be about to end, or the log-out be cancelled).
     void saveAll();
-    // Once the window is up (after the start-up tip), the Measure dialog
-    // opens on `folder` and measures it: the window was opened on a folder.
-    void measureAtStart(const QString& folder) { startFolder = folder; }
-    // Opens the Measure dialog; with a folder, measuring it at once.
-    void openMeasure(const QString& folder = {});
+    void openMeasure();
 
     const NumberOptions& numberOptions() const { return numbers; }
     const StartupOptions& startupOptions() const { return startup; }
@@ -65,7 +61,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString startFolder;
     void buildWindowMenu();
     void showWindowMenu(const QPoint& globalPos);
     DriveFilter readFilter() const;

@@ -137,10 +137,6 @@ void MeasureDialog::initDialog()
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->frameWidth() * 2 + 8);
     subfoldersBox->setChecked(true);
     folderBox->setFocus();
-    if (!openOn.isEmpty()) {
-        folderBox->setText(openOn);
-        QTimer::singleShot(0, this, &MeasureDialog::onMeasure);
-    }
 }
 
 void MeasureDialog::showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes)

@@ -40,8 +40,6 @@ public:
     bool isBusy() const { return stage == Stage::Measuring; }
     // Neither asking the reference drive nor measuring.
     bool isIdle() const { return stage == Stage::Idle; }
-    // Shows `folder` in the folder box and measures it once the dialog runs.
-    void measureOnOpen(const QString& folder) { openOn = folder; }
     // The breakdown of the last measurement, while it is open.
     BreakdownWindow* breakdownWindow() const;
 
@@ -84,7 +82,6 @@ private:
     void showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes);
     void clearCounts();
 
-    QString openOn;
     NumberOptions numberOptions;
     std::shared_ptr<DriveSource> driveSource;   // shared with the reference query
     std::vector<std::string> driveRoots;   // the drive items of the reference list

@@ -2,6 +2,9 @@
 #include "ui/measure/MeasureJob.h"
 #include "ui/breakdown/MimeFileTypes.h"
 
+#include "core/measure/FolderSource.h"
+#include "core/volume/VolumeQuery.h"
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -35,10 +38,21 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
     MeasureReport report;
     options.report = &report;
     MeasureJob::Result result;
+    uint32_t clusterSize = request.clusterSize;
+    if (!request.allSizes && clusterSize == 0) {
+        // The drive's, asked here: a stalled mount holds this thread, never the window.
+        const std::optional<VolumeFigures> volume = queryVolume(request.path);
+        if (!volume || volume->clusterSize == 0) {
+            const std::string problem = folderProblem(request.path);
+            result.problem = problem.empty() ? "the cluster size of its filesystem was not determined" : problem;
+            return result;
+        }
+        clusterSize = volume->clusterSize;
+    }
     if (request.allSizes)
         result.table = measureFolderAllSizes(request.path, options);
     else
-        result.use = measureFolder(request.path, request.clusterSize, options);
+        result.use = measureFolder(request.path, clusterSize, options);
     if (!report.rootProblem.empty()) {
         // No figures for a folder that is not there or cannot be opened: an
         // empty folder's would say it is empty.

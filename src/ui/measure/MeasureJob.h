@@ -26,7 +26,7 @@ public:
         std::string path;   // as the OS takes it, raw bytes
         bool includeSubfolders = true;
         bool allSizes = false;   // all six table sizes; else clusterSize
-        uint32_t clusterSize = 0;
+        uint32_t clusterSize = 0;   // 0: the drive's (asked on the walk's thread)
         std::optional<TargetFs> target;   // predict for the reference drive's filesystem
     };
     // One of the two, as the request asked; neither when the walk gave no

@@ -441,6 +441,49 @@ private slots:
         QCOMPARE(accessible->child(0)->text(QAccessible::Name), QString("big.mkv"));
     }
 
+    // Opened on a folder, the window walks it itself: the counts so far and
+    // Stop, then the folder's files at its drive's cluster size; a folder
+    // that is not there says so and offers to measure again.
+    void measuresAFolderItself()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        std::unique_ptr<BreakdownWindow> window(BreakdownWindow::measuring(dir.path(), NumberOptions{}));
+        window->show();
+        QCOMPARE(window->windowTitle(), "Folder Breakdown - " + dir.path());
+        auto* row = control<QWidget>(*window, "progressRow");
+        QVERIFY(row->isVisible());
+        QVERIFY(window->isMeasuring());
+        QSignalSpy ended(window.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(ended.wait(20000));
+        QVERIFY(!window->isMeasuring());
+        QVERIFY(!row->isVisible());
+        const BreakdownModel* model = window->model();
+        const QModelIndex root = model->index(0, 0);
+        QCOMPARE(model->index(0, 0, root).data().toString(), QString("big.mkv"));
+        QCOMPARE(model->figuresOf(root).files, 46u);
+
+        // Stopped before it ends: nothing shown, and it can start again.
+        std::unique_ptr<BreakdownWindow> stopped(BreakdownWindow::measuring(dir.path(), NumberOptions{}));
+        click(*stopped, "stopButton");
+        QVERIFY(!stopped->isMeasuring());
+        QCOMPARE(text(*stopped, "progressLabel"), QString("Stopped: nothing was measured."));
+        QCOMPARE(control<QPushButton>(*stopped, "stopButton")->text(), QString("Measure A&gain"));
+        QCoreApplication::processEvents();
+        QCOMPARE(stopped->model()->figuresOf(stopped->model()->index(0, 0)).files, 0u);
+        QSignalSpy again(stopped.get(), &BreakdownWindow::walkEnded);
+        click(*stopped, "stopButton");
+        QVERIFY(stopped->isMeasuring());
+        QVERIFY(again.wait(20000));
+        QCOMPARE(stopped->model()->figuresOf(stopped->model()->index(0, 0)).files, 46u);
+
+        std::unique_ptr<BreakdownWindow> missing(BreakdownWindow::measuring(dir.path() + "/none", NumberOptions{}));
+        QSignalSpy failed(missing.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(failed.wait(20000));
+        QVERIFY(text(*missing, "progressLabel").contains("No such file or directory"));
+        QCOMPARE(control<QPushButton>(*missing, "stopButton")->text(), QString("Measure A&gain"));
+    }
+
     // After All Sizes, the figures are at the size chosen.
     void clusterSizeChooser()
     {

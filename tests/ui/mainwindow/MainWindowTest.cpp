@@ -171,32 +171,6 @@ private slots:
         QVERIFY(checked);
     }
 
-    // Opened on a folder (`brimvale FOLDER`): the Measure dialog comes up
-    // after the start-up tip, with the folder measured.
-    void openedOnAFolderMeasuresIt()
-    {
-        QTemporaryDir folder;
-        QFile file(folder.filePath("f"));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(5000));
-        QtProfileStore store(newSettings({{"Startup/Show Day Tip", 1}}));
-        MainWindow dialog(store, drives);
-        dialog.measureAtStart(folder.path());
-        QStringList seen;
-        whenModal<TipDialog>([&](TipDialog* tip) {
-            seen << "tip";
-            tip->reject();
-            whenModal<MeasureDialog>([&](MeasureDialog* measure) {
-                seen << "measure";
-                QCOMPARE(text(*measure, "folderBox"), folder.path());
-                QTRY_COMPARE_WITH_TIMEOUT(text(*measure, "totalDiskUseBox"), QString("8.00 KB"), 10000);
-                measure->reject();
-                whenModal<MainWindow>([](MainWindow* main) { main->reject(); });
-            });
-        });
-        dialog.run();
-        QCOMPARE(seen, (QStringList{"tip", "measure"}));
-    }
-
     // Before a log-out the window saves everything and stays open.
     void saveAllWritesEverythingAndKeepsTheWindow()
     {
