@@ -39,7 +39,8 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     browseButton = addButton("browseButton", tr("&Browse..."));
     subfoldersBox = addCheckBox("subfoldersBox", tr("&Include subfolders."));
     referenceList = addList("referenceList");
-    // As wide as a short mount path; the open list shows longer ones whole.
+    // As wide as its longest item up to a long mount path (set once filled);
+    // the open list and the tooltip show longer ones whole.
     referenceList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     referenceList->setMinimumWidth(columnsWidth(15));
     QLabel* reference = addLabel(tr("&Reference Drive or Size:"), referenceList);
@@ -133,8 +134,25 @@ void MeasureDialog::initDialog()
     if (selected < 0 && !driveRoots.empty())
         selected = 0;
     list->setCurrentIndex(selected);
-    // Mount paths are longer than drive letters: let the open list show them whole.
+    // Mount paths are longer than drive letters: the box takes the longest
+    // one's width up to 40 characters, the open list shows them whole.
+    int widest = 0;
+    for (const std::string& root : driveRoots)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(pathText(root)));
+    // A minimum, since the grid shares its room between stretching columns
+    // whatever a control would like: the path, and room for the arrow.
+    const int wanted = std::min(widest, columnsWidth(40)) + 2 * list->fontMetrics().height() + 8;
+    if (wanted > list->minimumWidth()) {
+        list->setMinimumWidth(wanted);
+        // Every layout below the dialog's asks again (activating invalidates
+        // them all), so the dialog fits the wider box.
+        layout()->invalidate();
+        layout()->activate();
+    }
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->frameWidth() * 2 + 8);
+    const auto tellWhole = [list] { list->setToolTip(list->currentText()); };
+    connect(list, &QComboBox::currentIndexChanged, this, tellWhole);
+    tellWhole();
     subfoldersBox->setChecked(true);
     folderBox->setFocus();
 }

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads a running program's accessibility tree over AT-SPI, as a screen
-# reader does, and fails on a control a user can reach that has no name.
+# reader does, and fails on a control a user can reach that has no name,
+# and on a treemap without a named child for each rectangle.
 #   check-accessibility-tree.py APPLICATION WINDOW-TITLE...
 import sys
 import time
@@ -28,9 +29,11 @@ def labelled(node):
                for relation in node.getRelationSet())
 
 
-def walk(node, depth, lines, unnamed, title):
+def walk(node, depth, lines, unnamed, title, maps):
     role, name = node.getRoleName(), node.name
     lines.append("  " * depth + "%s: %r" % (role, name))
+    if role == "list" and name == "Treemap":
+        maps.append([(child.getRoleName(), child.name) for child in node if child is not None])
     if role in CONTROLS and node.getState().contains(pyatspi.STATE_SHOWING):
         if not name.strip() and not labelled(node):
             unnamed.append("%s: a %s" % (title, role))
@@ -38,7 +41,7 @@ def walk(node, depth, lines, unnamed, title):
         return   # its items are its list's, not controls of their own
     for child in node:
         if child is not None:
-            walk(child, depth + 1, lines, unnamed, title)
+            walk(child, depth + 1, lines, unnamed, title, maps)
 
 
 def main():
@@ -55,10 +58,18 @@ def main():
             print("no window %r in %s" % (title, application))
             status = 1
             continue
-        lines, unnamed = [], []
-        walk(window, 0, lines, unnamed, title)
+        lines, unnamed, maps = [], [], []
+        walk(window, 0, lines, unnamed, title, maps)
+        for tiles in maps:
+            print("%s: a treemap of %d rectangles" % (title, len(tiles)))
+            if not tiles or any(role != "list item" or not name.strip() for role, name in tiles):
+                print("%s: the treemap's rectangles are not named list items: %r" % (title, tiles))
+                status = 1
         controls = sum(1 for line in lines if line.strip().split(":")[0] in CONTROLS)
         print("%s: %d controls, %d without a name" % (title, controls, len(unnamed)))
+        if title.startswith("Folder Breakdown") and not maps:
+            print("%s: no treemap" % title)
+            status = 1
         if unnamed or controls == 0:
             print("\n".join(lines))
             print("\n".join(unnamed))

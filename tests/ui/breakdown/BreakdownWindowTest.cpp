@@ -4,7 +4,9 @@
 #include "ui/breakdown/TreemapView.h"
 
 #include "support/Controls.h"
+#include "support/PseudoTranslator.h"
 #include "support/QtTestMain.h"
+#include "ui/app/Application.h"
 
 #include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
@@ -15,6 +17,8 @@
 #include <QDirIterator>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QClipboard>
 #include <QComboBox>
@@ -100,6 +104,39 @@ void makeFixture(const QString& root)
     file("e/empty", 0);
     for (int i = 0; i < 40; ++i)
         file(QString("f g/tiny%1.c").arg(i), i);
+}
+
+// What the window cuts at its default size: a label, button or list
+// narrower than its text, a word-wrapped label lower than its lines, a
+// column heading narrower than its text and sort arrow, a tab elided.
+QStringList clippedIn(BreakdownWindow& window)
+{
+    QStringList clipped;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isVisible() || child->window() != &window)
+            continue;
+        const QString name = child->objectName().isEmpty() ? child->property("text").toString() : child->objectName();
+        auto* label = qobject_cast<QLabel*>(child);
+        if (label != nullptr && label->wordWrap()) {
+            if (label->height() < label->heightForWidth(label->width()))
+                clipped << name;
+        } else if (label != nullptr || qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child)) {
+            if (child->width() < child->sizeHint().width())
+                clipped << name + QString(" (%1 < %2)").arg(child->width()).arg(child->sizeHint().width());
+        }
+    }
+    QHeaderView* header = window.treeView()->header();
+    for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column)
+        if (header->sectionSize(column) < header->sectionSizeHint(column))
+            clipped << "heading " + window.model()->headerData(column, Qt::Horizontal).toString();
+    auto* tabs = window.findChild<QTabWidget*>("viewTabs");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        const QString shown = tabs->tabBar()->tabText(tab).remove('&');
+        const int room = tabs->tabBar()->tabRect(tab).width();
+        if (room < tabs->fontMetrics().horizontalAdvance(shown))
+            clipped << "tab " + shown;
+    }
+    return clipped;
 }
 
 QModelIndex childWith(const BreakdownModel& model, const QModelIndex& parent, const QString& name)
@@ -482,6 +519,32 @@ private slots:
         QVERIFY(failed.wait(20000));
         QVERIFY(text(*missing, "progressLabel").contains("No such file or directory"));
         QCOMPARE(control<QPushButton>(*missing, "stopButton")->text(), QString("Measure A&gain"));
+    }
+
+    // At the default size, in English, German and a language 40% longer,
+    // no text of the window is cut.
+    void nothingIsClippedAtTheDefaultSize()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        const std::shared_ptr<const FolderTree> tree = walkedTree(dir.path());
+        PseudoTranslator pseudo;
+        for (const QString& language : {QString("en"), QString("de"), QString("pseudo")}) {
+            if (language == "de")
+                Application::installTranslations(QLocale(QLocale::German, QLocale::Germany));
+            if (language == "pseudo") {
+                Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+                QApplication::installTranslator(&pseudo);
+            }
+            BreakdownWindow window(tree, NumberOptions{});
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QStringList clipped = clippedIn(window);
+            QVERIFY2(clipped.isEmpty(), qPrintable(language + ": " + clipped.join(", ")));
+        }
+        QApplication::removeTranslator(&pseudo);
+        Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     // After All Sizes, the figures are at the size chosen.

@@ -13,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QMimeData>
 #include <QMenu>
@@ -124,6 +127,24 @@ private slots:
             QVERIFY(box != nullptr);
             QCOMPARE(box->backgroundColor(), QColor(225, 225, 225));
         }
+        // A long mount path shows whole in the closed box (and its tooltip).
+        const QString longPath = "/media/someone/My Passport Ultra";
+        auto dialog = open(FakeDriveSource::make({{longPath.toStdString(), DriveKind::Removable}}));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* list = control<QComboBox>(*dialog, "referenceList");
+        QCOMPARE(list->currentText(), longPath);
+        QCOMPARE(list->toolTip(), longPath);
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect room =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        QVERIFY2(room.width() >= list->fontMetrics().horizontalAdvance(longPath),
+                 qPrintable(QString("%1 < %2").arg(room.width()).arg(list->fontMetrics().horizontalAdvance(longPath))));
+        // The wider box takes room from no label.
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && !label->wordWrap())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }
 
     void validationMessages_data()
