@@ -5,7 +5,9 @@
 // subfolders by every column.
 //     brimvale_breakdown_bench FOLDER     (QT_QPA_PLATFORM=offscreen works)
 
+#include "core/measure/FileTypes.h"
 #include "core/measure/FolderTree.h"
+#include "ui/breakdown/MimeFileTypes.h"
 #include "core/measure/Measurement.h"
 #include "ui/app/Application.h"
 #include "ui/breakdown/BreakdownModel.h"
@@ -79,6 +81,7 @@ int main(int argc, char** argv)
     Application app(qtArgc, argv);
 
     auto tree = std::make_shared<FolderTree>();
+    tree->keepsFiles = true;   // as the window's walk keeps them
     MeasureOptions options;
     options.tree = tree.get();
     options.threads = 0;   // as the Measure dialog walks
@@ -88,11 +91,18 @@ int main(int argc, char** argv)
         return 1;
     }
     const double walkMs = msSince(walkStart);
-    std::printf("breakdown: walk keeping %zu folders' figures %.0f ms, peak memory %ld MB\n", tree->nodes.size(),
-                walkMs, peakMegabytes());
+    assignFileTypes(*tree, typeOfExtensionByMime);
+    std::printf("breakdown: walk keeping %zu folders and %zu files %.0f ms, peak memory %ld MB\n", tree->nodes.size(),
+                tree->files.size(), walkMs, peakMegabytes());
 
     std::unique_ptr<BreakdownWindow> window;
-    std::printf("breakdown: window open on it in %.1f ms\n", openWindow(tree, window));
+    std::printf("breakdown: window open on it in %.1f ms, peak memory %ld MB "
+                "(under 150 MB wanted for 1,000,000 files in 50,000 folders)\n",
+                openWindow(tree, window), peakMegabytes());
+    // Every folder opened in the tree, which no one does: the view's own
+    // row of each of a million lines comes on top.
+    window->treeView()->expandAll();
+    std::printf("breakdown: peak memory with every folder expanded %ld MB\n", peakMegabytes());
     window.reset();
 
     const std::shared_ptr<const FolderTree> wide = wideTree(10000);

@@ -16,8 +16,8 @@
 int main(int argc, char** argv)
 {
     const std::string extra = argc == 4 ? argv[3] : "";
-    if (argc < 2 || argc > 4 || (argc == 4 && extra != "tree" && extra != "target")) {
-        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS [tree|target]]\n");
+    if (argc < 2 || argc > 4 || (argc == 4 && extra != "tree" && extra != "files" && extra != "target")) {
+        std::fprintf(stderr, "usage: brimvale_bench FOLDER [THREADS [tree|files|target]]\n");
         return 2;
     }
     MeasureOptions options;
@@ -25,8 +25,9 @@ int main(int argc, char** argv)
     options.report = &report;
     options.threads = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
     FolderTree tree;
-    if (extra == "tree")
+    if (extra == "tree" || extra == "files")
         options.tree = &tree;
+    tree.keepsFiles = extra == "files";
     if (extra == "target")
         options.target = TargetFs{TargetKind::Exfat, 131072};
     const auto start = std::chrono::steady_clock::now();

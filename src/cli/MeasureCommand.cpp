@@ -820,6 +820,8 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
             outcome.table = measureFolderAllSizes(path, options);
         else
             outcome.use = measureFolder(path, outcome.clusterSize, options);
+        if (outcome.tree.keepsFiles)
+            assignFileTypes(outcome.tree);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (interrupted)

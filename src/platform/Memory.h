@@ -10,3 +10,7 @@
 // at once, and on some machines (virtual ones most) each 4 KB page's first
 // touch costs 10 µs. A hint only; nothing changes where it is refused.
 void preferLargePages(void* start, size_t bytes);
+
+// Makes the pages of `bytes` at `start`, about to be filled, present at
+// once rather than one fault at a time. A hint only, as above.
+void prefault(void* start, size_t bytes);

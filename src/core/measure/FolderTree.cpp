@@ -175,33 +175,38 @@ void RecordLot::clear()
 }
 
 namespace {
-// Every lot's files in one list, each lot's moved over and freed in turn;
-// gives where each lot's files begin in it.
+// Every lot's files in one list: the largest lot's moved in whole, the
+// others copied after it and freed in turn; gives where each lot's files
+// begin in it.
 std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLots)
 {
     std::vector<uint64_t> fileStart(fileLots.size(), 0);
-    size_t files = 0, names = 0;
-    for (const FileLot& lot : fileLots) {
-        files += lot.files.size();
-        names += lot.names.size();
-    }
     tree.files.clear();
     tree.fileNames.clear();
-    if (fileLots.size() == 1) {
-        tree.files = std::move(fileLots[0].files);
-        tree.fileNames = std::move(fileLots[0].names);
+    if (fileLots.empty())
         return fileStart;
+    size_t largest = 0, files = 0, names = 0;
+    for (size_t lot = 0; lot < fileLots.size(); ++lot) {
+        files += fileLots[lot].files.size();
+        names += fileLots[lot].names.size();
+        if (fileLots[lot].files.size() > fileLots[largest].files.size())
+            largest = lot;
     }
+    tree.files = std::move(fileLots[largest].files);
+    tree.fileNames = std::move(fileLots[largest].names);
+    fileLots[largest] = {};
     tree.files.reserve(files);
     tree.fileNames.reserve(names);
     for (size_t lot = 0; lot < fileLots.size(); ++lot) {
+        if (lot == largest)
+            continue;
         fileStart[lot] = tree.files.size();
         const uint64_t nameBase = tree.fileNames.size();
         for (FileNode file : fileLots[lot].files) {
             file.nameAt += nameBase;
             tree.files.push_back(file);
         }
-        tree.fileNames += fileLots[lot].names;
+        tree.fileNames.insert(tree.fileNames.end(), fileLots[lot].names.begin(), fileLots[lot].names.end());
         fileLots[lot] = {};
     }
     return fileStart;

@@ -15,9 +15,13 @@
 // tree moves one worker's files at a time, so the walk peaks at about one
 // and a half times that.
 
+#include "platform/Memory.h"
+
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,11 +62,47 @@ struct FileNode {
     uint32_t parent = 0;   // its folder's node
 };
 
+// Storage for the lists of files and their names, which reach tens of
+// megabytes: from 2 MB on, aligned to and backed by large pages where the
+// system has them, and its pages made present in one call, since each 4 KB
+// page's first touch can cost as much as recording a hundred files.
+inline constexpr size_t kLargePageBytes = size_t{2} << 20;
+template <typename T>
+struct LargePageAllocator {
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <typename U>
+    explicit LargePageAllocator(const LargePageAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kLargePageBytes)
+            return static_cast<T*>(::operator new(bytes));
+        const size_t whole = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+        void* storage = ::operator new (whole, std::align_val_t{kLargePageBytes});
+        preferLargePages(storage, whole);
+        prefault(storage, bytes);
+        return static_cast<T*>(storage);
+    }
+    void deallocate(T* storage, size_t n)
+    {
+        if (n * sizeof(T) < kLargePageBytes)
+            ::operator delete(storage);
+        else
+            ::operator delete (storage, std::align_val_t{kLargePageBytes});
+    }
+    bool operator==(const LargePageAllocator&) const { return true; }
+};
+using FileList = std::vector<FileNode, LargePageAllocator<FileNode>>;
+using NamePool = std::vector<char, LargePageAllocator<char>>;
+
 // One worker's files as a walk records them, in the order listed, and their
 // names one after another.
 struct FileLot {
-    std::vector<FileNode> files;
-    std::string names;
+    FileList files;
+    NamePool names;
 };
 
 // What a breakdown measures a file or folder by: its disk use at a cluster
@@ -119,8 +159,8 @@ struct FolderTree {
     Figure fileFigure = Figure::DiskUse;
     // Set before the walk to keep every file (FolderNode::firstFile).
     bool keepsFiles = false;
-    std::vector<FileNode> files;
-    std::string fileNames;
+    FileList files;
+    NamePool fileNames;
 
     // Disk use less size: what cluster rounding wastes.
     uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const

@@ -7,7 +7,6 @@
 
 #include "core/measure/FolderSource.h"
 #include "core/measure/SizeCounter.h"
-#include "core/measure/FileTypes.h"
 #include "core/measure/SubtreeWalker.h"
 #include "core/volume/MountTable.h"
 
@@ -97,8 +96,6 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
         if (FolderTree* tree = options.tree) {
             tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
             buildFolderTree(*tree, std::move(lots), root, std::move(largest), std::move(files));
-            if (tree->keepsFiles)
-                assignFileTypes(*tree);
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -81,12 +81,8 @@ public:
             linked.push_back({entry.device, entry.inode, entry.size});
         if (keepsTree()) {
             offerLargeFile(entry, folderPath);
-            if (options.tree->keepsFiles) {
-                const size_t length = std::strlen(entry.name);
-                files.files.push_back({entry.size, entry.allocated, files.names.size(),
-                                       static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, 0});
-                files.names.append(entry.name, length);
-            }
+            if (options.tree->keepsFiles)
+                keepFile(entry);
         }
         if (target) {
             counter.extras.targetBytes += predictFile(*target, entry.size, names.add(entry.name));
@@ -122,6 +118,15 @@ public:
     }
 
 private:
+    // Records a file of the folder being listed.
+    void keepFile(const FolderEntry& entry)
+    {
+        const size_t length = std::strlen(entry.name);
+        files.files.push_back({entry.size, entry.allocated, files.names.size(),
+                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, 0});
+        files.names.insert(files.names.end(), entry.name, entry.name + length);
+    }
+
     // Keeps the file among this worker's largest when it is one of them.
     void offerLargeFile(const FolderEntry& entry, std::string_view folderPath)
     {

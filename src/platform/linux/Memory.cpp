@@ -15,3 +15,20 @@ void preferLargePages(void* start, size_t bytes)
     if (length > 0)
         ::madvise(static_cast<char*>(start) + skip, length, MADV_HUGEPAGE);
 }
+
+void prefault(void* start, size_t bytes)
+{
+    // One call fills the page tables for the whole range, where a first
+    // touch of each page would trap once per page (on a virtual machine,
+    // each trap costs as much as recording a hundred files). Older kernels
+    // refuse it; the pages then come as they are touched.
+    constexpr size_t kPage = 4096;
+    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(start) % kPage) % kPage;
+    if (bytes <= skip)
+        return;
+    const size_t length = (bytes - skip) & ~(kPage - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (length > 0)
+        ::madvise(static_cast<char*>(start) + skip, length, MADV_POPULATE_WRITE);
+#endif
+}

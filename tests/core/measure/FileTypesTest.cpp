@@ -45,7 +45,7 @@ TEST(FileTypes, TableAddsUpEachTypeAndExtension)
     tree.nodes.push_back({"/r", 0, 0, 0, {}, 0, 0});
     const auto add = [&tree](const std::string& name, uint64_t size, uint64_t allocated) {
         tree.files.push_back({size, allocated, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, 0});
-        tree.fileNames += name;
+        tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
     };
     add("a.mp4", 10000, 12288);
     add("b.MP4", 1, 4096);
