@@ -386,6 +386,10 @@ Größe: ihre scheinbare Größe.</translation>
         <source>all</source>
         <translation>alles</translation>
     </message>
+    <message>
+        <source>Folder of mixed types</source>
+        <translation>Ordner gemischter Typen</translation>
+    </message>
 </context>
 <context>
     <name>MeasureDialog</name>
@@ -869,6 +873,10 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>Type: %1</source>
         <translation>Typ: %1</translation>
+    </message>
+    <message>
+        <source>Mostly: %1</source>
+        <translation>Vor allem: %1</translation>
     </message>
 </context>
 </TS>

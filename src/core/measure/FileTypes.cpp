@@ -220,3 +220,29 @@ std::vector<TypeRow> typeTable(const FolderTree& tree, size_t sizeIndex, Figure 
     });
     return rows;
 }
+
+std::vector<TypeAmounts> typeAmountsByFolder(const FolderTree& tree, size_t sizeIndex, Figure figure)
+{
+    std::vector<TypeAmounts> amounts(tree.nodes.size(), TypeAmounts{});
+    for (const FileNode& file : tree.files)
+        if (file.parent < amounts.size())
+            amounts[file.parent][std::min<size_t>(file.type, kFileTypeCount - 1)] +=
+                FolderTree::amount(tree.fileFigures(file), sizeIndex, figure);
+    // Descendants come after their folder: summing from the end adds each
+    // whole subtree into its parent.
+    for (size_t i = tree.nodes.size(); i-- > 1;)
+        for (size_t type = 0; type < kFileTypeCount; ++type)
+            amounts[tree.nodes[i].parent][type] += amounts[i][type];
+    return amounts;
+}
+
+std::optional<FileType> mainType(const TypeAmounts& amounts)
+{
+    uint64_t whole = 0;
+    for (uint64_t amount : amounts)
+        whole += amount;
+    for (size_t type = 0; type < kFileTypeCount; ++type)
+        if (whole > 0 && amounts[type] >= whole - amounts[type])
+            return static_cast<FileType>(type);
+    return std::nullopt;
+}

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,13 @@ struct TypeRow {
 // Every type with files, the largest by `figure` first (equal ones in
 // type order), each with its `topExtensions` largest extensions.
 std::vector<TypeRow> typeTable(const FolderTree& tree, size_t sizeIndex, Figure figure, size_t topExtensions);
+
+// Each folder's subtree by type: the figure chosen added up per type of
+// its files at every depth, by node.
+using TypeAmounts = std::array<uint64_t, kFileTypeCount>;
+std::vector<TypeAmounts> typeAmountsByFolder(const FolderTree& tree, size_t sizeIndex, Figure figure);
+// The type that holds at least half of `amounts`, if one does.
+std::optional<FileType> mainType(const TypeAmounts& amounts);
 
 template <typename Refine>
 void assignFileTypes(FolderTree& tree, const Refine& refine)

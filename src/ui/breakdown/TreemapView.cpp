@@ -201,7 +201,7 @@ QColor typeColour(FileType type, const QPalette& palette)
     return QColor::fromHsl(hues[static_cast<size_t>(type)], dark ? 110 : 150, dark ? 90 : 170);
 }
 
-QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palette)
+QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palette, std::optional<FileType> folderType)
 {
     if (colouring == Colouring::Slack)
         return slackColour(item.kind, item.slackShare(), palette);
@@ -209,7 +209,16 @@ QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palet
         return typeColour(static_cast<FileType>(std::min<size_t>(item.type, kFileTypeCount - 1)), palette);
     if (item.kind == MapItem::Kind::OtherFiles)
         return slackColour(MapItem::Kind::OtherFiles, 0, palette);
-    return slackColour(MapItem::Kind::Folder, 0, palette);
+    return folderType ? typeColour(*folderType, palette) : slackColour(MapItem::Kind::Folder, 0, palette);
+}
+
+std::optional<FileType> TreemapView::mainTypeOf(uint32_t node) const
+{
+    if (!tree || tree->files.empty())
+        return std::nullopt;
+    if (folderTypes.size() != tree->nodes.size())
+        folderTypes = typeAmountsByFolder(*tree, size, figure);
+    return node < folderTypes.size() ? mainType(folderTypes[node]) : std::nullopt;
 }
 
 TreemapView::TreemapView(QWidget* parent) : QWidget(parent)
@@ -272,6 +281,7 @@ void TreemapView::setHighlighted(MapKey key)
 void TreemapView::invalidate()
 {
     stale = true;
+    folderTypes.clear();
     update();
     if (QAccessible::isActive()) {
         QAccessibleEvent changed(this, QAccessible::ObjectReorder);
@@ -347,6 +357,9 @@ QString TreemapView::describe(const MapItem& item) const
     text += tr("Slack: %1 (%2%)").arg(sizeText(item.slack()), QString::fromStdString(formatter.formatDecimal(share)));
     if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile)
         text += "\n" + tr("Type: %1").arg(typeName(static_cast<FileType>(item.type)));
+    if (item.kind == MapItem::Kind::Folder)
+        if (const std::optional<FileType> main = mainTypeOf(item.node))
+            text += "\n" + tr("Mostly: %1").arg(typeName(*main));
     if (item.kind != MapItem::Kind::File)
         text += "\n" + tr("Files: %1").arg(QString::fromStdString(formatter.formatCount64(item.files)));
     return text;
@@ -381,7 +394,8 @@ void TreemapView::paintEvent(QPaintEvent*)
         const QRect area(tile.rect.left, tile.rect.top, tile.rect.width(), tile.rect.height());
         // One pixel of the background between neighbours shows the edges.
         const QRect inner = area.adjusted(0, 0, area.width() > 2 ? -1 : 0, area.height() > 2 ? -1 : 0);
-        QColor fill = mapColour(tile.item, colouring, colours);
+        QColor fill = mapColour(tile.item, colouring, colours,
+                                tile.item.kind == MapItem::Kind::Folder ? mainTypeOf(tile.item.node) : std::nullopt);
         if (tile.opened) {
             // A folder drawn open: a darker frame and its name in the band;
             // its items cover the rest.
@@ -637,7 +651,7 @@ int MapLegend::layout(int width, QPainter* painter) const
     if (colouring == Colouring::Type) {
         for (size_t type = 0; type < kFileTypeCount; ++type)
             swatch(typeColour(static_cast<FileType>(type), palette()), typeName(static_cast<FileType>(type)));
-        swatch(slackColour(MapItem::Kind::Folder, 0, palette()), tr("Folder"));
+        swatch(slackColour(MapItem::Kind::Folder, 0, palette()), tr("Folder of mixed types"));
         return top + line + 4;
     }
     swatch(slackColour(MapItem::Kind::Folder, 0, palette()), tr("Folder"));

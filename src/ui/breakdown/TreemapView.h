@@ -30,9 +30,11 @@ MapKey keyOf(const MapItem& item);
 enum class Colouring { Type, Slack };
 
 // A rectangle's fill: by slack, a hue for its kind drawn toward red by its
-// slack share (0 to 1); by type, the file type's hue. Lighter or darker to
-// suit the palette. The legend uses the same.
-QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palette);
+// slack share (0 to 1); by type, the file type's hue (a folder's: the type
+// that holds at least half of it, `folderType`). Lighter or darker to suit
+// the palette. The legend uses the same.
+QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palette,
+                 std::optional<FileType> folderType = std::nullopt);
 QColor typeColour(FileType type, const QPalette& palette);
 QColor slackColour(MapItem::Kind kind, double slackShare, const QPalette& palette);
 // A type's name as the window shows it ("Pictures").
@@ -82,6 +84,8 @@ private:
     // The deepest tile under a point, and the top-level one holding it.
     int tileAt(const QPoint& pos) const;
     int topLevelOf(int tile) const;
+    // The type that holds at least half of a folder, by the figure shown.
+    std::optional<FileType> mainTypeOf(uint32_t node) const;
     void moveFocus(int dx, int dy);
     void setFocusTile(int tile);
     void invalidate();
@@ -95,6 +99,7 @@ private:
     MapKey highlighted = kNoKey;
     MapKey focusKey = kNoKey;   // the keyboard's item, kept across a new layout
     mutable std::vector<NestedTile> laidOut;
+    mutable std::vector<TypeAmounts> folderTypes;   // by node, made when first asked
     mutable bool stale = true;
     mutable quint64 generation = 1;
 };

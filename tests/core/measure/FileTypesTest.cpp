@@ -81,3 +81,33 @@ TEST(FileTypes, TableAddsUpEachTypeAndExtension)
     EXPECT_EQ(byAllocated[1].type, FileType::Documents);
     EXPECT_EQ(byAllocated[2].figures.allocatedBytes, 4096u);
 }
+
+// Each folder's subtree by type, and the type that holds at least half of
+// it: a folder of one big video is a video folder; an even mix is none.
+TEST(FileTypes, FoldersByTheTypeThatFillsThem)
+{
+    FolderTree tree;
+    tree.clusterSizes = {4096};
+    tree.nodes.push_back({"/r", 0, 0, 2, {}, 0, 0});
+    tree.nodes.push_back({"films", 0, 0, 0, {}, 0, 0});
+    tree.nodes.push_back({"mixed", 0, 0, 0, {}, 0, 0});
+    const auto add = [&tree](const std::string& name, uint64_t size, uint32_t parent) {
+        tree.files.push_back({size, 0, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, parent});
+        tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
+    };
+    add("a.mkv", 900000, 1);
+    add("notes.txt", 1000, 1);
+    add("b.png", 5000, 2);
+    add("c.pdf", 5000, 2);
+    add("top.txt", 100, 0);
+    assignFileTypes(tree);
+    const std::vector<TypeAmounts> amounts = typeAmountsByFolder(tree, 0, Figure::Size);
+    EXPECT_EQ(amounts[1][static_cast<size_t>(FileType::Video)], 900000u);
+    EXPECT_EQ(amounts[0][static_cast<size_t>(FileType::Documents)], 1000u + 5000u + 100u);
+    EXPECT_EQ(amounts[0][static_cast<size_t>(FileType::Pictures)], 5000u);
+    EXPECT_EQ(mainType(amounts[1]), FileType::Video);
+    EXPECT_EQ(mainType(amounts[0]), FileType::Video);   // the films fill the whole
+    EXPECT_EQ(mainType(amounts[2]), FileType::Pictures);   // half and half: the first to reach half
+    const TypeAmounts even{1, 1, 1};
+    EXPECT_EQ(mainType(even), std::nullopt);
+}
