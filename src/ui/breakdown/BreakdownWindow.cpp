@@ -116,6 +116,9 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     }
     view->setColumnWidth(BreakdownModel::Name, metrics.horizontalAdvance(QString(24, 'x')));
     view->viewport()->installEventFilter(this);
+    // The share bars beside the names, where the eye compares them; the
+    // figures follow, the counts last.
+    header->moveSection(header->visualIndex(BreakdownModel::ShareOfParent), 1);
 
     map->setObjectName("treemap");
     map->setAccessibleName(tr("Treemap"));

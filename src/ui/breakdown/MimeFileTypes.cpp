@@ -27,14 +27,20 @@ FileType typeOfExtensionByMime(const std::string& extension)
         return FileType::Audio;
     if (any({"x-deb", "x-rpm", "java-archive", "x-python-bytecode", "x-object"}))
         return FileType::Packages;
-    if (any({"zip", "tar", "compressed", "archive", "disk-image", "iso9660", "x-7z", "x-rar"}))
+    // Office documents are zip files inside: told before the archives.
+    if (any({"opendocument", "officedocument", "msword", "ms-excel", "ms-powerpoint", "pdf", "epub"}))
+        return FileType::Documents;
+    if (any({"zip", "tar", "compressed", "archive", "disk-image", "iso9660", "x-7z", "x-rar", "cpio", "x-xz", "x-bzip",
+             "x-lz", "zstd"}))
         return FileType::Archives;
     if (any({"executable", "sharedlib", "x-sharedlib"}))
         return FileType::Programs;
-    if (any({"x-csrc", "x-c++", "x-sh", "x-python", "x-script", "javascript", "json", "/xml", "x-java", "x-rust",
-             "x-go", "x-makefile"}))
+    // Source code: text/x-<language> (text/x-csrc, text/x-haskell), scripts
+    // and the structured formats programs read.
+    if (mime.name().startsWith(QLatin1String("text/x-")) ||
+        any({"x-sh", "x-python", "x-script", "javascript", "json", "/xml", "x-java", "x-rust", "x-go", "x-makefile"}))
         return FileType::Code;
-    if (any({"pdf", "document", "spreadsheet", "presentation", "msword", "epub", "text/"}))
+    if (any({"document", "spreadsheet", "presentation", "text/"}))
         return FileType::Documents;
     return FileType::Other;
 }

@@ -10,6 +10,7 @@
 
 #include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
+#include "ui/breakdown/MimeFileTypes.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -519,6 +520,23 @@ private slots:
         QVERIFY(failed.wait(20000));
         QVERIFY(text(*missing, "progressLabel").contains("No such file or directory"));
         QCOMPARE(control<QPushButton>(*missing, "stopButton")->text(), QString("Measure A&gain"));
+    }
+
+    // Extensions the name table leaves open, told by shared-mime-info.
+    void typesOfExtensionsByMime()
+    {
+        const struct {
+            const char* extension;
+            FileType type;
+        } cases[] = {
+            {"m2ts", FileType::Video},      {"xcf", FileType::Pictures},  {"mka", FileType::Audio},
+            {"cpio", FileType::Archives},   {"odg", FileType::Documents}, {"hs", FileType::Code},
+            {"nosuchext", FileType::Other},
+        };
+        for (const auto& one : cases) {
+            QCOMPARE(typeOfName(std::string("x.") + one.extension), FileType::Other);   // not the table's
+            QCOMPARE(int(typeOfExtensionByMime(one.extension)), int(one.type));
+        }
     }
 
     // At the default size, in English, German and a language 40% longer,
