@@ -171,11 +171,15 @@ int runCommandLine(const std::vector<std::string>& argv, ProfileStore& profile,
     try {
         const int status = runCommand(argv, profile, drives, out, err);
         // A full disk or a closed file is an error, not a result: the help
-        // and the version too.
-        errno = 0;
-        out.flush();
+        // and the version too. Output longer than the stream's buffer has
+        // already met the error, whose reason is still in errno.
+        int error = out ? 0 : errno;
+        if (out) {
+            errno = 0;
+            out.flush();
+            error = errno;
+        }
         if (!out) {
-            const int error = errno;
             err << "brimvale: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error") << '\n';
             return kExitCannotMeasure;
         }

@@ -747,11 +747,14 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_TRUE(lines[2].ends_with(root + "/big")) << lines[2];   // 20 KB
     EXPECT_TRUE(lines[3].ends_with(root + "/line\\x0abreak \\xff")) << lines[3];   // 8 KB
     EXPECT_TRUE(lines[4].ends_with(root + "/small")) << lines[4];   // 4 KB
-    // Disk use, size, slack (4,095 bytes), files, subfolders, the folder.
+    // Disk use, allocated (as the filesystem holds it), size, slack (4,095
+    // bytes), files, subfolders, the folder.
     std::istringstream cells(lines[4]);
     std::vector<std::string> words;
     for (std::string word; cells >> word;)
         words.push_back(word);
+    ASSERT_EQ(words.size(), 11u) << lines[4];
+    words.erase(words.begin() + 2, words.begin() + 4);
     EXPECT_EQ(words, (std::vector<std::string>{"4.00", "KB", "1", "B", "4.00", "KB", "1", "0", root + "/small"}));
 
     const Outcome json = run({"measure", root, "--cluster-size", "4K", "--depth", "2", "--json"});

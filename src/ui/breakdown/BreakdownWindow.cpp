@@ -190,8 +190,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     types->setRootIsDecorated(true);
     types->setUniformRowHeights(true);
     types->header()->setStretchLastSection(false);
+    // Every column as wide as its texts: the type names first of all.
     types->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    types->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     auto* picture = new QWidget;
     auto* pictureLayout = new QVBoxLayout(picture);

@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("SIGINT") << SIGINT << 0 << 1500 << false;
         // The start-up tip is up and the main window not yet shown.
         QTest::newRow("SIGTERM during the start-up tip") << SIGTERM << 1 << 1500 << false;
-        // ...with a folder, whose Measure dialog would open after the tip.
-        QTest::newRow("SIGTERM during the tip, with a folder") << SIGTERM << 1 << 1500 << true;
+        // With a folder: its breakdown alone, no tip, no main window.
+        QTest::newRow("SIGTERM in a folder's breakdown") << SIGTERM << 1 << 1500 << true;
         // Still starting: connecting to the display, loading fonts.
         QTest::newRow("SIGTERM while starting") << SIGTERM << 0 << 150 << false;
         QTest::newRow("SIGINT while starting") << SIGINT << 0 << 150 << false;
@@ -59,6 +59,13 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
 
         QSettings saved(file, QSettings::NativeFormat);
+        if (folder) {
+            // Nothing of the main window was open to save: the settings stay as they were.
+            QCOMPARE(saved.allKeys().size(), 2);
+            QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 3);
+            QCOMPARE(saved.value("Startup/Show Day Tip").toInt(), showTip);
+            return;
+        }
         QCOMPARE(saved.allKeys().size(), 8 + 5 + 6);
         QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 3);
         QVERIFY(saved.value("Column Widths/Col 0").toInt() > 0);

@@ -137,6 +137,14 @@ QStringList clippedIn(BreakdownWindow& window)
         if (room < tabs->fontMetrics().horizontalAdvance(shown))
             clipped << "tab " + shown;
     }
+    // The Types view's columns, names first, as wide as their texts.
+    QTreeWidget* types = window.typesView();
+    tabs->setCurrentWidget(types);
+    QCoreApplication::processEvents();
+    for (int column = 0; column < types->columnCount(); ++column)
+        if (types->header()->sectionSize(column) < static_cast<QAbstractItemView*>(types)->sizeHintForColumn(column))
+            clipped << "types column " + types->headerItem()->text(column);
+    tabs->setCurrentIndex(0);
     return clipped;
 }
 
