@@ -126,18 +126,6 @@
         <translation>Legende der Farben der Kachelkarte</translation>
     </message>
     <message>
-        <source>Disk Use</source>
-        <translation>Belegt</translation>
-    </message>
-    <message>
-        <source>Allocated</source>
-        <translation>Zugewiesen</translation>
-    </message>
-    <message>
-        <source>Size</source>
-        <translation>Größe</translation>
-    </message>
-    <message>
         <source>Size by</source>
         <translation>Größe nach</translation>
     </message>
@@ -158,10 +146,6 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>Typ</translation>
     </message>
     <message>
-        <source>Slack</source>
-        <translation>Verschnitt</translation>
-    </message>
-    <message>
         <source>Colour by</source>
         <translation>Farbe nach</translation>
     </message>
@@ -172,10 +156,6 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>File types</source>
         <translation>Dateitypen</translation>
-    </message>
-    <message>
-        <source>Files</source>
-        <translation>Dateien</translation>
     </message>
     <message>
         <source>Share</source>

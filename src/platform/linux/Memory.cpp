@@ -4,16 +4,23 @@
 #include <cstdint>
 #include <sys/mman.h>
 
-void preferLargePages(void* start, size_t bytes)
+namespace {
+// madvise takes whole pages: the ones inside the range.
+void adviseWholePages(void* start, size_t bytes, int advice)
 {
-    // madvise takes whole pages: the ones inside the range.
     constexpr size_t kPage = 4096;
     const size_t skip = (kPage - reinterpret_cast<uintptr_t>(start) % kPage) % kPage;
     if (bytes <= skip)
         return;
     const size_t length = (bytes - skip) & ~(kPage - 1);
     if (length > 0)
-        ::madvise(static_cast<char*>(start) + skip, length, MADV_HUGEPAGE);
+        ::madvise(static_cast<char*>(start) + skip, length, advice);
+}
+}   // namespace
+
+void preferLargePages(void* start, size_t bytes)
+{
+    adviseWholePages(start, bytes, MADV_HUGEPAGE);
 }
 
 void prefault(void* start, size_t bytes)
@@ -22,13 +29,10 @@ void prefault(void* start, size_t bytes)
     // touch of each page would trap once per page (on a virtual machine,
     // each trap costs as much as recording a hundred files). Older kernels
     // refuse it; the pages then come as they are touched.
-    constexpr size_t kPage = 4096;
-    const size_t skip = (kPage - reinterpret_cast<uintptr_t>(start) % kPage) % kPage;
-    if (bytes <= skip)
-        return;
-    const size_t length = (bytes - skip) & ~(kPage - 1);
 #ifdef MADV_POPULATE_WRITE
-    if (length > 0)
-        ::madvise(static_cast<char*>(start) + skip, length, MADV_POPULATE_WRITE);
+    adviseWholePages(start, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
 #endif
 }

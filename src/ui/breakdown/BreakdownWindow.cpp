@@ -157,7 +157,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     }
     // What everything is sized by, and what the map's colours say.
     sizeByList->setObjectName("sizeByList");
-    sizeByList->addItems({tr("Disk Use"), tr("Allocated"), tr("Size")});
+    // The same words as the figures' headings.
+    sizeByList->addItems({BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Allocated"), BreakdownModel::tr("Size")});
     sizeByList->setAccessibleName(tr("Size by"));
     sizeByList->setToolTip(tr("Disk Use: what the files take at the cluster size, cluster by cluster.\n"
                               "Allocated: the blocks they hold on this disk now, as du counts them.\n"
@@ -165,7 +166,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     auto* sizeByLabel = new QLabel(tr("Si&ze by:"));
     sizeByLabel->setBuddy(sizeByList);
     colourByList->setObjectName("colourByList");
-    colourByList->addItems({tr("Type"), tr("Slack")});
+    colourByList->addItems({tr("Type"), BreakdownModel::tr("Slack")});
     colourByList->setAccessibleName(tr("Colour by"));
     auto* colourByLabel = new QLabel(tr("Colou&r by:"));
     colourByLabel->setBuddy(colourByList);
@@ -185,7 +186,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
 
     types->setObjectName("typesView");
     types->setAccessibleName(tr("File types"));
-    types->setHeaderLabels({tr("Type"), tr("Files"), tr("Size"), tr("Disk Use"), tr("Slack"), tr("Share")});
+    types->setHeaderLabels({tr("Type"), BreakdownModel::tr("Files"), BreakdownModel::tr("Size"),
+                            BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Slack"), tr("Share")});
     types->setSortingEnabled(true);
     types->setRootIsDecorated(true);
     types->setUniformRowHeights(true);
@@ -265,13 +267,18 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
 
+    showRoot();
+    view->setFocus();
+}
+
+void BreakdownWindow::showRoot()
+{
     const QModelIndex root = folders->index(0, 0);
     view->expand(root);
     view->setCurrentIndex(root);
     showMapOf(0);
     updateSummary();
     updateTypes();
-    view->setFocus();
 }
 
 // The name column takes the room the figures leave, never less than a
@@ -464,12 +471,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
     map->setTree(tree, 0, numbers);
     map->setFigure(folders->figure());
-    const QModelIndex root = folders->index(0, 0);
-    view->expand(root);
-    view->setCurrentIndex(root);
-    showMapOf(0);
-    updateSummary();
-    updateTypes();
+    showRoot();
 }
 
 void BreakdownWindow::setNote(const QString& text)

@@ -64,6 +64,8 @@ signals:
     void walkEnded();
 
 private:
+    // The measured folder, current in the tree and shown in the map.
+    void showRoot();
     void showMapOf(uint32_t node);
     void currentChanged(const QModelIndex& current);
     void goUp();
