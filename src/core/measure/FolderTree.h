@@ -64,8 +64,10 @@ struct FileNode {
 
 // Storage for the lists of files and their names, which reach tens of
 // megabytes: from 2 MB on, aligned to and backed by large pages where the
-// system has them, and its pages made present in one call, since each 4 KB
-// page's first touch can cost as much as recording a hundred files.
+// system has them, and the first half made present in one call (what a
+// list growing twofold copies in at once; the rest fills as files come),
+// since each 4 KB page's first touch can cost as much as recording a
+// hundred files.
 inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 template <typename T>
 struct LargePageAllocator {
@@ -83,7 +85,7 @@ struct LargePageAllocator {
         const size_t whole = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
         void* storage = ::operator new (whole, std::align_val_t{kLargePageBytes});
         preferLargePages(storage, whole);
-        prefault(storage, bytes);
+        prefault(storage, bytes / 2);
         return static_cast<T*>(storage);
     }
     void deallocate(T* storage, size_t n)
