@@ -38,6 +38,15 @@ std::vector<int> topLevel(const std::vector<NestedTile>& tiles)
     return top;
 }
 
+// The top-level tiles the keyboard stops at: a folder's or a file's, not
+// the "other files" together, which the tree has no line for.
+std::vector<int> keyboardStops(const std::vector<NestedTile>& tiles)
+{
+    std::vector<int> stops = topLevel(tiles);
+    std::erase_if(stops, [&tiles](int tile) { return keyOf(tiles[static_cast<size_t>(tile)].item) == kNoKey; });
+    return stops;
+}
+
 // One rectangle of the map, as a screen reader sees it: a list item named
 // by the item, its figures as its description.
 class TileAccessible : public QAccessibleInterface {
@@ -491,7 +500,7 @@ void TreemapView::mouseDoubleClickEvent(QMouseEvent* event)
 void TreemapView::moveFocus(int dx, int dy)
 {
     const std::vector<NestedTile>& all = tiles();
-    const std::vector<int> top = topLevel(all);
+    const std::vector<int> top = keyboardStops(all);
     if (top.empty())
         return;
     const int current = focusedTile();
@@ -544,7 +553,7 @@ void TreemapView::keyPressEvent(QKeyEvent* event)
         moveFocus(0, 1);
         return;
     case Qt::Key_Home:
-        if (const std::vector<int> top = topLevel(tiles()); !top.empty())
+        if (const std::vector<int> top = keyboardStops(tiles()); !top.empty())
             setFocusTile(top.front());
         return;
     case Qt::Key_Return:
@@ -583,7 +592,7 @@ void TreemapView::contextMenuEvent(QContextMenuEvent* event)
 void TreemapView::focusInEvent(QFocusEvent* event)
 {
     if (focusedTile() < 0)
-        if (const std::vector<int> top = topLevel(tiles()); !top.empty())
+        if (const std::vector<int> top = keyboardStops(tiles()); !top.empty())
             focusKey = keyOf(tiles()[static_cast<size_t>(top.front())].item);
     QWidget::focusInEvent(event);
     update();

@@ -485,6 +485,22 @@ private slots:
             QCOMPARE(accessible->indexOfChild(child), i);
         }
         QCOMPARE(accessible->child(0)->text(QAccessible::Name), QString("big.mkv"));
+
+        // A folder whose 10-byte file is too small to draw, by size: the
+        // keyboard passes its "other files" by and never loses its place.
+        window.setFigure(Figure::Size);
+        const QModelIndex a = childWith(*model, model->index(0, 0), "a");
+        map->setFolder(model->nodeOf(a));
+        const std::vector<NestedTile>& inA = map->tiles();
+        QVERIFY(std::any_of(inA.begin(), inA.end(), [](const NestedTile& t) {
+            return t.depth == 0 && t.item.kind == MapItem::Kind::OtherFiles;
+        }));
+        QTest::keyClick(map, Qt::Key_Home);
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down,
+                            Qt::Key_Down, Qt::Key_Right}) {
+            QTest::keyClick(map, key);
+            QVERIFY(map->focusedTile() >= 0);
+        }
     }
 
     // Opened on a folder, the window walks it itself: the counts so far and
