@@ -174,10 +174,6 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>(ohne Endung)</translation>
     </message>
     <message>
-        <source>Types need every file kept: measure again.</source>
-        <translation>Typen brauchen jede Datei: erneut messen.</translation>
-    </message>
-    <message>
         <source>&amp;Sort By</source>
         <translation>&amp;Sortieren nach</translation>
     </message>

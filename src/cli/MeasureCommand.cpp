@@ -341,33 +341,34 @@ constexpr int kNestedFolders = 64;
 
 // The folders below `index`, `depth` levels down, in the breakdown's order,
 // each with its path from there ("a/b").
-void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, const std::string& prefix, Json& deeper)
+void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, Figure figure, const std::string& prefix,
+               Json& deeper)
 {
-    for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, tree.fileFigure)) {
+    for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, figure)) {
         const std::string path = prefix + utf8Text(tree.nodes[child].name);
         Json folder = {{"path", path}};
         folder.update(figuresJson(tree, tree.nodes[child].subtree));
         deeper.push_back(std::move(folder));
         if (depth > 1)
-            addDeeper(tree, child, depth - 1, rank, path + "/", deeper);
+            addDeeper(tree, child, depth - 1, rank, figure, path + "/", deeper);
     }
 }
 
 // A folder and, `depth` levels down, its subfolders, highest rank first:
 // nested as "children", and past kNestedFolders levels as "deeper".
-Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank, int level = 1)
+Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank, Figure figure, int level = 1)
 {
     const FolderNode& node = tree.nodes[index];
     Json folder = {{"name", utf8Text(node.name)}};
     folder.update(figuresJson(tree, node.subtree));
     if (depth > 0 && level == kNestedFolders) {
         Json deeper = Json::array();
-        addDeeper(tree, index, depth, rank, "", deeper);
+        addDeeper(tree, index, depth, rank, figure, "", deeper);
         folder["deeper"] = std::move(deeper);
     } else if (depth > 0) {
         Json children = Json::array();
-        for (uint32_t child : tree.childrenRanked(node, 0, rank, tree.fileFigure))
-            children.push_back(breakdownJson(tree, child, depth - 1, rank, level + 1));
+        for (uint32_t child : tree.childrenRanked(node, 0, rank, figure))
+            children.push_back(breakdownJson(tree, child, depth - 1, rank, figure, level + 1));
         folder["children"] = std::move(children);
     }
     return folder;
@@ -455,7 +456,8 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
 
 // Like du -d N, with the cluster figures: a line per folder to `depth`
 // levels below PATH, each folder's subfolders highest rank first.
-void printBreakdown(const FolderTree& tree, int depth, Rank rank, const NumberOptions& numbers, std::ostream& out)
+void printBreakdown(const FolderTree& tree, int depth, Rank rank, Figure figure, const NumberOptions& numbers,
+                    std::ostream& out)
 {
     std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Folders", "Folder"}};
     const auto add = [&](const auto& self, uint32_t index, int left) -> void {
@@ -463,7 +465,7 @@ void printBreakdown(const FolderTree& tree, int depth, Rank rank, const NumberOp
         cells.push_back(printable(tree.pathOf(index)));
         lines.push_back(std::move(cells));
         if (left > 0)
-            for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, tree.fileFigure))
+            for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, figure))
                 self(self, child, left - 1);
     };
     add(add, 0, depth);
@@ -619,7 +621,7 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
     document["unexamined_files"] = outcome.report.unexaminedFiles;
     document["seconds"] = std::round(outcome.seconds * 1000) / 1000;   // to the millisecond
     if (request.depth && !outcome.tree.nodes.empty())
-        document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank);
+        document["breakdown"] = breakdownJson(outcome.tree, 0, *request.depth, request.rank, request.figure);
     if (request.top && !outcome.tree.nodes.empty())
         document["top"] = topJson(outcome.tree, request);
     if (request.byType && !outcome.tree.nodes.empty())
@@ -666,7 +668,7 @@ void printMeasurement(const MeasureRequest& request, const MeasureOutcome& outco
                       std::ostream& out)
 {
     if (request.depth)
-        printBreakdown(outcome.tree, *request.depth, request.rank, numbers, out);
+        printBreakdown(outcome.tree, *request.depth, request.rank, request.figure, numbers, out);
     else if (request.top)
         printTop(outcome.tree, request, numbers, out);
     else if (request.byType && !outcome.tree.nodes.empty())

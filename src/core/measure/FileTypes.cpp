@@ -141,15 +141,6 @@ constexpr Known kNames[] = {
     {"Makefile", FileType::Code},
     {"core", FileType::Packages},
 };
-
-std::string_view lowered(std::string_view text, std::string& buffer)
-{
-    buffer.assign(text);
-    for (char& c : buffer)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return buffer;
-}
 }   // namespace
 
 std::string_view fileTypeKey(FileType type)
@@ -164,8 +155,10 @@ std::string extensionOf(std::string_view name)
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() || name.size() - dot - 1 > 12)
         return {};
-    std::string extension;
-    lowered(name.substr(dot + 1), extension);
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return extension;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderTree.h"
+#include "core/measure/Measurement.h"
 
 #include "platform/Memory.h"
 
@@ -56,7 +57,7 @@ FolderFigures FolderTree::fileFigures(const FileNode& file) const
     figures.totalBytes = file.size;
     figures.allocatedBytes = file.allocated;
     for (size_t i = 0; i < clusterSizes.size() && i < figures.diskUse.size(); ++i)
-        figures.diskUse[i] = (file.size + clusterSizes[i] - 1) / clusterSizes[i] * clusterSizes[i];
+        figures.diskUse[i] = roundToClusters(file.size, clusterSizes[i]);
     return figures;
 }
 

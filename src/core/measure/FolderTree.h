@@ -11,9 +11,8 @@
 // its files' place); building the tree moves them into the nodes, so a walk
 // of a million folders peaks at about 260 MB. A kept file is a 32-byte
 // FileNode plus its name's bytes in one shared pool, no allocation of its
-// own: a million files of 20-byte names take about 52 MB, and building the
-// tree moves one worker's files at a time, so the walk peaks at about one
-// and a half times that.
+// own: a million files of 20-byte names take about 52 MB; building the tree
+// moves the largest worker's files in and copies the others after them.
 
 #include "platform/Memory.h"
 

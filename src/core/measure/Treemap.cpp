@@ -145,6 +145,15 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
     return items;
 }
 
+MapKey keyOf(const MapItem& item)
+{
+    if (item.kind == MapItem::Kind::Folder)
+        return item.node;
+    if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile)
+        return kFileItem | item.file;
+    return kNoKey;
+}
+
 namespace {
 void nest(const FolderTree& tree, uint32_t folder, size_t sizeIndex, Figure figure, PixelRect area, int parent,
           int depth, const NestOptions& options, std::vector<NestedTile>& tiles)

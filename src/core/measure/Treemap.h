@@ -55,6 +55,23 @@ struct MapItem {
     }
 };
 
+// An item of the tree as the map and the window's model name it: a
+// folder's node, or kFileItem plus a kept file's place in FolderTree::files.
+using MapKey = uint64_t;
+inline constexpr MapKey kFileItem = MapKey{1} << 62;
+inline constexpr MapKey kNoKey = ~MapKey{0};
+inline bool isFileKey(MapKey key)
+{
+    return key != kNoKey && (key & kFileItem) != 0;
+}
+inline uint32_t fileOfKey(MapKey key)
+{
+    return static_cast<uint32_t>(key & ~kFileItem);
+}
+// A rectangle's item; kNoKey for the "other files" together and for a file
+// of a tree that keeps none.
+MapKey keyOf(const MapItem& item);
+
 // The items of `folder` with some of `figure` (disk use at sizeIndex), most
 // first (equal ones: folders, files, the rest; then by name). A file with
 // less than `smallest` of it joins the rest: too small to draw.

@@ -94,10 +94,17 @@ QString BreakdownModel::pathOf(const QModelIndex& index) const
     return isFile(index) ? pathText(folders->filePath(fileOf(index))) : pathOf(nodeOf(index));
 }
 
-FolderFigures BreakdownModel::figuresOfItem(quint64 item) const
+QModelIndex BreakdownModel::indexOfKey(MapKey key) const
 {
-    if ((item & kFileItem) != 0)
-        return folders->fileFigures(folders->files[item & ~kFileItem]);
+    if (key == kNoKey)
+        return {};
+    return isFileKey(key) ? indexOfFile(fileOfKey(key)) : indexOf(static_cast<uint32_t>(key));
+}
+
+FolderFigures BreakdownModel::figuresOfItem(MapKey item) const
+{
+    if (isFileKey(item))
+        return folders->fileFigures(folders->files[fileOfKey(item)]);
     return folders->nodes[item].subtree;
 }
 
@@ -106,18 +113,18 @@ FolderFigures BreakdownModel::figuresOf(const QModelIndex& index) const
     return index.isValid() ? figuresOfItem(index.internalId()) : folders->nodes[0].subtree;
 }
 
-uint32_t& BreakdownModel::rowOf(quint64 item) const
+uint32_t& BreakdownModel::rowOf(MapKey item) const
 {
-    return (item & kFileItem) != 0 ? fileRow[item & ~kFileItem] : rowInParent[item];
+    return isFileKey(item) ? fileRow[fileOfKey(item)] : rowInParent[item];
 }
 
-const std::vector<quint64>& BreakdownModel::ordered(uint32_t node) const
+const std::vector<MapKey>& BreakdownModel::ordered(uint32_t node) const
 {
     auto found = rows.find(node);
     if (found != rows.end())
         return found->second;
     const FolderNode& folder = folders->nodes[node];
-    std::vector<quint64> children;
+    std::vector<MapKey> children;
     children.reserve(folder.childCount + folder.fileCount);
     for (uint32_t i = 0; i < folder.childCount; ++i)
         children.push_back(folders->childAt(folder, i));
@@ -127,10 +134,10 @@ const std::vector<quint64>& BreakdownModel::ordered(uint32_t node) const
     return rows.emplace(node, std::move(children)).first->second;
 }
 
-void BreakdownModel::arrange(std::vector<quint64>& children) const
+void BreakdownModel::arrange(std::vector<MapKey>& children) const
 {
     const FolderTree& tree = *folders;
-    const auto key = [&](quint64 item) -> double {
+    const auto key = [&](MapKey item) -> double {
         const FolderFigures figures = figuresOfItem(item);
         switch (sortedBy) {
         case Allocated:
@@ -156,9 +163,9 @@ void BreakdownModel::arrange(std::vector<quint64>& children) const
     // equal keys keep it.
     std::sort(children.begin(), children.end());
     if (sortedBy != Name) {
-        std::vector<std::pair<double, quint64>> keyed;
+        std::vector<std::pair<double, MapKey>> keyed;
         keyed.reserve(children.size());
-        for (quint64 child : children)
+        for (MapKey child : children)
             keyed.emplace_back(key(child), child);
         std::stable_sort(keyed.begin(), keyed.end(), [descending = order == Qt::DescendingOrder](auto& a, auto& b) {
             return descending ? a.first > b.first : a.first < b.first;
@@ -190,7 +197,7 @@ void BreakdownModel::reorder()
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
-        const quint64 item = index.internalId();
+        const MapKey item = index.internalId();
         after.push_back(createIndex(item == 0 ? 0 : static_cast<int>(rowOf(item)), index.column(), quintptr{item}));
     }
     changePersistentIndexList(before, after);
@@ -205,7 +212,7 @@ QModelIndex BreakdownModel::index(int row, int column, const QModelIndex& parent
         return row == 0 && !folders->nodes.empty() ? createIndex(0, column, quintptr{0}) : QModelIndex();
     if (isFile(parent))
         return {};
-    const std::vector<quint64>& children = ordered(nodeOf(parent));
+    const std::vector<MapKey>& children = ordered(nodeOf(parent));
     if (static_cast<size_t>(row) >= children.size())
         return {};
     return createIndex(row, column, quintptr{children[static_cast<size_t>(row)]});

@@ -5,11 +5,13 @@
 // view first asks for them, so a tree of a million files opens at once, and
 // sorting re-orders only the folders a view has opened.
 //
-// An index's internal id is its folder's node in the tree, or for a file
-// kFileItem plus its place in the tree's files; the model keeps each
-// ordered folder's rows, and every item's row in its parent.
+// An index's internal id is its item's MapKey (a folder's node, or for a
+// file kFileItem plus its place in the tree's files), as the map names it;
+// the model keeps each ordered folder's rows, and every item's row in its
+// parent.
 
 #include "core/measure/FolderTree.h"
+#include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
 
 #include <QAbstractItemModel>
@@ -25,7 +27,6 @@ public:
     enum Column { Name, DiskUse, Allocated, Size, Slack, SlackShare, Files, Folders, ShareOfParent, ColumnCount };
     // The item's share of its parent's figure, 0 to 1 (ShareOfParent).
     static constexpr int ShareRole = Qt::UserRole + 1;
-    static constexpr quint64 kFileItem = quint64{1} << 62;
 
     BreakdownModel(std::shared_ptr<const FolderTree> tree, const NumberOptions& numbers, QObject* parent = nullptr);
 
@@ -42,11 +43,13 @@ public:
     // Whether an index is a file's, and which file; the folder behind an
     // index (a file's own folder; the root for an invalid index); the index
     // of a folder or a file.
-    bool isFile(const QModelIndex& index) const { return index.isValid() && (index.internalId() & kFileItem) != 0; }
-    uint32_t fileOf(const QModelIndex& index) const { return static_cast<uint32_t>(index.internalId() & ~kFileItem); }
+    bool isFile(const QModelIndex& index) const { return index.isValid() && isFileKey(index.internalId()); }
+    uint32_t fileOf(const QModelIndex& index) const { return fileOfKey(index.internalId()); }
     uint32_t nodeOf(const QModelIndex& index) const;
     QModelIndex indexOf(uint32_t node) const;
     QModelIndex indexOfFile(uint32_t file) const;
+    // A folder's or a file's index by its key; invalid for kNoKey.
+    QModelIndex indexOfKey(MapKey key) const;
     // A node's path as the OS takes it, shown as a file name; and an index's
     // (a file's or a folder's).
     QString pathOf(uint32_t node) const;
@@ -66,11 +69,11 @@ public:
     Qt::SortOrder sortOrder() const { return order; }
 
 private:
-    FolderFigures figuresOfItem(quint64 item) const;
+    FolderFigures figuresOfItem(MapKey item) const;
     // The children of `node` in the current order, put in order on first use.
-    const std::vector<quint64>& ordered(uint32_t node) const;
-    void arrange(std::vector<quint64>& rows) const;
-    uint32_t& rowOf(quint64 item) const;
+    const std::vector<MapKey>& ordered(uint32_t node) const;
+    void arrange(std::vector<MapKey>& rows) const;
+    uint32_t& rowOf(MapKey item) const;
     // Re-orders every folder already ordered, keeping persistent indexes.
     void reorder();
 
@@ -80,7 +83,7 @@ private:
     Figure sizedBy = Figure::DiskUse;
     int sortedBy = DiskUse;
     Qt::SortOrder order = Qt::DescendingOrder;
-    mutable std::unordered_map<uint32_t, std::vector<quint64>> rows;
+    mutable std::unordered_map<uint32_t, std::vector<MapKey>> rows;
     mutable std::vector<uint32_t> rowInParent;   // by node
     mutable std::vector<uint32_t> fileRow;   // by file
     QIcon folderIcon;

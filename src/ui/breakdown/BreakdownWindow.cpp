@@ -62,6 +62,9 @@ public:
     }
 };
 
+// The Types view's last column: the share of the whole by the figure chosen.
+constexpr int kShareColumn = 5;
+
 QString sizeText(const NumberOptions& numbers, uint64_t bytes)
 {
     return QString::fromStdString(formatterFor(numbers).formatSize(bytes, numbers.kilo1024(), true));
@@ -90,9 +93,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
 
     view->setObjectName("breakdownTree");
     view->setAccessibleName(tr("Folders and files"));
-    view->setModel(folders);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { currentChanged(current); });
+    showModel();
     view->setUniformRowHeights(true);
     view->setSortingEnabled(true);
     view->setAllColumnsShowFocus(true);
@@ -247,7 +248,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         selectNode(node);
         view->expand(folders->indexOf(node));
     });
-    connect(map, &TreemapView::menuRequested, this, [this](quint64 key, const QPoint& globalPos) {
+    connect(map, &TreemapView::menuRequested, this, [this](MapKey key, const QPoint& globalPos) {
         selectKey(key);
         QMenu* menu = contextMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -269,6 +270,13 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
 
     showRoot();
     view->setFocus();
+}
+
+void BreakdownWindow::showModel()
+{
+    view->setModel(folders);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { currentChanged(current); });
 }
 
 void BreakdownWindow::showRoot()
@@ -298,8 +306,11 @@ bool BreakdownWindow::eventFilter(QObject* watched, QEvent* event)
 
 void BreakdownWindow::setFigure(Figure figure)
 {
-    if (sizeByList->currentIndex() != static_cast<int>(figure))
+    // The list's change comes back here: the work is done once, then.
+    if (sizeByList->currentIndex() != static_cast<int>(figure)) {
         sizeByList->setCurrentIndex(static_cast<int>(figure));
+        return;
+    }
     folders->setFigure(figure);
     view->sortByColumn(BreakdownModel::columnOf(figure), Qt::DescendingOrder);
     map->setFigure(figure);
@@ -342,7 +353,7 @@ void BreakdownWindow::updateTypes()
                                  static_cast<double>(figures.diskUse[size]),
                                  static_cast<double>(slack),
                                  share};
-        for (int column = 0; column < 6; ++column) {
+        for (int column = 0; column <= kShareColumn; ++column) {
             row->setText(column, cells[column]);
             row->setData(column, Qt::UserRole, values[column]);
             if (column > 0)
@@ -361,11 +372,7 @@ void BreakdownWindow::updateTypes()
             fill(new Row(row), extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
                  extension.figures);
     }
-    types->sortByColumn(3 - (figure == Figure::Size ? 1 : 0), Qt::DescendingOrder);
-    if (tree->files.empty() && tree->nodes[0].subtree.files > 0) {
-        auto* row = new QTreeWidgetItem(types);
-        row->setText(0, tr("Types need every file kept: measure again."));
-    }
+    types->sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
 }
 
 void BreakdownWindow::addSortMenu(QMenu* menu)
@@ -430,8 +437,13 @@ void BreakdownWindow::startWalk()
 void BreakdownWindow::stopWalk()
 {
     job.reset();
+    endWalkWithout(tr("Stopped: nothing was measured."));
+}
+
+void BreakdownWindow::endWalkWithout(const QString& why)
+{
     progressBar->hide();
-    progressLabel->setText(tr("Stopped: nothing was measured."));
+    progressLabel->setText(why);
     summaryLabel->clear();
     stopButton->setText(tr("Measure A&gain"));
     emit walkEnded();
@@ -441,18 +453,14 @@ void BreakdownWindow::walkFinished(const MeasureJob::Result& result)
 {
     // The job is inside its own signal: it goes once control is back.
     job.release()->deleteLater();
-    if (result.tree) {
-        progressRow->hide();
-        setTree(result.tree);
-    } else {
-        progressBar->hide();
-        progressLabel->setText(
-            tr("Cannot measure %1: %2")
-                .arg(walkedPath,
-                     result.problem.empty() ? tr("out of memory") : QString::fromStdString(result.problem)));
-        stopButton->setText(tr("Measure A&gain"));
-        summaryLabel->clear();
+    if (!result.tree) {
+        endWalkWithout(tr("Cannot measure %1: %2")
+                           .arg(walkedPath,
+                                result.problem.empty() ? tr("out of memory") : QString::fromStdString(result.problem)));
+        return;
     }
+    progressRow->hide();
+    setTree(result.tree);
     emit walkEnded();
 }
 
@@ -464,9 +472,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
     folders->setFigure(static_cast<Figure>(std::clamp(sizeByList->currentIndex(), 0, 2)));
-    view->setModel(folders);
-    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { currentChanged(current); });
+    showModel();
     old->deleteLater();
     view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
     map->setTree(tree, 0, numbers);
@@ -530,7 +536,7 @@ void BreakdownWindow::currentChanged(const QModelIndex& current)
     // An item shows inside its folder's map, outlined; a folder's is its
     // parent's, a file's the folder it lies in.
     const uint32_t parent = file ? node : tree->nodes[node].parent;
-    const quint64 key = current.siblingAtColumn(0).internalId();
+    const MapKey key = current.internalId();
     // Already in view in the nested map: nothing moves.
     const std::vector<NestedTile>& tiles = map->tiles();
     const bool drawn =
@@ -540,10 +546,9 @@ void BreakdownWindow::currentChanged(const QModelIndex& current)
     map->setHighlighted(key);
 }
 
-void BreakdownWindow::selectKey(quint64 key)
+void BreakdownWindow::selectKey(MapKey key)
 {
-    const QModelIndex index = (key & kFileItem) != 0 ? folders->indexOfFile(static_cast<uint32_t>(key & ~kFileItem))
-                                                     : folders->indexOf(static_cast<uint32_t>(key));
+    const QModelIndex index = folders->indexOfKey(key);
     if (!index.isValid())
         return;
     view->setCurrentIndex(index);

@@ -8,6 +8,7 @@
 // tree is shared, never copied.
 
 #include "core/measure/FolderTree.h"
+#include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
 #include "ui/measure/MeasureJob.h"
 
@@ -64,19 +65,23 @@ signals:
     void walkEnded();
 
 private:
+    // The model in the tree view, its current item followed.
+    void showModel();
     // The measured folder, current in the tree and shown in the map.
     void showRoot();
     void showMapOf(uint32_t node);
     void currentChanged(const QModelIndex& current);
     void goUp();
     void selectNode(uint32_t node);
-    void selectKey(quint64 key);
+    void selectKey(MapKey key);
     void updateSummary();
     void updateTypes();
     void openMenu(const QPoint& viewportPos);
     void addSortMenu(QMenu* menu);
     void startWalk();
     void stopWalk();
+    // The walk ended with no tree, for the reason given.
+    void endWalkWithout(const QString& why);
     void walkFinished(const MeasureJob::Result& result);
 
     std::shared_ptr<const FolderTree> tree;

@@ -152,15 +152,6 @@ QAccessibleInterface* treemapAccessible(const QString& className, QObject* objec
 }
 }   // namespace
 
-MapKey keyOf(const MapItem& item)
-{
-    if (item.kind == MapItem::Kind::Folder)
-        return item.node;
-    if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile)
-        return kFileItem | item.file;
-    return kNoKey;
-}
-
 QString typeName(FileType type)
 {
     switch (type) {
@@ -311,7 +302,6 @@ const std::vector<NestedTile>& TreemapView::tiles() const
     nesting.header = fontMetrics().height() + 2;
     nesting.minSide = 3 * fontMetrics().height();
     laidOut = layoutNested(*tree, shown, size, figure, PixelRect{0, 0, width(), height()}, nesting);
-    ++generation;
     return laidOut;
 }
 

@@ -20,13 +20,6 @@
 #include <optional>
 #include <vector>
 
-// An item of the map or the tree: a folder's node, or kFileItem plus a
-// kept file's place (the model's internal ids).
-using MapKey = quint64;
-inline constexpr MapKey kFileItem = MapKey{1} << 62;
-inline constexpr MapKey kNoKey = ~MapKey{0};
-MapKey keyOf(const MapItem& item);
-
 enum class Colouring { Type, Slack };
 
 // A rectangle's fill: by slack, a hue for its kind drawn toward red by its
