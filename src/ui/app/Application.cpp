@@ -182,11 +182,8 @@ int Application::run(const QString& folder)
     if (!folder.isEmpty()) {
         // Opened on a folder (from a file manager's "Open With", or
         // `brimvale FOLDER`): its breakdown, walked there, and nothing first.
-        const QString localSeparator = QLocale().groupSeparator();
-        const Settings loaded =
-            loadSettings(store, localSeparator.size() == 1 ? char32_t(localSeparator.front().unicode()) : U',');
         QEventLoop loop;
-        BreakdownWindow* window = BreakdownWindow::measuring(folder, loaded.numbers);
+        BreakdownWindow* window = BreakdownWindow::measuring(folder, loadWindowSettings(store).numbers);
         connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
         loop.exec();

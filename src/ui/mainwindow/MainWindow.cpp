@@ -123,12 +123,16 @@ MainWindow::~MainWindow()
     saveOnExit();
 }
 
-void MainWindow::initDialog()
+Settings loadWindowSettings(ProfileStore& store)
 {
     // With no separator stored, the locale's (a stored one wins).
     const QString localSeparator = QLocale().groupSeparator();
-    const Settings loaded =
-        loadSettings(store, localSeparator.size() == 1 ? char32_t(localSeparator.front().unicode()) : U',');
+    return loadSettings(store, localSeparator.size() == 1 ? char32_t(localSeparator.front().unicode()) : U',');
+}
+
+void MainWindow::initDialog()
+{
+    const Settings loaded = loadWindowSettings(store);
     startup = loaded.startup;
     numbers = loaded.numbers;
     buildWindowMenu();

@@ -21,6 +21,10 @@ class QMenu;
 class QTimer;
 class MountWatch;
 
+// The settings as the windows read them: with no thousands separator
+// stored, the locale's.
+Settings loadWindowSettings(ProfileStore& store);
+
 class MainWindow : public Dialog {
     Q_OBJECT
 public:
