@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// A kept file of `parent`, as a walk would record it.
+void addFile(FolderTree& tree, const std::string& name, uint64_t size, uint64_t allocated, uint32_t parent)
+{
+    tree.files.push_back({size, allocated, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, parent});
+    tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
+}
+}   // namespace
+
 TEST(FileTypes, NamesTellTheirType)
 {
     const struct {
@@ -44,8 +53,7 @@ TEST(FileTypes, TableAddsUpEachTypeAndExtension)
     tree.clusterSizes = {4096};
     tree.nodes.push_back({"/r", 0, 0, 0, {}, 0, 0});
     const auto add = [&tree](const std::string& name, uint64_t size, uint64_t allocated) {
-        tree.files.push_back({size, allocated, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, 0});
-        tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
+        addFile(tree, name, size, allocated, 0);
     };
     add("a.mp4", 10000, 12288);
     add("b.MP4", 1, 4096);
@@ -92,8 +100,7 @@ TEST(FileTypes, FoldersByTheTypeThatFillsThem)
     tree.nodes.push_back({"films", 0, 0, 0, {}, 0, 0});
     tree.nodes.push_back({"mixed", 0, 0, 0, {}, 0, 0});
     const auto add = [&tree](const std::string& name, uint64_t size, uint32_t parent) {
-        tree.files.push_back({size, 0, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, parent});
-        tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
+        addFile(tree, name, size, 0, parent);
     };
     add("a.mkv", 900000, 1);
     add("notes.txt", 1000, 1);
