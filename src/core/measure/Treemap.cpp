@@ -107,13 +107,16 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
         for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
             const FileNode& one = tree.files[f];
             const FolderFigures figures = tree.fileFigures(one);
+            // Most files of a large folder are too small to draw: no name
+            // copied for them.
+            const uint64_t amount = FolderTree::amount(figures, sizeIndex, figure);
+            if (amount < smallest || amount == 0)
+                continue;
             MapItem item{MapItem::Kind::File,        folder,  std::string(tree.fileName(one)), 1,
                          figures.diskUse[sizeIndex], one.size};
             item.allocatedBytes = one.allocated;
             item.file = f;
             item.type = one.type;
-            if (item.amount(figure) < smallest || item.amount(figure) == 0)
-                continue;
             takeFromRest(item);
             items.push_back(std::move(item));
         }
