@@ -7,6 +7,8 @@
 // status. The system's is implemented in platform/linux; a test puts its own
 // in its place (MeasureOptions::source) to make the OS fail where it wants.
 
+#include "core/measure/ItemIdentity.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,10 +21,12 @@ struct FolderEntry {
     uint64_t allocated = 0;   // bytes the filesystem allocated for it (st_blocks × 512)
     // The file's own identity, from its status: the listing's inode number
     // is not it on FUSE (one number for every name) nor on an overlay (the
-    // layers are different filesystems). Set only with links > 1, and for a
-    // folder's device when the listing was asked for folders' devices.
+    // layers are different filesystems). Set for every entry whose status
+    // was read (a folder's only when the listing was asked for folders'
+    // devices).
     uint64_t device = 0;
     uint64_t inode = 0;
+    FileKind kind = FileKind::Regular;   // of a file
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
     // Why its status could not be read (a folder that can be listed but not
     // searched): it counts as a file of 0 bytes and is named as not
@@ -82,8 +86,9 @@ public:
     // follows the folder wherever it moves, whatever its depth.
     virtual OpenedFolder duplicate(FolderHandle folder) = 0;
     virtual void close(FolderHandle folder) = 0;
-    // The filesystem an open folder is on (its device number); 0 when unknown.
-    virtual uint64_t device(FolderHandle folder) = 0;
+    // The filesystem an open folder is on (its device number) and its
+    // inode; zeros when unknown.
+    virtual FolderIdentity identity(FolderHandle folder) = 0;
     virtual std::unique_ptr<FolderReader> reader() = 0;
     // The entry `listed` of the open folder `folder`: a name listed as a
     // folder is one without asking (unless `folderDevices`: its device is

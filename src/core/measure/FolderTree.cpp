@@ -111,7 +111,7 @@ bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
 
 namespace {
 // Records in the first chunk; each next one holds twice as many, up to
-// kMostChunkRecords (7 MB). Chunks of 2 MB and more ask for large pages.
+// kMostChunkRecords (9 MB). Chunks of 2 MB and more ask for large pages.
 constexpr size_t kFirstChunkRecords = 256;
 constexpr size_t kMostChunkRecords = size_t{1} << 16;
 constexpr size_t kLargePage = size_t{2} << 20;
@@ -240,7 +240,8 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
-            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.own, firstFile, record.fileCount});
+            tree.nodes.push_back(
+                {std::move(record.name), parent, 0, 0, record.own, firstFile, record.fileCount, record.identity});
         });
     }
     if (root == UINT32_MAX) {

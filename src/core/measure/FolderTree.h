@@ -4,16 +4,17 @@
 // subtree's figures (its own are the difference to its children's), the
 // walk's largest files and, when asked (keepsFiles), every file.
 //
-// Memory: 132 bytes a folder (a 128-byte FolderNode and 4 in
+// Memory: 148 bytes a folder (a 144-byte FolderNode and 4 in
 // FolderTree::children) plus its name past 15 bytes, so a million folders
-// take about 130 MB. While the walk runs, each listed folder is a
-// FolderRecord (128 bytes: its name, its parent's record, its own figures,
+// take about 150 MB. While the walk runs, each listed folder is a
+// FolderRecord (144 bytes: its name, its parent's record, its own figures,
 // its files' place); building the tree moves them into the nodes, so a walk
-// of a million folders peaks at about 260 MB. A kept file is a 32-byte
+// of a million folders peaks at about 300 MB. A kept file is a 40-byte
 // FileNode plus its name's bytes in one shared pool, no allocation of its
-// own: a million files of 20-byte names take about 52 MB; building the tree
+// own: a million files of 20-byte names take about 60 MB; building the tree
 // moves the largest worker's files in and copies the others after them.
 
+#include "core/measure/ItemIdentity.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ struct FolderNode {
     // name order.
     uint32_t firstFile = 0;
     uint32_t fileCount = 0;
+    FolderIdentity identity;   // as the walk met it
 };
 
 // One file (anything but a folder) of a tree that keeps its files; its name
@@ -58,8 +60,11 @@ struct FileNode {
     uint64_t nameAt = 0;   // into the pool of names
     uint16_t nameLength = 0;
     uint8_t type = 0;   // a FileType
+    FileKind kind = FileKind::Regular;
     uint32_t parent = 0;   // its folder's node
+    uint64_t inode = 0;   // on its folder's device, as the walk met it
 };
+static_assert(sizeof(FileNode) == 40, "the memory figures above count 40 bytes a file");
 
 // Storage for the lists of files and their names, which reach tens of
 // megabytes: from 2 MB on, aligned to and backed by large pages where the
@@ -216,10 +221,11 @@ struct FolderRecord {
     // With files kept: its files' place in its worker's FileLot.
     uint64_t firstFile = 0;
     uint32_t fileCount = 0;
+    FolderIdentity identity;
 };
 // One worker's records, in the order made, in chunks that never move and
-// grow to 7 MB each on large pages: a walk of a million folders fills
-// 112 MB of them, and on some machines each 4 KB page's first touch costs
+// grow to 9 MB each on large pages: a walk of a million folders fills
+// 144 MB of them, and on some machines each 4 KB page's first touch costs
 // as much as listing a small folder.
 class RecordLot {
 public:

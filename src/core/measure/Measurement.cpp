@@ -149,7 +149,9 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
                         pool};
     // Every worker may keep this many folders open when descriptors allow.
     const size_t openBudget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
-    Task rootTask{rootFolder.folder, source.device(rootFolder.folder), rootPath};
+    const FolderIdentity rootIdentity = source.identity(rootFolder.folder);
+    Task rootTask{rootFolder.folder, rootIdentity.device, rootPath};
+    rootTask.inode = rootIdentity.inode;
     rootTask.promise = std::move(*budget.promise(kEssentialDescriptors));
 
     std::vector<std::unique_ptr<SubtreeWalker<Counter>>> walkers;

@@ -109,7 +109,8 @@ void SubtreeWalker<Counter>::list(Frame& frame)
         sinks.unreadable.add(std::string(folderPath), reader->error());
     entriesInTask += entries;
     frame.record = sinks.endFolder([&] { return folderName(frame); },
-                                   &frame == &chain.front() ? topParent : chain[chain.size() - 2].record);
+                                   &frame == &chain.front() ? topParent : chain[chain.size() - 2].record,
+                                   FolderIdentity{frame.device, frame.inode});
     if (MeasureProgress* progress = options.progress) {
         progress->folders.fetch_add(folders, std::memory_order_relaxed);
         progress->files.fetch_add(files, std::memory_order_relaxed);

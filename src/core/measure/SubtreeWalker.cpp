@@ -72,6 +72,7 @@ void SubtreeWalker<Counter>::walkTree(Task& task)
     firstHeld = 1;
     chain.push_back({std::exchange(task.folder, FolderHandle::None), task.device, {}, {}, 0});
     chain.back().pathLength = path.size();
+    chain.back().inode = task.inode;
     if (task.handedOver) {
         // Listed by the worker that handed it over: only its subfolders are new.
         chain.back().pending = std::move(task.names);
@@ -112,8 +113,8 @@ void SubtreeWalker<Counter>::descend(size_t parent)
         return;
     }
     std::string name = chain[parent].takeName();
-    uint64_t device = 0;
-    const OpenedFolder child = enter(parentFolder, chain[parent].device, name, device, parent);
+    FolderIdentity identity;
+    const OpenedFolder child = enter(parentFolder, chain[parent].device, name, identity, parent);
     if (child.folder == FolderHandle::None) {
         if (child.error != 0)
             sinks.unreadable.add(pathOf(parent) + name, child.error);
@@ -123,27 +124,28 @@ void SubtreeWalker<Counter>::descend(size_t parent)
     path.resize(chain[parent].pathLength);
     path += name;
     path += '/';
-    chain.push_back({child.folder, device, std::move(name), {}, 0});
+    chain.push_back({child.folder, identity.device, std::move(name), {}, 0});
     chain.back().pathLength = path.size();
+    chain.back().inode = identity.inode;
     keepWithinBudget(chain.size() - 1);
     list(chain.back());
     betweenFolders();
 }
 
-// Subfolder `name` of chain[parent], opened to be listed, with its device;
+// Subfolder `name` of chain[parent], opened to be listed, with its identity;
 // None when it cannot be opened (with the reason) or is a kernel
 // filesystem's mount point (counted by its parent, not entered; no reason),
 // or when the walk stops for lack of descriptors.
 template <typename Counter>
 OpenedFolder SubtreeWalker<Counter>::enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
-                                           uint64_t& device, size_t parent)
+                                           FolderIdentity& identity, size_t parent)
 {
     FolderSource& source = context.source;
     const OpenedFolder child = openHeld([&] { return source.openSubfolder(parentFolder, name.c_str()); }, parent);
     if (child.folder == FolderHandle::None)
         return child;
-    device = source.device(child.folder);
-    if (context.isKernelMount(device, parentDevice)) {
+    identity = source.identity(child.folder);
+    if (context.isKernelMount(identity.device, parentDevice)) {
         closeHeld(child.folder);
         return {};
     }

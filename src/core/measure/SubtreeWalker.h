@@ -67,6 +67,7 @@ private:
         size_t next = 0;
         uint64_t record = kNoParent;   // with a tree wanted, once listed
         size_t pathLength = 0;   // its path's length in the walker's `path`, with its '/'
+        uint64_t inode = 0;   // its folder's, once entered
 
         bool hasPending() const { return next < pending.size(); }
         std::string takeName();
@@ -76,8 +77,8 @@ private:
 
     void walkTree(Task& task);
     void descend(size_t parent);
-    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, uint64_t& device,
-                       size_t parent);
+    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
+                       FolderIdentity& identity, size_t parent);
     template <typename Open>
     OpenedFolder openHeld(const Open& open, size_t keep);
     void closeHeld(FolderHandle folder);

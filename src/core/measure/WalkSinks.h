@@ -95,7 +95,7 @@ public:
     // folder's record has none, the tree names it itself); gives its record
     // (kNoParent without a tree).
     template <typename NameOf>
-    uint64_t endFolder(const NameOf& nameOf, uint64_t parentRecord)
+    uint64_t endFolder(const NameOf& nameOf, uint64_t parentRecord, FolderIdentity identity)
     {
         if (!target && !keepsTree())
             return kNoParent;
@@ -113,7 +113,7 @@ public:
             own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
         const uint64_t id = recordId(lot, records.size());
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
-                           static_cast<uint32_t>(files.files.size() - firstFile)});
+                           static_cast<uint32_t>(files.files.size() - firstFile), identity});
         return id;
     }
 
@@ -123,7 +123,8 @@ private:
     {
         const size_t length = std::strlen(entry.name);
         files.files.push_back({entry.size, entry.allocated, files.names.size(),
-                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, 0});
+                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, entry.kind, 0,
+                               entry.inode});
         files.names.insert(files.names.end(), entry.name, entry.name + length);
     }
 

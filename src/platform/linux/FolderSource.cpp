@@ -185,12 +185,12 @@ public:
             ::close(descriptor(folder));
     }
 
-    uint64_t device(FolderHandle folder) override
+    FolderIdentity identity(FolderHandle folder) override
     {
         struct stat st { };
         if (::fstat(descriptor(folder), &st) != 0)
-            return 0;
-        return st.st_dev;
+            return {};
+        return {st.st_dev, st.st_ino};
     }
 
     std::unique_ptr<FolderReader> reader() override { return std::make_unique<SystemReader>(); }
@@ -204,6 +204,7 @@ public:
         entry.allocated = 0;
         entry.device = 0;
         entry.inode = 0;
+        entry.kind = FileKind::Regular;
         entry.links = 1;
         entry.statusError = 0;
         const bool listedAsFolder = listed.kind == ListedName::Folder;
@@ -227,10 +228,9 @@ public:
         entry.size = entry.isFolder ? 0 : st.stx_size;
         entry.allocated = entry.isFolder ? 0 : st.stx_blocks * 512;
         entry.links = st.stx_nlink;
-        if (entry.links > 1 || (entry.isFolder && folderDevices)) {
-            entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-            entry.inode = st.stx_ino;
-        }
+        entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+        entry.inode = st.stx_ino;
+        entry.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
         return true;
     }
 };

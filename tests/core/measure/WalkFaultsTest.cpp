@@ -54,7 +54,7 @@ public:
         }
         real.close(folder);
     }
-    uint64_t device(FolderHandle folder) override { return real.device(folder); }
+    FolderIdentity identity(FolderHandle folder) override { return real.identity(folder); }
     std::unique_ptr<FolderReader> reader() override { return std::make_unique<Reader>(*this); }
     bool readEntry(FolderHandle folder, const ListedName& listed, bool folderDevices, FolderEntry& entry) override
     {

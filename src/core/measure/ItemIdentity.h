@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Which file or folder a walk met: its filesystem's device number, its
+// inode and what kind of thing it is. An action on what a walk found
+// compares them with what stands at the path now, so that a file put in
+// another's place since is never touched for it.
+
+#include <cstdint>
+
+struct FolderIdentity {
+    uint64_t device = 0;   // 0: unknown
+    uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+// What a file (anything but a folder) is, as its status says.
+enum class FileKind : uint8_t { Regular, Link, Other };

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/measure/TreeEdit.h"
+
+#include "core/measure/Measurement.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+bool isAtOrBelow(std::string_view path, std::string_view folder)
+{
+    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return false;
+    return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
+}
+
+// Appends `from`'s files of `node` to `into` for its node `at`, skipping
+// those `gone` marks.
+void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into, uint32_t at,
+               const std::vector<bool>* gone)
+{
+    FolderNode& made = into.nodes[at];
+    made.firstFile = static_cast<uint32_t>(into.files.size());
+    made.fileCount = 0;
+    for (uint32_t i = node.firstFile; i < node.firstFile + node.fileCount; ++i) {
+        if (gone && (*gone)[i])
+            continue;
+        FileNode file = from.files[i];
+        const std::string_view name = from.fileName(file);
+        file.nameAt = into.fileNames.size();
+        file.parent = at;
+        into.fileNames.insert(into.fileNames.end(), name.begin(), name.end());
+        into.files.push_back(file);
+        ++into.nodes[at].fileCount;
+    }
+}
+
+// A tree's largest files, chosen again from every file it keeps: files that
+// went make room for the next ones.
+std::vector<LargeFile> largestOf(const FolderTree& tree)
+{
+    std::vector<LargeFile> largest;
+    const size_t wanted = tree.largestFilesWanted;
+    if (wanted == 0 || tree.files.empty() || tree.clusterSizes.empty())
+        return largest;
+    const auto keyOf = [&](const FileNode& f) {
+        return fileKey(tree.fileRank, tree.fileFigure, f.size, f.allocated, roundToClusters(f.size, tree.clusterSizes[0]));
+    };
+    std::vector<uint64_t> keys(tree.files.size());
+    for (size_t f = 0; f < keys.size(); ++f)
+        keys[f] = keyOf(tree.files[f]);
+    // Every file at or above the wanted-th key, ties included, then in order.
+    std::vector<uint64_t> sorted = keys;
+    const size_t nth = std::min(wanted, sorted.size()) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth), sorted.end(),
+                     std::greater<>());
+    const uint64_t threshold = sorted[nth];
+    for (uint32_t f = 0; f < keys.size(); ++f) {
+        if (keys[f] < threshold)
+            continue;
+        const FileNode& file = tree.files[f];
+        LargeFile large{tree.filePath(f), file.size, file.allocated, {}};
+        for (size_t i = 0; i < tree.clusterSizes.size() && i < large.diskUse.size(); ++i)
+            large.diskUse[i] = roundToClusters(file.size, tree.clusterSizes[i]);
+        largest.push_back(std::move(large));
+    }
+    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
+    if (largest.size() > wanted)
+        largest.resize(wanted);
+    return largest;
+}
+
+// Without every file kept: the largest files left, and those of the
+// folders walked again.
+std::vector<LargeFile> largestLeft(const FolderTree& tree, const TreeEdit& edit, const std::vector<bool>& removed,
+                                   const std::vector<const FolderTree*>& replacement, const std::vector<bool>& covered)
+{
+    std::vector<std::string> goneFolders;
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i)
+        if ((removed[i] || replacement[i]) && !covered[i])
+            goneFolders.push_back(tree.pathOf(i));
+    std::vector<LargeFile> largest;
+    for (const LargeFile& file : tree.largestFiles)
+        if (std::none_of(goneFolders.begin(), goneFolders.end(),
+                         [&](const std::string& folder) { return isAtOrBelow(file.path, folder); }))
+            largest.push_back(file);
+    for (const TreeEdit::Replacement& r : edit.replaced)
+        if (r.node < tree.nodes.size() && replacement[r.node] == r.walked.get() && !covered[r.node] &&
+            !removed[r.node])
+            largest.insert(largest.end(), r.walked->largestFiles.begin(), r.walked->largestFiles.end());
+    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
+    if (largest.size() > tree.largestFilesWanted)
+        largest.resize(tree.largestFilesWanted);
+    return largest;
+}
+}   // namespace
+
+FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
+{
+    const auto count = static_cast<uint32_t>(tree.nodes.size());
+    FolderTree made;
+    made.clusterSizes = tree.clusterSizes;
+    made.largestFilesWanted = tree.largestFilesWanted;
+    made.fileRank = tree.fileRank;
+    made.fileFigure = tree.fileFigure;
+    made.keepsFiles = tree.keepsFiles;
+    if (count == 0)
+        return made;
+
+    // What goes or is replaced, and everything below it (a parent comes
+    // before its descendants, so one pass marks them).
+    std::vector<bool> removed(count, false);
+    std::vector<const FolderTree*> replacement(count, nullptr);
+    for (uint32_t node : edit.removedFolders)
+        if (node != 0 && node < count)
+            removed[node] = true;
+    for (const TreeEdit::Replacement& r : edit.replaced)
+        if (r.node < count && r.walked && !r.walked->nodes.empty() && r.walked->clusterSizes == tree.clusterSizes)
+            replacement[r.node] = r.walked.get();
+    std::vector<bool> covered(count, false);   // below something removed or replaced
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t parent = tree.nodes[i].parent;
+        covered[i] = covered[parent] || removed[parent] || replacement[parent] != nullptr;
+    }
+    std::vector<bool> fileGone(tree.files.size(), false);
+    for (uint32_t file : edit.removedFiles)
+        if (file < fileGone.size())
+            fileGone[file] = true;
+
+    // Each ancestor's figures less what went and plus what changed.
+    std::vector<FolderFigures> figures(count);
+    for (uint32_t i = 0; i < count; ++i)
+        figures[i] = tree.nodes[i].subtree;
+    const auto upFrom = [&](uint32_t node, const auto& change) {
+        for (;; node = tree.nodes[node].parent) {
+            change(figures[node]);
+            if (node == 0)
+                break;
+        }
+    };
+    for (uint32_t i = 1; i < count; ++i) {
+        if (!removed[i] || covered[i])
+            continue;
+        FolderFigures gone = tree.nodes[i].subtree;
+        ++gone.folders;   // itself, as its parent's listing counted it
+        upFrom(tree.nodes[i].parent, [&](FolderFigures& f) { f.subtract(gone); });
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!replacement[i] || covered[i] || removed[i])
+            continue;
+        const FolderFigures before = tree.nodes[i].subtree;
+        const FolderFigures after = replacement[i]->nodes[0].subtree;
+        upFrom(i, [&](FolderFigures& f) {
+            f.subtract(before);
+            f.add(after);
+        });
+    }
+    for (size_t f = 0; f < tree.files.size(); ++f) {
+        const uint32_t parent = tree.files[f].parent;
+        if (!fileGone[f] || covered[parent] || removed[parent] || replacement[parent])
+            continue;
+        const FolderFigures gone = tree.fileFigures(tree.files[f]);
+        upFrom(parent, [&](FolderFigures& fig) { fig.subtract(gone); });
+    }
+
+    // The nodes again, depth first in name order: each kept one with its
+    // figures and files, a replaced one as its walk's subtree.
+    made.nodes.reserve(count);
+    struct Step {
+        uint32_t node;
+        uint32_t parent;   // in `made`
+    };
+    std::vector<Step> stack{{0, 0}};
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        const FolderNode& old = tree.nodes[step.node];
+        const auto at = static_cast<uint32_t>(made.nodes.size());
+        if (const FolderTree* walked = replacement[step.node]; walked && !removed[step.node]) {
+            for (uint32_t j = 0; j < walked->nodes.size(); ++j) {
+                FolderNode node = walked->nodes[j];
+                node.parent = j == 0 ? step.parent : at + node.parent;
+                if (j == 0)
+                    node.name = old.name;
+                node.childCount = 0;
+                made.nodes.push_back(std::move(node));
+                copyFiles(*walked, walked->nodes[j], made, at + j, nullptr);
+            }
+            continue;
+        }
+        FolderNode node = old;
+        node.parent = step.parent;
+        node.subtree = figures[step.node];
+        node.childCount = 0;
+        made.nodes.push_back(std::move(node));
+        copyFiles(tree, old, made, at, &fileGone);
+        for (uint32_t k = old.childCount; k-- > 0;) {
+            const uint32_t child = tree.childAt(old, k);
+            if (!removed[child])
+                stack.push_back({child, at});
+        }
+    }
+    // Children by index, which is their name order.
+    for (size_t i = 1; i < made.nodes.size(); ++i)
+        ++made.nodes[made.nodes[i].parent].childCount;
+    uint32_t offset = 0;
+    for (FolderNode& node : made.nodes) {
+        node.firstChild = offset;
+        offset += node.childCount;
+        node.childCount = 0;
+    }
+    made.children.resize(offset);
+    for (size_t i = 1; i < made.nodes.size(); ++i) {
+        FolderNode& parent = made.nodes[made.nodes[i].parent];
+        made.children[parent.firstChild + parent.childCount++] = static_cast<uint32_t>(i);
+    }
+
+    made.largestFiles = made.keepsFiles ? largestOf(made) : largestLeft(tree, edit, removed, replacement, covered);
+    return made;
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A measured tree after the user acted on what it shows: without the files
+// and folders moved to the trash or deleted, or with a folder walked again
+// in place of its old figures. Nothing else is walked: every ancestor's
+// figures change by what left or changed below it, so the tree stays what
+// a fresh walk would give for everything it did not see change.
+
+#include "core/measure/FolderTree.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct TreeEdit {
+    std::vector<uint32_t> removedFolders;   // nodes, each with everything below it
+    std::vector<uint32_t> removedFiles;   // places in FolderTree::files
+    // A folder walked again: its node and the walk's tree of it alone (at
+    // the same cluster sizes); it takes the old subtree's place.
+    struct Replacement {
+        uint32_t node = 0;
+        std::shared_ptr<const FolderTree> walked;
+    };
+    std::vector<Replacement> replaced;
+
+    bool empty() const { return removedFolders.empty() && removedFiles.empty() && replaced.empty(); }
+};
+
+// `tree` with `edit` applied: the nodes in depth-first name order again,
+// each ancestor's subtree figures changed by what left or changed below it,
+// the largest files without those that went. The measured folder itself is
+// never removed (an edit naming it removes nothing there).
+FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit);
