@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Taking away what a breakdown found: moving files and folders to the
+// trash or deleting them, item by item, with the rules that keep anything
+// from being lost by mistake. An item is refused, untouched, when it is the
+// measured folder or lies outside it, is a mount point or holds one, is a
+// trash folder or holds one, changed since the walk (another file in its
+// place), or, to be deleted, is not the user's to change. A failure part-way
+// stops nothing else. Runs on any thread; the window's job calls it off the
+// UI thread.
+
+#include "core/measure/FolderTree.h"
+#include "core/measure/ItemIdentity.h"
+#include "platform/FileRemoval.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class Removal { Trash, Delete };
+
+// One item as the walk met it.
+struct RemovalItem {
+    std::string path;   // raw bytes
+    bool isFolder = false;
+    FileKind kind = FileKind::Regular;   // of a file
+    // A folder's own; a file's folder's device and its own inode.
+    FolderIdentity identity;
+};
+
+// A tree's folder or kept file as an item to take away.
+RemovalItem folderItem(const FolderTree& tree, uint32_t node);
+RemovalItem fileItem(const FolderTree& tree, uint32_t file);
+
+struct RemovalOutcome {
+    enum State {
+        Removed,   // gone (to the trash, or for good)
+        Refused,   // untouched: `reason` says why
+        Failed,   // untouched: the system refused (`failures`)
+        Partly,   // a folder deleted in part: what is left must be walked again
+    };
+    State state = Refused;
+    std::string reason;   // Refused: one phrase, translated
+    std::vector<RemovalFailure> failures;   // Failed, Partly: each path and the system's reason
+    Trashed trashed;   // Removed to the trash: where it went
+};
+
+// Why `item` may not be taken away from the walk of `measuredRoot` as
+// `removal` asks, as one phrase; empty when it may.
+std::string removalRefusal(Removal removal, const RemovalItem& item, const std::string& measuredRoot);
+
+// Checks `item` and, when allowed, takes it away. `removed` counts what a
+// deletion removed so far; `shouldStop` ends a deletion between entries
+// (what is left then is Partly).
+RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::string& measuredRoot,
+                          const std::function<bool()>& shouldStop, std::atomic<uint64_t>& removed);
