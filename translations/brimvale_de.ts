@@ -110,10 +110,6 @@
         <translation>In der Dateiverwaltung &amp;öffnen</translation>
     </message>
     <message>
-        <source>&amp;Measure This Folder</source>
-        <translation>Diesen Ordner &amp;messen</translation>
-    </message>
-    <message>
         <source>Folders and files</source>
         <translation>Ordner und Dateien</translation>
     </message>
@@ -228,6 +224,122 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Measure A&amp;gain</source>
         <translation>&amp;Erneut messen</translation>
+    </message>
+    <message>
+        <source>Move to &amp;Trash</source>
+        <translation>In den &amp;Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>&amp;Löschen...</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Open Ter&amp;minal Here</source>
+        <translation>&amp;Terminal hier öffnen</translation>
+    </message>
+    <message>
+        <source>No terminal could be started in %1: set TERMINAL or install one that provides x-terminal-emulator.</source>
+        <translation>In %1 ließ sich kein Terminal starten: Setzen Sie TERMINAL, oder installieren Sie eines, das x-terminal-emulator bereitstellt.</translation>
+    </message>
+    <message>
+        <source>No application opened %1: none is set up for files of its type.</source>
+        <translation>Keine Anwendung hat %1 geöffnet: Für Dateien dieses Typs ist keine eingerichtet.</translation>
+    </message>
+    <message>
+        <source>No file manager opened %1.</source>
+        <translation>Keine Dateiverwaltung hat %1 geöffnet.</translation>
+    </message>
+    <message>
+        <source>The measured folder itself stays: measure the folder above it to move it.</source>
+        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu verschieben.</translation>
+    </message>
+    <message>
+        <source>The measured folder itself stays: measure the folder above it to delete it.</source>
+        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu löschen.</translation>
+    </message>
+    <message>
+        <source>Delete %1 (%2) for good?</source>
+        <translation>%1 (%2) endgültig löschen?</translation>
+    </message>
+    <message>
+        <source>Delete these %1 items (%2) for good?</source>
+        <translation>Diese %1 Elemente (%2) endgültig löschen?</translation>
+    </message>
+    <message>
+        <source>They do not go to the trash: this cannot be undone.</source>
+        <translation>Sie kommen nicht in den Papierkorb: Das lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Measuring again: %1 files in %2 folders, %3 so far</source>
+        <translation>Erneute Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
+    </message>
+    <message>
+        <source>Measuring %1 again...</source>
+        <translation>%1 wird erneut gemessen...</translation>
+    </message>
+    <message>
+        <source>Moving to the trash: %1 items so far</source>
+        <translation>In den Papierkorb: bisher %1 Elemente</translation>
+    </message>
+    <message>
+        <source>Deleting: %1 items removed so far</source>
+        <translation>Löschen: bisher %1 Elemente entfernt</translation>
+    </message>
+    <message>
+        <source>Moving to the trash...</source>
+        <translation>In den Papierkorb...</translation>
+    </message>
+    <message>
+        <source>Deleting...</source>
+        <translation>Löschen...</translation>
+    </message>
+    <message>
+        <source>%1: not touched, %2</source>
+        <translation>%1: nicht angetastet, %2</translation>
+    </message>
+    <message>
+        <source>%1: stopped before it was reached</source>
+        <translation>%1: angehalten, bevor es an der Reihe war</translation>
+    </message>
+    <message>
+        <source>1 item</source>
+        <translation>1 Element</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 Elemente</translation>
+    </message>
+    <message>
+        <source>Moved to the trash: %1, %2. The space is freed when the trash is emptied.</source>
+        <translation>In den Papierkorb verschoben: %1, %2. Der Platz wird frei, wenn der Papierkorb geleert wird.</translation>
+    </message>
+    <message>
+        <source>Deleted: %1, %2 freed.</source>
+        <translation>Gelöscht: %1, %2 frei geworden.</translation>
+    </message>
+    <message>
+        <source>Not everything was moved to the trash:</source>
+        <translation>Nicht alles wurde in den Papierkorb verschoben:</translation>
+    </message>
+    <message>
+        <source>Not everything was deleted:</source>
+        <translation>Nicht alles wurde gelöscht:</translation>
+    </message>
+    <message>
+        <source>Cannot measure %1 again:</source>
+        <translation>%1 lässt sich nicht erneut messen:</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... und %1 weitere</translation>
     </message>
 </context>
 <context>
@@ -522,6 +634,37 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Removal</name>
+    <message>
+        <source>it is the measured folder or lies outside it</source>
+        <translation>es ist der gemessene Ordner oder liegt außerhalb</translation>
+    </message>
+    <message>
+        <source>it is no longer there</source>
+        <translation>es ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>it changed since it was measured</source>
+        <translation>es hat sich seit der Messung geändert</translation>
+    </message>
+    <message>
+        <source>a filesystem is mounted there</source>
+        <translation>dort ist ein Dateisystem eingehängt</translation>
+    </message>
+    <message>
+        <source>a filesystem is mounted inside it</source>
+        <translation>darin ist ein Dateisystem eingehängt</translation>
+    </message>
+    <message>
+        <source>it is a trash folder or holds one</source>
+        <translation>es ist ein Papierkorb-Ordner oder enthält einen</translation>
+    </message>
+    <message>
+        <source>you may not change it</source>
+        <translation>Sie dürfen es nicht ändern</translation>
     </message>
 </context>
 <context>

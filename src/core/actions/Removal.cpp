@@ -7,11 +7,6 @@
 #include <algorithm>
 
 namespace {
-std::string tr(const char* text)
-{
-    return translate("Removal", text);
-}
-
 std::string withoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -24,7 +19,7 @@ bool isAtOrBelow(const std::string& path, const std::string& folder)
     if (folder == "/")
         return true;
     return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           (path.size() == folder.size() || path[folder.size()] == '/');
+        (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 std::string parentOf(const std::string& path)
@@ -50,25 +45,24 @@ std::string removalRefusal(Removal removal, const RemovalItem& item, const std::
     const std::string path = withoutTrailingSlash(item.path);
     const std::string root = withoutTrailingSlash(measuredRoot);
     if (path.empty() || path.front() != '/' || path == root || !isAtOrBelow(path, root))
-        return tr("it is the measured folder or lies outside it");
+        return translate("Removal", "it is the measured folder or lies outside it");
     const PathStatus now = statusOf(path);
     if (!now.exists)
-        return now.gone ? tr("it is no longer there") : errorText(now.error);
+        return now.gone ? translate("Removal", "it is no longer there") : errorText(now.error);
     // Another file in its place since the walk: never taken for it.
-    const bool same = item.identity.inode != 0 && now.isFolder == item.isFolder &&
-                      now.identity == item.identity && (item.isFolder || now.kind == item.kind);
+    const bool same = item.identity.inode != 0 && now.isFolder == item.isFolder && now.identity == item.identity &&
+        (item.isFolder || now.kind == item.kind);
     if (!same)
-        return tr("it changed since it was measured");
+        return translate("Removal", "it changed since it was measured");
     if (now.isFolder && isMountPoint(path))
-        return tr("a filesystem is mounted there");
+        return translate("Removal", "a filesystem is mounted there");
     if (now.isFolder && !mountPointsBelow(path).empty())
-        return tr("a filesystem is mounted inside it");
+        return translate("Removal", "a filesystem is mounted inside it");
     for (const std::string& trash : trashFoldersFor(path))
         if (isAtOrBelow(path, trash) || isAtOrBelow(trash, path))
-            return tr("it is a trash folder or holds one");
-    if (removal == Removal::Delete &&
-        (!mayWrite(parentOf(path)) || (item.kind != FileKind::Link && !mayWrite(path))))
-        return tr("you may not change it");
+            return translate("Removal", "it is a trash folder or holds one");
+    if (removal == Removal::Delete && (!mayWrite(parentOf(path)) || (item.kind != FileKind::Link && !mayWrite(path))))
+        return translate("Removal", "you may not change it");
     return {};
 }
 

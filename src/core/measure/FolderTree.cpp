@@ -71,6 +71,62 @@ std::string FolderTree::filePath(uint32_t fileIndex) const
     return path;
 }
 
+uint32_t FolderTree::folderAt(std::string_view path) const
+{
+    if (nodes.empty())
+        return kNotFound;
+    std::string_view root = nodes[0].name;
+    while (root.size() > 1 && root.back() == '/')
+        root.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    if (path.substr(0, root.size()) != root)
+        return kNotFound;
+    std::string_view rest = path.substr(root.size());
+    if (!rest.empty() && rest.front() != '/' && root != "/")
+        return kNotFound;
+    uint32_t at = 0;
+    while (!rest.empty()) {
+        while (!rest.empty() && rest.front() == '/')
+            rest.remove_prefix(1);
+        if (rest.empty())
+            break;
+        const size_t end = std::min(rest.find('/'), rest.size());
+        const std::string_view name = rest.substr(0, end);
+        rest.remove_prefix(end);
+        // Children are in name order.
+        const FolderNode& node = nodes[at];
+        const auto first = children.begin() + node.firstChild;
+        const auto last = first + node.childCount;
+        const auto found = std::lower_bound(
+            first, last, name, [this](uint32_t child, std::string_view n) { return nodes[child].name < n; });
+        if (found == last || nodes[*found].name != name)
+            return kNotFound;
+        at = *found;
+    }
+    return at;
+}
+
+uint32_t FolderTree::fileAt(std::string_view path) const
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return kNotFound;
+    const uint32_t folder = folderAt(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    if (folder == kNotFound)
+        return kNotFound;
+    const std::string_view name = path.substr(slash + 1);
+    const FolderNode& node = nodes[folder];
+    // A folder's files are in name order too.
+    const auto first = files.begin() + node.firstFile;
+    const auto last = first + node.fileCount;
+    const auto found =
+        std::lower_bound(first, last, name, [this](const FileNode& f, std::string_view n) { return fileName(f) < n; });
+    if (found == last || fileName(*found) != name)
+        return kNotFound;
+    return static_cast<uint32_t>(found - files.begin());
+}
+
 std::string FolderTree::pathOf(uint32_t index) const
 {
     std::vector<uint32_t> up;

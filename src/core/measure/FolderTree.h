@@ -208,6 +208,11 @@ struct FolderTree {
     std::string_view fileName(const FileNode& file) const { return {fileNames.data() + file.nameAt, file.nameLength}; }
     FolderFigures fileFigures(const FileNode& file) const;
     std::string filePath(uint32_t fileIndex) const;
+    // The folder or kept file at `path` (a path as pathOf and filePath give
+    // them), found name by name; kNotFound when the tree has none there.
+    static constexpr uint32_t kNotFound = UINT32_MAX;
+    uint32_t folderAt(std::string_view path) const;
+    uint32_t fileAt(std::string_view path) const;
 };
 
 // One listed folder as a walk records it: its name, its parent's record and

@@ -47,7 +47,8 @@ std::vector<LargeFile> largestOf(const FolderTree& tree)
     if (wanted == 0 || tree.files.empty() || tree.clusterSizes.empty())
         return largest;
     const auto keyOf = [&](const FileNode& f) {
-        return fileKey(tree.fileRank, tree.fileFigure, f.size, f.allocated, roundToClusters(f.size, tree.clusterSizes[0]));
+        return fileKey(tree.fileRank, tree.fileFigure, f.size, f.allocated,
+                       roundToClusters(f.size, tree.clusterSizes[0]));
     };
     std::vector<uint64_t> keys(tree.files.size());
     for (size_t f = 0; f < keys.size(); ++f)
@@ -55,8 +56,7 @@ std::vector<LargeFile> largestOf(const FolderTree& tree)
     // Every file at or above the wanted-th key, ties included, then in order.
     std::vector<uint64_t> sorted = keys;
     const size_t nth = std::min(wanted, sorted.size()) - 1;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth), sorted.end(),
-                     std::greater<>());
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth), sorted.end(), std::greater<>());
     const uint64_t threshold = sorted[nth];
     for (uint32_t f = 0; f < keys.size(); ++f) {
         if (keys[f] < threshold)
@@ -88,8 +88,7 @@ std::vector<LargeFile> largestLeft(const FolderTree& tree, const TreeEdit& edit,
                          [&](const std::string& folder) { return isAtOrBelow(file.path, folder); }))
             largest.push_back(file);
     for (const TreeEdit::Replacement& r : edit.replaced)
-        if (r.node < tree.nodes.size() && replacement[r.node] == r.walked.get() && !covered[r.node] &&
-            !removed[r.node])
+        if (r.node < tree.nodes.size() && replacement[r.node] == r.walked.get() && !covered[r.node] && !removed[r.node])
             largest.insert(largest.end(), r.walked->largestFiles.begin(), r.walked->largestFiles.end());
     std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
     if (largest.size() > tree.largestFilesWanted)

@@ -37,8 +37,8 @@ std::string join(const std::string& folder, const std::string& name)
 
 bool statusAt(int folder, const char* name, int flags, struct statx& st)
 {
-    return ::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID, &st) ==
-           0;
+    return ::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW,
+                   STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID, &st) == 0;
 }
 
 uint64_t mountIdOf(const std::string& path)

@@ -5,12 +5,16 @@
 #include "core/format/SizeFormatter.h"
 #include "core/measure/FileTypes.h"
 #include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/RemovalJob.h"
+#include "ui/dialogs/SystemServices.h"
 #include "ui/breakdown/TreemapView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QMimeData>
 #include <QHBoxLayout>
@@ -77,7 +81,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
       folders(new BreakdownModel(tree, numbers, this)), view(new QTreeView), map(new TreemapView),
       legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), tr("&Up"))),
       mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel), sizeByList(new QComboBox),
-      colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget)
+      colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget), actionLabel(new QLabel),
+      trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this))
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +95,21 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     noteLabel->setWordWrap(true);
     noteLabel->hide();
+    actionLabel->setObjectName("actionLabel");
+    actionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    actionLabel->setWordWrap(true);
+    actionLabel->hide();
+    // The desktop's keys for these, from the tree and the map alike.
+    trashAction->setObjectName("trashAction");
+    trashAction->setShortcut(QKeySequence::Delete);
+    trashAction->setShortcutContext(Qt::WindowShortcut);
+    deleteAction->setObjectName("deleteAction");
+    deleteAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    deleteAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(trashAction);
+    addAction(deleteAction);
+    connect(trashAction, &QAction::triggered, this, &BreakdownWindow::moveSelectionToTrash);
+    connect(deleteAction, &QAction::triggered, this, &BreakdownWindow::deleteSelection);
 
     view->setObjectName("breakdownTree");
     view->setAccessibleName(tr("Folders and files"));
@@ -97,6 +117,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     view->setUniformRowHeights(true);
     view->setSortingEnabled(true);
     view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     view->setItemDelegateForColumn(BreakdownModel::ShareOfParent, new ShareBarDelegate(view));
     QHeaderView* header = view->header();
@@ -228,10 +249,18 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     progressLayout->addWidget(progressLabel, 1);
     progressLayout->addWidget(stopButton);
     progressRow->hide();
-    connect(stopButton, &QPushButton::clicked, this, [this] { job ? stopWalk() : startWalk(); });
+    connect(stopButton, &QPushButton::clicked, this, [this] {
+        if (removal)
+            removal->stop();
+        else if (again)
+            againFinished({});
+        else
+            job ? stopWalk() : startWalk();
+    });
     layout->addWidget(progressRow);
     layout->addLayout(choices);
     layout->addWidget(noteLabel);
+    layout->addWidget(actionLabel);
     layout->addWidget(splitter, 1);
     // Room for the tree's columns and a picture beside them, within the screen.
     const QRect screenRoom = screen()->availableGeometry();
@@ -579,25 +608,354 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
     const QString folderPath = folders->pathOf(folders->nodeOf(current));
     auto* menu = new QMenu(parent);
     menu->setObjectName(file ? "fileMenu" : "folderMenu");
-    menu->addAction(tr("&Copy Path"), this, [path] {
-        // The path's own bytes, which a name that is not UTF-8 keeps: a
+    if (file)
+        menu->addAction(tr("&Open"), this, [this, path] { openItem(path, true); });
+    // A file's folder is what a file manager opens.
+    menu->addAction(file ? tr("Open Containing &Folder") : tr("&Open in File Manager"), this,
+                    [this, folderPath] { openItem(folderPath, false); });
+    menu->addAction(tr("Open Ter&minal Here"), this, [this, folderPath] {
+        if (!startTerminal(QFile::decodeName(QByteArray::fromStdString(pathBytes(folderPath)))))
+            setActionText(tr("No terminal could be started in %1: set TERMINAL or install one that provides "
+                             "x-terminal-emulator.")
+                              .arg(folderPath));
+    });
+    menu->addAction(tr("&Copy Path"), this, [this] {
+        // The paths' own bytes, which a name that is not UTF-8 keeps: a
         // paste into a terminal reaches the same folder.
+        QByteArray bytes;
+        QModelIndexList rows = view->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            rows = {view->currentIndex()};
+        for (const QModelIndex& row : rows)
+            bytes += QByteArray::fromStdString(pathBytes(folders->pathOf(row))) + (rows.size() > 1 ? "\n" : "");
         auto* copied = new QMimeData;
-        const QByteArray bytes = QByteArray::fromStdString(pathBytes(path));
         copied->setData("text/plain", bytes);
         copied->setData("text/plain;charset=utf-8", bytes);
         QApplication::clipboard()->setMimeData(copied);
     });
-    // A file's folder is what a file manager opens.
-    menu->addAction(file ? tr("Open Containing &Folder") : tr("&Open in File Manager"), this, [folderPath] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(pathBytes(folderPath)))));
-    });
-    if (!file)
-        menu->addAction(tr("&Measure This Folder"), this, [this, path] { emit measureRequested(path); });
+    if (!file) {
+        QAction* measure = menu->addAction(tr("Measure A&gain"), this, [this, path] { measureAgain(path); });
+        measure->setEnabled(!isMeasuring());
+    }
+    menu->addSeparator();
+    const bool onlyRoot = !file && folders->nodeOf(current) == 0 && view->selectionModel()->selectedRows().size() <= 1;
+    // The window's keys for these work wherever the focus is; the menu
+    // shows them.
+    for (QAction* windowAction : {trashAction, deleteAction}) {
+        QAction* action = menu->addAction(windowAction->text(), windowAction, &QAction::trigger);
+        action->setObjectName(windowAction->objectName());
+        action->setShortcut(windowAction->shortcut());
+        action->setEnabled(!isMeasuring() && !onlyRoot);
+    }
     menu->addSeparator();
     addSortMenu(menu);
     return menu;
+}
+
+void BreakdownWindow::openItem(const QString& path, bool isFile)
+{
+    const QString local = QFile::decodeName(QByteArray::fromStdString(pathBytes(path)));
+    QPointer<BreakdownWindow> self(this);
+    openUrl(QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded), [self, path, isFile](bool opened) {
+        if (self && !opened)
+            self->setActionText(isFile ? tr("No application opened %1: none is set up for files of its type.").arg(path)
+                                       : tr("No file manager opened %1.").arg(path));
+    });
+}
+
+void BreakdownWindow::setActionText(const QString& text)
+{
+    actionLabel->setText(text);
+    actionLabel->setVisible(!text.isEmpty());
+}
+
+std::vector<RemovalItem> BreakdownWindow::selectedItems(uint64_t& amount) const
+{
+    QModelIndexList rows = view->selectionModel()->selectedRows();
+    if (rows.isEmpty() && view->currentIndex().isValid())
+        rows = {view->currentIndex().siblingAtColumn(0)};
+    std::vector<MapKey> keys;
+    for (const QModelIndex& row : rows)
+        if (folders->isFile(row) || folders->nodeOf(row) != 0)
+            keys.push_back(row.internalId());
+    const auto selectedFolder = [&](uint32_t node) {
+        return std::find(keys.begin(), keys.end(), MapKey{node}) != keys.end();
+    };
+    // What lies below another selected folder goes with it.
+    const auto below = [&](MapKey key) {
+        uint32_t up = isFileKey(key) ? tree->files[fileOfKey(key)].parent : tree->nodes[key].parent;
+        for (;; up = tree->nodes[up].parent) {
+            if (up != 0 && selectedFolder(up))
+                return true;
+            if (up == 0)
+                return false;
+        }
+    };
+    std::vector<RemovalItem> items;
+    amount = 0;
+    for (MapKey key : keys) {
+        if (below(key))
+            continue;
+        const bool isFile = isFileKey(key);
+        const FolderFigures figures =
+            isFile ? tree->fileFigures(tree->files[fileOfKey(key)]) : tree->nodes[static_cast<uint32_t>(key)].subtree;
+        amount += FolderTree::amount(figures, folders->sizeIndex(), folders->figure());
+        items.push_back(isFile ? fileItem(*tree, fileOfKey(key)) : folderItem(*tree, static_cast<uint32_t>(key)));
+    }
+    return items;
+}
+
+void BreakdownWindow::moveSelectionToTrash()
+{
+    if (isMeasuring())
+        return;
+    uint64_t amount = 0;
+    std::vector<RemovalItem> items = selectedItems(amount);
+    if (items.empty()) {
+        setActionText(tr("The measured folder itself stays: measure the folder above it to move it."));
+        return;
+    }
+    enqueue({Work::Trash, std::move(items), {}});
+}
+
+void BreakdownWindow::deleteSelection()
+{
+    if (isMeasuring())
+        return;
+    uint64_t amount = 0;
+    std::vector<RemovalItem> items = selectedItems(amount);
+    if (items.empty()) {
+        setActionText(tr("The measured folder itself stays: measure the folder above it to delete it."));
+        return;
+    }
+    const QString what = items.size() == 1
+        ? tr("Delete %1 (%2) for good?").arg(pathText(items.front().path), sizeText(numbers, amount))
+        : tr("Delete these %1 items (%2) for good?")
+              .arg(QString::fromStdString(formatterFor(numbers).formatCount64(items.size())),
+                   sizeText(numbers, amount));
+    if (!askToProceed(this, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
+        return;
+    enqueue({Work::Delete, std::move(items), {}});
+}
+
+void BreakdownWindow::measureAgain(const QString& folderPath)
+{
+    if (isMeasuring())
+        return;
+    enqueue({Work::MeasureAgain, {}, pathBytes(folderPath)});
+}
+
+bool BreakdownWindow::isBusy() const
+{
+    return removal || again || !pending.empty();
+}
+
+void BreakdownWindow::enqueue(Work work, bool first)
+{
+    if (first)
+        pending.push_front(std::move(work));
+    else
+        pending.push_back(std::move(work));
+    runNext();
+}
+
+void BreakdownWindow::runNext()
+{
+    if (removal || again || job || pending.empty())
+        return;
+    running = std::move(pending.front());
+    pending.pop_front();
+    progressBar->show();
+    stopButton->setText(tr("S&top"));
+    progressRow->show();
+    if (running.kind == Work::MeasureAgain) {
+        MeasureJob::Request request;
+        request.path = running.folder;
+        request.allSizes = tree->clusterSizes.size() > 1;
+        request.clusterSize = request.allSizes ? 0 : tree->clusterSizes.front();
+        again = std::make_unique<MeasureJob>(std::move(request));
+        connect(again.get(), &MeasureJob::progressed, this,
+                [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
+                    const SizeFormatter formatter = formatterFor(numbers);
+                    progressLabel->setText(tr("Measuring again: %1 files in %2 folders, %3 so far")
+                                               .arg(QString::fromStdString(formatter.formatCount64(files)),
+                                                    QString::fromStdString(formatter.formatCount64(folderCount)),
+                                                    sizeText(numbers, bytes)));
+                });
+        connect(again.get(), &MeasureJob::finished, this, &BreakdownWindow::againFinished);
+        progressLabel->setText(tr("Measuring %1 again...").arg(pathText(running.folder)));
+        again->start();
+        return;
+    }
+    const Removal kind = running.kind == Work::Trash ? Removal::Trash : Removal::Delete;
+    removal = std::make_unique<RemovalJob>(kind, running.items, tree->nodes[0].name);
+    connect(removal.get(), &RemovalJob::progressed, this, [this](uint64_t removed) {
+        progressLabel->setText((running.kind == Work::Trash ? tr("Moving to the trash: %1 items so far")
+                                                            : tr("Deleting: %1 items removed so far"))
+                                   .arg(QString::fromStdString(formatterFor(numbers).formatCount64(removed))));
+    });
+    connect(removal.get(), &RemovalJob::finished, this, &BreakdownWindow::removalFinished);
+    progressLabel->setText(running.kind == Work::Trash ? tr("Moving to the trash...") : tr("Deleting..."));
+    removal->start();
+}
+
+void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcomes)
+{
+    removal.release()->deleteLater();   // inside its own signal
+    TreeEdit edit;
+    QStringList failures;
+    uint64_t amount = 0;
+    int count = 0;
+    std::vector<std::string> walkAgain;
+    for (size_t i = 0; i < outcomes.size() && i < running.items.size(); ++i) {
+        const RemovalItem& item = running.items[i];
+        const RemovalOutcome& outcome = outcomes[i];
+        const QString shown = pathText(item.path);
+        switch (outcome.state) {
+        case RemovalOutcome::Removed:
+            if (item.isFolder) {
+                if (const uint32_t node = tree->folderAt(item.path); node != FolderTree::kNotFound && node != 0) {
+                    edit.removedFolders.push_back(node);
+                    amount += FolderTree::amount(tree->nodes[node].subtree, folders->sizeIndex(), folders->figure());
+                }
+            } else if (const uint32_t file = tree->fileAt(item.path); file != FolderTree::kNotFound) {
+                edit.removedFiles.push_back(file);
+                amount +=
+                    FolderTree::amount(tree->fileFigures(tree->files[file]), folders->sizeIndex(), folders->figure());
+            }
+            ++count;
+            break;
+        case RemovalOutcome::Refused:
+            failures << tr("%1: not touched, %2").arg(shown, QString::fromStdString(outcome.reason));
+            break;
+        case RemovalOutcome::Partly:
+            walkAgain.push_back(item.path);
+            [[fallthrough]];
+        case RemovalOutcome::Failed:
+            if (outcome.failures.empty())
+                failures << tr("%1: stopped before it was reached").arg(shown);
+            for (const RemovalFailure& failure : outcome.failures)
+                failures << QString("%1: %2").arg(pathText(failure.path), QString::fromStdString(failure.reason));
+            break;
+        }
+    }
+    const bool toTrash = running.kind == Work::Trash;
+    applyEdit(edit);
+    if (count > 0) {
+        const QString items = count == 1
+            ? tr("1 item")
+            : tr("%1 items")
+                  .arg(QString::fromStdString(formatterFor(numbers).formatCount64(static_cast<uint64_t>(count))));
+        setActionText(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
+                                    .arg(items, sizeText(numbers, amount))
+                              : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, amount)));
+    }
+    // What a deletion left of a folder is walked again, before anything else.
+    for (auto it = walkAgain.rbegin(); it != walkAgain.rend(); ++it)
+        pending.push_front({Work::MeasureAgain, {}, *it});
+    if (!failures.isEmpty())
+        tellFailures(toTrash ? tr("Not everything was moved to the trash:") : tr("Not everything was deleted:"),
+                     failures);
+    workFinished();
+}
+
+void BreakdownWindow::againFinished(const MeasureJob::Result& result)
+{
+    if (again)
+        again.release()->deleteLater();   // inside its own signal, or stopped
+    const uint32_t node = tree->folderAt(running.folder);
+    if (node != FolderTree::kNotFound) {
+        TreeEdit edit;
+        if (result.tree)
+            edit.replaced.push_back({node, result.tree});
+        else if (node != 0 && !statusOf(running.folder).exists)
+            edit.removedFolders.push_back(node);   // gone since: nothing of it is left to count
+        else if (!result.problem.empty())
+            tellFailures(tr("Cannot measure %1 again:").arg(pathText(running.folder)),
+                         {QString::fromStdString(result.problem)});
+        applyEdit(edit);
+    }
+    workFinished();
+}
+
+void BreakdownWindow::workFinished()
+{
+    running = {};
+    progressRow->hide();
+    runNext();
+    if (!isBusy())
+        emit workDone();
+}
+
+void BreakdownWindow::tellFailures(const QString& heading, const QStringList& lines)
+{
+    constexpr int kMostLines = 20;
+    QStringList shown = lines.mid(0, kMostLines);
+    if (lines.size() > kMostLines)
+        shown << tr("... and %1 more").arg(lines.size() - kMostLines);
+    showMessageBox(this, heading + "\n\n" + shown.join("\n"));
+}
+
+void BreakdownWindow::applyEdit(const TreeEdit& edit)
+{
+    if (edit.empty())
+        return;
+    // Where the user was, by path: the nodes are numbered anew.
+    QStringList expanded;
+    std::vector<QModelIndex> open{folders->index(0, 0)};
+    while (!open.empty()) {
+        const QModelIndex at = open.back();
+        open.pop_back();
+        if (!view->isExpanded(at))
+            continue;
+        expanded << folders->pathOf(at);
+        for (int row = 0; row < folders->rowCount(at); ++row) {
+            const QModelIndex child = folders->index(row, 0, at);
+            if (!folders->isFile(child))
+                open.push_back(child);
+        }
+    }
+    const QModelIndex current = view->currentIndex();
+    const std::string currentPath = pathBytes(folders->pathOf(current));
+    const bool currentIsFile = folders->isFile(current);
+    const std::string mapPath = tree->pathOf(map->folder());
+    const int scrolled = view->verticalScrollBar()->value();
+    const int sortColumn = folders->sortColumn();
+    const Qt::SortOrder sortOrder = folders->sortOrder();
+    const size_t size = folders->sizeIndex();
+    const Figure figure = folders->figure();
+
+    tree = std::make_shared<const FolderTree>(editedTree(*tree, edit));
+    BreakdownModel* old = folders;
+    folders = new BreakdownModel(tree, numbers, this);
+    folders->setFigure(figure);
+    folders->setSizeIndex(size);
+    showModel();
+    old->deleteLater();
+    view->sortByColumn(sortColumn, sortOrder);
+    for (const QString& path : expanded)
+        if (const uint32_t node = tree->folderAt(pathBytes(path)); node != FolderTree::kNotFound)
+            view->expand(folders->indexOf(node));
+    // The nearest folder that is still there.
+    const auto nearest = [this](std::string path) {
+        for (;;) {
+            if (const uint32_t node = tree->folderAt(path); node != FolderTree::kNotFound)
+                return node;
+            const size_t slash = path.rfind('/');
+            if (slash == std::string::npos || slash == 0)
+                return 0u;
+            path.resize(slash);
+        }
+    };
+    const uint32_t file = currentIsFile ? tree->fileAt(currentPath) : FolderTree::kNotFound;
+    map->setTree(tree, size, numbers);
+    map->setFigure(figure);
+    showMapOf(nearest(mapPath));
+    view->setCurrentIndex(file != FolderTree::kNotFound ? folders->indexOfFile(file)
+                                                        : folders->indexOf(nearest(currentPath)));
+    view->verticalScrollBar()->setValue(scrolled);
+    updateSummary();
+    updateTypes();
 }
 
 void BreakdownWindow::openMenu(const QPoint& viewportPos)

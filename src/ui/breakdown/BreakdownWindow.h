@@ -6,17 +6,28 @@
 // table of file types, all sized by the figure the user chooses and kept in
 // step. Opened from the Measure dialog once a walk has given its tree; the
 // tree is shared, never copied.
+//
+// What the user finds can be moved to the trash, deleted, opened, or walked
+// again; the tree then changes in place (core/measure/TreeEdit.h) with the
+// window's navigation kept. Such work runs one piece at a time, off the UI
+// thread; a request made meanwhile waits its turn.
 
+#include "core/actions/Removal.h"
 #include "core/measure/FolderTree.h"
+#include "core/measure/TreeEdit.h"
 #include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
 #include "ui/measure/MeasureJob.h"
 
 #include <QWidget>
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 class BreakdownModel;
+class QAction;
+class RemovalJob;
 class MapLegend;
 class QComboBox;
 class QLabel;
@@ -54,15 +65,22 @@ public:
     QMenu* contextMenu(QWidget* parent);
     // The figure the tree, the map and the types are sized by.
     void setFigure(Figure figure);
+    // The selected items (the current one when none is) to the trash, or
+    // deleted after the user confirms; a folder walked again in place.
+    void moveSelectionToTrash();
+    void deleteSelection();
+    void measureAgain(const QString& folderPath);
+    // Whether trash, delete or a walk again is running or waiting.
+    bool isBusy() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // "Measure This Folder": the Measure dialog takes it from here.
-    void measureRequested(const QString& path);
     // A walk of the window's own has ended, with a tree or without.
     void walkEnded();
+    // The trash, delete or walk-again work asked for has all been done.
+    void workDone();
 
 private:
     // The model in the tree view, its current item followed.
@@ -84,6 +102,27 @@ private:
     void endWalkWithout(const QString& why);
     void walkFinished(const MeasureJob::Result& result);
 
+    // One piece of work on what the window shows.
+    struct Work {
+        enum Kind { Trash, Delete, MeasureAgain } kind = Trash;
+        std::vector<RemovalItem> items;   // Trash, Delete
+        std::string folder;   // MeasureAgain
+    };
+    // The selected items, none below another selected folder, without the
+    // measured folder.
+    std::vector<RemovalItem> selectedItems(uint64_t& amount) const;
+    void enqueue(Work work, bool first = false);
+    void runNext();
+    void removalFinished(const std::vector<RemovalOutcome>& outcomes);
+    void againFinished(const MeasureJob::Result& result);
+    void workFinished();
+    // Shows the tree `edited` became, keeping what is expanded, current and
+    // shown in the map, the sort and the figures chosen.
+    void applyEdit(const TreeEdit& edit);
+    void tellFailures(const QString& heading, const QStringList& lines);
+    // One line under the summary: what was freed, or what failed to open.
+    void setActionText(const QString& text);
+    void openItem(const QString& path, bool isFile);
     std::shared_ptr<const FolderTree> tree;
     NumberOptions numbers;
     BreakdownModel* folders;
@@ -106,4 +145,11 @@ private:
     QLabel* progressLabel = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* stopButton = nullptr;
+    QLabel* actionLabel;
+    QAction* trashAction;
+    QAction* deleteAction;
+    std::deque<Work> pending;
+    std::unique_ptr<RemovalJob> removal;
+    std::unique_ptr<MeasureJob> again;
+    Work running;   // the work removal or again does
 };

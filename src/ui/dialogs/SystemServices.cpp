@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -73,6 +74,29 @@ void realBeep()
     QApplication::beep();
 }
 
+bool realAskToProceed(QWidget* owner, const QString& text, const QString& proceed)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(strings::appTitle), text, QMessageBox::NoButton, owner);
+    box.setObjectName("proceedQuestion");
+    QPushButton* yes = box.addButton(proceed, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool realStartTerminal(const QString& folder)
+{
+    // $TERMINAL is the user's own choice of program (and its options, split
+    // as words, not by a shell); the folder is only the working folder.
+    QStringList command = QProcess::splitCommand(qEnvironmentVariable("TERMINAL"));
+    if (command.isEmpty())
+        command = {"x-terminal-emulator"};
+    const QString program = command.takeFirst();
+    return QProcess::startDetached(program, command, folder);
+}
+
 SystemServices& current()
 {
     static SystemServices services = realSystemServices();
@@ -82,7 +106,8 @@ SystemServices& current()
 
 SystemServices realSystemServices()
 {
-    return {realMessageBox, realBrowseForFolder, realSaveFileName, realOpenUrl, realBeep};
+    return {realMessageBox, realBrowseForFolder, realSaveFileName, realOpenUrl,
+            realBeep,       realAskToProceed,    realStartTerminal};
 }
 
 QMessageBox::StandardButton showMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
@@ -110,6 +135,16 @@ void beep()
     current().beep();
 }
 
+bool askToProceed(QWidget* owner, const QString& text, const QString& proceed)
+{
+    return current().askToProceed(owner, text, proceed);
+}
+
+bool startTerminal(const QString& folder)
+{
+    return current().startTerminal(folder);
+}
+
 SystemServices replaceSystemServices(const SystemServices& services)
 {
     SystemServices old = current();
@@ -123,5 +158,9 @@ SystemServices replaceSystemServices(const SystemServices& services)
         current().openUrl = services.openUrl;
     if (services.beep)
         current().beep = services.beep;
+    if (services.askToProceed)
+        current().askToProceed = services.askToProceed;
+    if (services.startTerminal)
+        current().startTerminal = services.startTerminal;
     return old;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few services that leave the dialog for the desktop: message boxes, the
-// folder browser, the save dialog and opening a web address. Each goes through
+// folder browser, the save dialog, opening an address and a terminal. Each goes through
 // a function that tests replace, so that no test ever blocks on a real box.
 
 #include <QMessageBox>
@@ -29,6 +29,14 @@ using UrlOpened = std::function<void(bool opened)>;
 void openUrl(const QString& url, const UrlOpened& done);
 // The desktop's default alert sound.
 void beep();
+// Asks before something that cannot be undone: `proceed` names the button
+// that does it; Cancel, the other, is the default (Enter and Escape press
+// it). True when the user chose `proceed`.
+bool askToProceed(QWidget* owner, const QString& text, const QString& proceed);
+// Starts the desktop's terminal in `folder` ($TERMINAL, else Debian's
+// x-terminal-emulator), the folder its working folder, never through a
+// shell; returns at once, false when none could be started.
+bool startTerminal(const QString& folder);
 
 struct SystemServices {
     std::function<QMessageBox::StandardButton(QWidget*, const QString&, MessageIcon)> messageBox;
@@ -36,6 +44,8 @@ struct SystemServices {
     std::function<QString(QWidget*, const QString&)> saveFileName;
     std::function<void(const QString&, const UrlOpened&)> openUrl;
     std::function<void()> beep;
+    std::function<bool(QWidget*, const QString&, const QString&)> askToProceed;
+    std::function<bool(const QString&)> startTerminal;
 };
 
 // Replaces the services (empty members keep the current ones); returns the old set.

@@ -221,14 +221,6 @@ void MeasureDialog::onBreakdown()
         breakdown->close();
     breakdown = new BreakdownWindow(lastTree, numberOptions, this);
     breakdown->setNote(fitSentence());
-    // "Measure This Folder": measured here, as if typed in the folder box.
-    connect(breakdown, &BreakdownWindow::measureRequested, this, [this](const QString& path) {
-        if (!isIdle())
-            return;
-        folderBox->setText(path);
-        activateWindow();
-        onMeasure();
-    });
     breakdown->show();
 }
 

@@ -214,13 +214,13 @@ TEST_F(RemovalTest, DeletionPartWayNamesEachFailure)
         std::sort(failed.begin(), failed.end());
         const std::vector<std::string> expected = {"/d/locked/one: Permission denied",
                                                    "/d/locked/two: Permission denied"};
-        const int code = partly.state != RemovalOutcome::Partly                             ? 11
-            : failed != expected                                                             ? 12
-            : fs::exists(measured + "/d/free") || fs::exists(measured + "/d/top")            ? 13
-            : !fs::exists(measured + "/d/locked/one")                                        ? 14
+        const int code = partly.state != RemovalOutcome::Partly                                     ? 11
+            : failed != expected                                                                    ? 12
+            : fs::exists(measured + "/d/free") || fs::exists(measured + "/d/top")                   ? 13
+            : !fs::exists(measured + "/d/locked/one")                                               ? 14
             : refused.state != RemovalOutcome::Refused || refused.reason != "you may not change it" ? 15
-            : done.state != RemovalOutcome::Removed || fs::exists(measured + "/mine")        ? 16
-                                                                                             : 0;
+            : done.state != RemovalOutcome::Removed || fs::exists(measured + "/mine")               ? 16
+                                                                                                    : 0;
         if (asNobody)
             ::_exit(code);
         EXPECT_EQ(code, 0);
@@ -229,6 +229,7 @@ TEST_F(RemovalTest, DeletionPartWayNamesEachFailure)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: not Partly, 12: other failures, "
-                                         "13: the rest stayed, 14: a locked file went, 15: not refused, 16: not removed";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "10: could not drop root, 11: not Partly, 12: other failures, "
+           "13: the rest stayed, 14: a locked file went, 15: not refused, 16: not removed";
 }

@@ -37,11 +37,13 @@ std::map<std::string, Seen> flatten(const FolderTree& tree)
     std::map<std::string, Seen> all;
     for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
         Seen& seen = all[tree.pathOf(i)];
+        EXPECT_EQ(tree.folderAt(tree.pathOf(i)), i);
         seen.figures = tree.nodes[i].subtree;
         seen.identity = tree.nodes[i].identity;
         const FolderNode& node = tree.nodes[i];
         for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
             seen.files.emplace_back(tree.fileName(tree.files[f]));
+            EXPECT_EQ(tree.fileAt(tree.filePath(f)), f);
             EXPECT_EQ(tree.files[f].parent, i);
         }
         for (uint32_t k = 1; k < node.childCount; ++k)
@@ -56,6 +58,7 @@ void expectSameTree(const FolderTree& edited, const FolderTree& fresh)
     ASSERT_EQ(a.size(), b.size());
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
         ASSERT_EQ(i->first, j->first);
+        EXPECT_EQ(edited.folderAt(i->first + "/nothing here"), FolderTree::kNotFound);
         const FolderFigures &x = i->second.figures, &y = j->second.figures;
         EXPECT_EQ(x.folders, y.folders) << i->first;
         EXPECT_EQ(x.files, y.files) << i->first;
@@ -72,20 +75,16 @@ void expectSameTree(const FolderTree& edited, const FolderTree& fresh)
 
 uint32_t nodeAt(const FolderTree& tree, const std::string& path)
 {
-    for (uint32_t i = 0; i < tree.nodes.size(); ++i)
-        if (tree.pathOf(i) == path)
-            return i;
-    ADD_FAILURE() << "no folder " << path;
-    return 0;
+    const uint32_t node = tree.folderAt(path);
+    EXPECT_NE(node, FolderTree::kNotFound) << path;
+    return node;
 }
 
 uint32_t fileAt(const FolderTree& tree, const std::string& path)
 {
-    for (uint32_t f = 0; f < tree.files.size(); ++f)
-        if (tree.filePath(f) == path)
-            return f;
-    ADD_FAILURE() << "no file " << path;
-    return 0;
+    const uint32_t file = tree.fileAt(path);
+    EXPECT_NE(file, FolderTree::kNotFound) << path;
+    return file;
 }
 }   // namespace
 

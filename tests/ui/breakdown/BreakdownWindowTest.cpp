@@ -11,6 +11,7 @@
 #include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
 #include "ui/breakdown/MimeFileTypes.h"
+#include "ui/dialogs/SystemServices.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -301,27 +302,225 @@ private slots:
         QCOMPARE(model->nodeOf(view->currentIndex()), node);
     }
 
-    // The folder menu: copy the path, open it, measure it.
-    void folderMenu()
+    // The menus of a folder and of a file, with what each item does; an
+    // opener or terminal that does not start is said in the window.
+    void folderAndFileMenus()
     {
         BreakdownWindow window(makeTree(3, 1), NumberOptions{});
         window.show();
         BreakdownModel* model = window.model();
         const QModelIndex folder = childWith(*model, model->index(0, 0), "d1");
         window.treeView()->setCurrentIndex(folder);
+        const auto texts = [](const QMenu& menu) {
+            QStringList all;
+            for (const QAction* action : menu.actions())
+                all << (action->isSeparator() ? "-" : action->text());
+            return all;
+        };
         std::unique_ptr<QMenu> menu(window.contextMenu(&window));
-        const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.size(), 5);   // and a separator, and the way to sort
-        QVERIFY(actions[4]->menu() != nullptr);
-        QCOMPARE(actions[0]->text(), QString("&Copy Path"));
-        QCOMPARE(actions[1]->text(), QString("&Open in File Manager"));
-        QCOMPARE(actions[2]->text(), QString("&Measure This Folder"));
-        actions[0]->trigger();
+        QCOMPARE(texts(*menu),
+                 QStringList({"&Open in File Manager", "Open Ter&minal Here", "&Copy Path", "Measure A&gain", "-",
+                              "Move to &Trash", "&Delete...", "-", "&Sort By"}));
+        QCOMPARE(menu->actions()[5]->shortcut(), QKeySequence(QKeySequence::Delete));
+        QCOMPARE(menu->actions()[6]->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+        menu->actions()[2]->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QString("/r/d1"));
-        QSignalSpy measured(&window, &BreakdownWindow::measureRequested);
-        actions[2]->trigger();
-        QCOMPARE(measured.size(), 1);
-        QCOMPARE(measured[0][0].toString(), QString("/r/d1"));
+
+        QStringList opened, terminals;
+        const SystemServices old = replaceSystemServices({{},
+                                                          {},
+                                                          {},
+                                                          [&opened](const QString& url, const UrlOpened& done) {
+                                                              opened << url;
+                                                              done(false);
+                                                          },
+                                                          {},
+                                                          {},
+                                                          [&terminals](const QString& where) {
+                                                              terminals << where;
+                                                              return false;
+                                                          }});
+        menu->actions()[0]->trigger();
+        QCOMPARE(opened, QStringList{"file:///r/d1"});
+        QCOMPARE(text(window, "actionLabel"), QString("No file manager opened /r/d1."));
+        menu->actions()[1]->trigger();
+        QCOMPARE(terminals, QStringList{"/r/d1"});
+        QVERIFY(text(window, "actionLabel").startsWith("No terminal could be started in /r/d1"));
+
+        // The measured folder alone cannot go; a file opens itself.
+        window.treeView()->setCurrentIndex(model->index(0, 0));
+        menu.reset(window.contextMenu(&window));
+        QVERIFY(!menu->actions()[5]->isEnabled());
+        QVERIFY(!menu->actions()[6]->isEnabled());
+        window.treeView()->setCurrentIndex(childWith(*model, model->index(0, 0), "d1"));
+        replaceSystemServices(old);
+    }
+
+    // Trash and delete of files and folders, several at once: the figures
+    // of every folder left against a fresh walk, the navigation kept, what
+    // was freed said, the trash's info written; delete asks first with the
+    // count and size, Cancel the default, and a second request waits for
+    // the first.
+    void trashAndDeleteChangeTheFiguresInPlace()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/share").toUtf8());
+        QDir(dir.path()).mkpath("m");
+        for (const char* name : {"a", "e", "f g", "big.mkv"})
+            QVERIFY(QDir(dir.path()).rename(name, QString("m/") + name));
+        const QString root = dir.path() + "/m";
+        BreakdownWindow window(walkedTree(root), NumberOptions{});
+        window.show();
+        BreakdownModel* model = window.model();
+        QTreeView* view = window.treeView();
+        const QModelIndex a = childWith(*model, model->index(0, 0), "a");
+        view->expand(a);
+        view->expand(childWith(*model, a, "b"));
+        const QSize size = window.size();
+        const auto select = [&](const QStringList& paths) {
+            view->selectionModel()->clear();
+            for (const QString& path : paths) {
+                const std::string bytes = path.toStdString();
+                const FolderTree& tree = window.model()->tree();
+                const uint32_t file = tree.fileAt(bytes);
+                const QModelIndex index = file != FolderTree::kNotFound ? window.model()->indexOfFile(file)
+                                                                        : window.model()->indexOf(tree.folderAt(bytes));
+                QVERIFY(index.isValid());
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            }
+        };
+        // Every folder's figures as a fresh walk gives them.
+        const auto agreesWithAFreshWalk = [&] {
+            const std::shared_ptr<const FolderTree> fresh = walkedTree(root);
+            const FolderTree& shown = window.model()->tree();
+            QCOMPARE(shown.nodes.size(), fresh->nodes.size());
+            QCOMPARE(shown.files.size(), fresh->files.size());
+            for (uint32_t i = 0; i < fresh->nodes.size(); ++i) {
+                const uint32_t at = shown.folderAt(fresh->pathOf(i));
+                QVERIFY(at != FolderTree::kNotFound);
+                const FolderFigures &x = shown.nodes[at].subtree, &y = fresh->nodes[i].subtree;
+                QCOMPARE(x.files, y.files);
+                QCOMPARE(x.folders, y.folders);
+                QCOMPARE(x.totalBytes, y.totalBytes);
+                QCOMPARE(x.diskUse[0], y.diskUse[0]);
+                QCOMPARE(x.allocatedBytes, y.allocatedBytes);
+            }
+            const QModelIndex top = window.model()->index(0, 0);
+            QCOMPARE(top.siblingAtColumn(BreakdownModel::DiskUse).data().toString(),
+                     BreakdownModel(fresh, NumberOptions{}).index(0, BreakdownModel::DiskUse).data().toString());
+        };
+
+        select({root + "/a/two.jpg", root + "/e", root + "/a/b/c"});
+        QSignalSpy done(&window, &BreakdownWindow::workDone);
+        window.moveSelectionToTrash();
+        QVERIFY(done.wait(10000));
+        agreesWithAFreshWalk();
+        QCOMPARE(text(window, "actionLabel"),
+                 QString("Moved to the trash: 3 items, 2.07 MB. The space is freed when the trash is emptied."));
+        QVERIFY(QFile::exists(dir.path() + "/share/Trash/files/two.jpg"));
+        QVERIFY(QFile::exists(dir.path() + "/share/Trash/info/c.trashinfo"));
+        QVERIFY(view->isExpanded(childWith(*window.model(), window.model()->index(0, 0), "a")));
+        QCOMPARE(window.size(), size);
+
+        // Delete: asked first, with the count and size; Cancel leaves all.
+        QStringList asked;
+        bool answer = false;
+        const SystemServices old =
+            replaceSystemServices({{}, {}, {}, {}, {}, [&](QWidget*, const QString& question, const QString& proceed) {
+                                       asked << question << proceed;
+                                       return answer;
+                                   }});
+        select({root + "/f g", root + "/big.mkv"});
+        window.deleteSelection();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[0],
+                 QString("Delete these 2 items (3.15 MB) for good?\n\n"
+                         "They do not go to the trash: this cannot be undone."));
+        QCOMPARE(asked[1], QString("&Delete"));
+        QVERIFY(!window.isBusy());
+        QVERIFY(QFile::exists(root + "/big.mkv"));
+        answer = true;
+        window.deleteSelection();
+        // A second request while the first runs waits its turn.
+        select({root + "/a/one.txt"});
+        window.deleteSelection();
+        QVERIFY(window.isBusy());
+        QCOMPARE(asked[asked.size() - 2],
+                 QString("Delete %1/a/one.txt (4.00 KB) for good?\n\n"
+                         "They do not go to the trash: this cannot be undone.")
+                     .arg(root));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 10000);
+        QVERIFY(!QFile::exists(root + "/big.mkv"));
+        QVERIFY(!QFile::exists(root + "/f g"));
+        QVERIFY(!QFile::exists(root + "/a/one.txt"));
+        agreesWithAFreshWalk();
+        QCOMPARE(text(window, "actionLabel"), QString("Deleted: 1 item, 4.00 KB freed."));
+        replaceSystemServices(old);
+        qputenv("XDG_DATA_HOME", oldData);
+    }
+
+    // What changed since the walk is refused and listed, the figures left
+    // as they are; Measure Again walks one folder and puts it in place,
+    // also after the folder went.
+    void refusedItemsAndMeasureAgain()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/share").toUtf8());
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QStringList seen;
+        const SystemServices old = replaceSystemServices({[&seen](QWidget*, const QString& message, MessageIcon) {
+            seen << message;
+            return QMessageBox::Ok;
+        }});
+        BreakdownModel* model = window.model();
+        const QModelIndex a = childWith(*model, model->index(0, 0), "a");
+        window.treeView()->expand(a);
+        window.treeView()->setCurrentIndex(childWith(*model, a, "one.txt"));
+        // Another file in its place since the walk.
+        QFile::remove(dir.path() + "/a/one.txt");
+        QFile(dir.path() + "/a/placeholder").open(QIODevice::WriteOnly);
+        QFile replacement(dir.path() + "/a/one.txt");
+        QVERIFY(replacement.open(QIODevice::WriteOnly));
+        replacement.close();
+        const uint64_t before = model->figuresOf(model->index(0, 0)).files;
+        QSignalSpy done(&window, &BreakdownWindow::workDone);
+        window.moveSelectionToTrash();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0],
+                 QString("Not everything was moved to the trash:\n\n%1/a/one.txt: not touched, it changed "
+                         "since it was measured")
+                     .arg(dir.path()));
+        QVERIFY(QFile::exists(dir.path() + "/a/one.txt"));
+        QCOMPARE(window.model()->figuresOf(window.model()->index(0, 0)).files, before);
+
+        // Walked again: a new file and the placeholder counted, in place.
+        QFile grown(dir.path() + "/a/d/new.bin");
+        QVERIFY(grown.open(QIODevice::WriteOnly));
+        grown.write(QByteArray(9000, 'x'));
+        grown.close();
+        window.measureAgain(dir.path() + "/a");
+        QVERIFY(done.wait(10000));
+        const std::shared_ptr<const FolderTree> fresh = walkedTree(dir.path());
+        QCOMPARE(window.model()->figuresOf(window.model()->index(0, 0)).files, fresh->nodes[0].subtree.files);
+        QCOMPARE(window.model()->tree().nodes[0].subtree.diskUse[0], fresh->nodes[0].subtree.diskUse[0]);
+        QVERIFY(window.treeView()->isExpanded(childWith(*window.model(), window.model()->index(0, 0), "a")));
+        QCOMPARE(window.model()->pathOf(window.treeView()->currentIndex()), dir.path() + "/a/one.txt");
+
+        // Gone since: walked again, it leaves the tree.
+        QDir(dir.path() + "/e").removeRecursively();
+        window.measureAgain(dir.path() + "/e");
+        QVERIFY(done.wait(10000));
+        QCOMPARE(window.model()->tree().folderAt((dir.path() + "/e").toStdString()), FolderTree::kNotFound);
+        QCOMPARE(window.model()->tree().nodes[0].subtree.folders, walkedTree(dir.path())->nodes[0].subtree.folders);
+        replaceSystemServices(old);
+        qputenv("XDG_DATA_HOME", oldData);
     }
 
     // Every file in its folder, once, with its figures, against an

@@ -272,12 +272,21 @@ private slots:
         const QModelIndex inner = model.index(0, 0, model.index(0, 0));
         window->treeView()->setCurrentIndex(inner);
         QMenu* menu = window->contextMenu(window);   // the window's, and goes with it
-        menu->actions()[0]->trigger();   // Copy Path
+        const auto action = [menu](const QString& name) {
+            for (QAction* a : menu->actions())
+                if (a->text() == name)
+                    return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        action("&Copy Path")->trigger();
         QCOMPARE(QApplication::clipboard()->mimeData()->data("text/plain").toStdString(), odd + "/inner \x80");
-        menu->actions()[2]->trigger();   // Measure This Folder
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isIdle(), 10000);
-        QCOMPARE(pathBytes(text(*dialog, "folderBox")), odd + "/inner \x80");
-        QCOMPARE(text(*dialog, "filesBox"), QString("1"));
+        // Walked again in place, by its bytes.
+        QSignalSpy done(window, &BreakdownWindow::workDone);
+        action("Measure A&gain")->trigger();
+        QVERIFY(done.wait(10000));
+        const QModelIndex again = window->model()->indexOf(window->model()->tree().folderAt(odd + "/inner \x80"));
+        QVERIFY(again.isValid());
+        QCOMPARE(window->model()->figuresOf(again).files, 1u);
         QCOMPARE(seen.texts, QStringList());
     }
 
@@ -401,14 +410,6 @@ private slots:
         QCOMPARE(model.index(1, BreakdownModel::Name, root).data().toString(), QString("five thousand"));
         QVERIFY(model.isFile(model.index(2, 0, root)));
         QVERIFY(text(*window, "noteLabel").startsWith("A copy onto / (ext4, 4 KB blocks) would take 28.00 KB: fits"));
-
-        // Measure "sub" from the breakdown: the old window goes with its walk.
-        emit window->measureRequested(tree.filePath("sub"));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isIdle(), 10000);
-        QCOMPARE(text(*dialog, "folderBox"), tree.filePath("sub"));
-        QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("8.00 KB"));
-        QCOMPARE(dialog->breakdownWindow(), nullptr);
-        QVERIFY(breakdownButton->isEnabled());
 
         QTest::keyClicks(control(*dialog, "folderBox"), "x");
         QVERIFY(!breakdownButton->isEnabled());
