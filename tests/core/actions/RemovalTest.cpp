@@ -233,3 +233,21 @@ TEST_F(RemovalTest, DeletionPartWayNamesEachFailure)
         << "10: could not drop root, 11: not Partly, 12: other failures, "
            "13: the rest stayed, 14: a locked file went, 15: not refused, 16: not removed";
 }
+
+// Stopped part-way, a deletion leaves the rest as it was and says so.
+TEST_F(RemovalTest, StoppedDeletionLeavesTheRest)
+{
+    folder("m/many");
+    for (int i = 0; i < 50; ++i)
+        file("m/many/f" + std::to_string(i), 1);
+    const FolderTree tree = walk();
+    std::atomic<uint64_t> removed{0};
+    const RemovalOutcome outcome = removeItem(
+        Removal::Delete, itemAt(tree, measured + "/many"), measured, [&removed] { return removed >= 5; }, removed);
+    EXPECT_EQ(outcome.state, RemovalOutcome::Partly);
+    EXPECT_EQ(removed.load(), 5u);
+    size_t left = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(measured + "/many"))
+        ++left;
+    EXPECT_EQ(left, 45u);
+}
