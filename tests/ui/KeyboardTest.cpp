@@ -9,6 +9,8 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
+#include "ui/breakdown/BreakdownModel.h"
+#include "ui/dialogs/SystemServices.h"
 
 #include "support/Controls.h"
 #include "support/FakeDriveSource.h"
@@ -17,6 +19,10 @@
 #include "ui/app/QtProfileStore.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
@@ -245,6 +251,80 @@ private slots:
         QVERIFY(showActive(dialog));
         press(Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // In the breakdown, by keys alone: Delete moves the current file to the
+    // trash, Shift+Delete asks first with Cancel the default (Enter keeps the
+    // file, the button's letter deletes it), and the folder menu's Measure
+    // Again walks a folder again in place.
+    void actOnTheBreakdownByKeys()
+    {
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("sub");
+        const auto make = [&](const QString& name, int size) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(QByteArray(size, 'x')) == size);
+        };
+        make("largest", 90000);
+        make("second", 50000);
+        make("sub/inner", 10);
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder.filePath("share").toUtf8());
+        std::unique_ptr<BreakdownWindow> window(BreakdownWindow::measuring(folder.path(), NumberOptions{}));
+        QSignalSpy walked(window.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(walked.wait(10000));
+        QVERIFY(showActive(*window));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("breakdownTree"));
+        QSignalSpy done(window.get(), &BreakdownWindow::workDone);
+        const auto current = [&] { return window->model()->pathOf(window->treeView()->currentIndex()); };
+
+        press(Qt::Key_Down);   // the largest first
+        QCOMPARE(current(), folder.filePath("largest"));
+        press(Qt::Key_Delete);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!QFile::exists(folder.filePath("largest")));
+        QVERIFY(QFile::exists(folder.filePath("share/Trash/files/largest")));
+        QVERIFY(text(*window, "actionLabel").startsWith("Moved to the trash: 1 item"));
+
+        // The real question, answered by keys.
+        replaceSystemServices(realSystemServices());
+        log.messages.clear();
+        window->treeView()->setCurrentIndex(
+            window->model()->indexOfFile(window->model()->tree().fileAt(folder.filePath("second").toStdString())));
+        QString question;
+        whenModal([&question](QWidget* box) {
+            question = box->findChild<QLabel*>("qt_msgbox_label")->text();
+            showActive(*box);
+            press(Qt::Key_Return);   // Cancel, the default
+        });
+        press(Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(question.startsWith("Delete " + folder.filePath("second") + " (52.00 KB) for good?"));
+        QVERIFY(QFile::exists(folder.filePath("second")));
+        QVERIFY(showActive(*window));
+        whenModal([](QWidget* box) {
+            showActive(*box);
+            press(Qt::Key_D, Qt::AltModifier);   // &Delete
+        });
+        press(Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!QFile::exists(folder.filePath("second")));
+        init();
+
+        // Measure Again from the folder menu: what was added since counts.
+        make("sub/added", 7000);
+        QVERIFY(showActive(*window));
+        window->treeView()->setCurrentIndex(
+            window->model()->indexOf(window->model()->tree().folderAt(folder.filePath("sub").toStdString())));
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = window->findChild<QMenu*>("folderMenu");
+        QVERIFY(menu != nullptr && menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_G);   // Measure A&gain
+        QVERIFY(done.wait(10000));
+        QCOMPARE(window->model()->figuresOf(window->treeView()->currentIndex()).files, 2u);
+        QCOMPARE(current(), folder.filePath("sub"));
+        QCOMPARE(log.messages, QStringList());
+        qputenv("XDG_DATA_HOME", oldData);
     }
 
     // Tip of the Day: its buttons by their letters, the topic chooser by Tab

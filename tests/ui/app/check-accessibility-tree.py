@@ -3,6 +3,9 @@
 # reader does, and fails on a control a user can reach that has no name,
 # and on a treemap without a named child for each rectangle.
 #   check-accessibility-tree.py APPLICATION WINDOW-TITLE...
+# With --menu, that the open menu of the application has items of these
+# names, as a screen reader reads them:
+#   check-accessibility-tree.py APPLICATION --menu ITEM...
 import sys
 import time
 
@@ -44,6 +47,37 @@ def walk(node, depth, lines, unnamed, title, maps):
             walk(child, depth + 1, lines, unnamed, title, maps)
 
 
+def check_menu(wanted):
+    # A menu is a popup, which the application does not list among its
+    # windows: a screen reader meets its items as they take the focus. So
+    # does this, moving down the open menu once per item.
+    import subprocess
+    from gi.repository import GLib
+    found = []
+
+    def focused(event):
+        if event.detail1 == 1 and event.source.getRoleName() in ("menu item", "check menu item"):
+            found.append(event.source.name)
+
+    def press(left):
+        if left == 0:
+            pyatspi.Registry.stop()
+            return False
+        subprocess.run(["xdotool", "key", "Down"], check=False)
+        GLib.timeout_add(150, press, left - 1)
+        return False
+
+    pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+    GLib.timeout_add(300, press, len(wanted) + 2)
+    pyatspi.Registry.start()
+    missing = [name for name in wanted if name not in found]
+    print("menu: %d of %d items met by name" % (len(wanted) - len(missing), len(wanted)))
+    if missing:
+        print("menu: not met: %r; met: %r" % (missing, found))
+        return 1
+    return 0
+
+
 def main():
     application, titles = sys.argv[1], sys.argv[2:]
     desktop = pyatspi.Registry.getDesktop(0)
@@ -51,6 +85,8 @@ def main():
     if app is None:
         print("no application %r on the accessibility bus" % application)
         return 1
+    if titles and titles[0] == "--menu":
+        return check_menu(titles[1:])
     status = 0
     for title in titles:
         window = find(app, lambda w: w.name == title)
