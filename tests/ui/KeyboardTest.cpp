@@ -286,6 +286,7 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath("largest")));
         QVERIFY(QFile::exists(folder.filePath("share/Trash/files/largest")));
         QVERIFY(text(*window, "actionLabel").startsWith("Moved to the trash: 1 item"));
+        QCOMPARE(current(), folder.filePath("second"));   // the next row takes its place
 
         // The real question, answered by keys.
         replaceSystemServices(realSystemServices());

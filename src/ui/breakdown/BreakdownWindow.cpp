@@ -918,6 +918,10 @@ void BreakdownWindow::applyEdit(const TreeEdit& edit)
     const QModelIndex current = view->currentIndex();
     const std::string currentPath = pathBytes(folders->pathOf(current));
     const bool currentIsFile = folders->isFile(current);
+    // Should the current item go, the one that takes its row is current
+    // next, as in a file manager: the next Delete goes on down the list.
+    const std::string currentParent = current.parent().isValid() ? pathBytes(folders->pathOf(current.parent())) : "";
+    const int currentRow = current.row();
     const std::string mapPath = tree->pathOf(map->folder());
     const int scrolled = view->verticalScrollBar()->value();
     const int sortColumn = folders->sortColumn();
@@ -951,8 +955,17 @@ void BreakdownWindow::applyEdit(const TreeEdit& edit)
     map->setTree(tree, size, numbers);
     map->setFigure(figure);
     showMapOf(nearest(mapPath));
-    view->setCurrentIndex(file != FolderTree::kNotFound ? folders->indexOfFile(file)
-                                                        : folders->indexOf(nearest(currentPath)));
+    QModelIndex now = file != FolderTree::kNotFound ? folders->indexOfFile(file) : QModelIndex();
+    if (!now.isValid() && !currentIsFile && tree->folderAt(currentPath) != FolderTree::kNotFound)
+        now = folders->indexOf(tree->folderAt(currentPath));
+    if (!now.isValid() && !currentParent.empty()) {
+        const QModelIndex parent = folders->indexOf(nearest(currentParent));
+        const int rows = folders->rowCount(parent);
+        now = rows > 0 && tree->folderAt(currentParent) != FolderTree::kNotFound
+            ? folders->index(std::min(currentRow, rows - 1), 0, parent)
+            : parent;
+    }
+    view->setCurrentIndex(now.isValid() ? now : folders->indexOf(nearest(currentPath)));
     view->verticalScrollBar()->setValue(scrolled);
     updateSummary();
     updateTypes();
