@@ -861,8 +861,11 @@ void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcome
 
 void BreakdownWindow::againFinished(const MeasureJob::Result& result)
 {
-    if (again)
-        again.release()->deleteLater();   // inside its own signal, or stopped
+    if (again) {
+        // Inside its own signal, or stopped: a result still on its way goes nowhere.
+        again->disconnect(this);
+        again.release()->deleteLater();
+    }
     const uint32_t node = tree->folderAt(running.folder);
     if (node != FolderTree::kNotFound) {
         TreeEdit edit;

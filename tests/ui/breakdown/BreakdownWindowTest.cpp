@@ -25,11 +25,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeView>
 
 #include <string>
+#include <unistd.h>
 
 namespace {
 // A tree of `wide` folders under the root, each with `deep` subfolders, with
@@ -460,6 +463,64 @@ private slots:
         QCOMPARE(text(window, "actionLabel"), QString("Deleted: 1 item, 4.00 KB freed."));
         replaceSystemServices(old);
         qputenv("XDG_DATA_HOME", oldData);
+    }
+
+    // A deletion that fails part-way: the rest goes, each failure is listed
+    // with the system's reason, and what is left is walked again, so the
+    // figures are a fresh walk's. A file made immutable stops root too.
+    void deletionThatFailsPartWay()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("d/locked");
+        QDir(dir.path()).mkpath("d/free");
+        for (const char* name : {"d/locked/one", "d/free/x", "d/top", "kept"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(5000, 'x'));
+        }
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            if (QProcess::execute("chattr", {"+i", dir.filePath("d/locked/one")}) != 0)
+                QSKIP("chattr +i does not work on this filesystem, and root may delete anything else");
+        } else {
+            QVERIFY(QFile::setPermissions(dir.filePath("d/locked"), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const auto unlock = qScopeGuard([&] {
+            if (root)
+                QProcess::execute("chattr", {"-i", dir.filePath("d/locked/one")});
+            QFile::setPermissions(dir.filePath("d/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QStringList seen;
+        const SystemServices old =
+            replaceSystemServices({[&seen](QWidget*, const QString& message, MessageIcon) {
+                                       seen << message;
+                                       return QMessageBox::Ok;
+                                   },
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   [](QWidget*, const QString&, const QString&) { return true; }});
+        const uint32_t d = window.model()->tree().folderAt(dir.filePath("d").toStdString());
+        window.treeView()->setCurrentIndex(window.model()->indexOf(d));
+        QSignalSpy done(&window, &BreakdownWindow::workDone);
+        window.deleteSelection();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0],
+                 QString("Not everything was deleted:\n\n%1: %2")
+                     .arg(dir.filePath("d/locked/one"), root ? "Operation not permitted" : "Permission denied"));
+        QVERIFY(!QFile::exists(dir.filePath("d/free")));
+        const std::shared_ptr<const FolderTree> fresh = walkedTree(dir.path());
+        const FolderTree& shown = window.model()->tree();
+        QCOMPARE(shown.nodes.size(), fresh->nodes.size());
+        QCOMPARE(shown.files.size(), fresh->files.size());
+        QCOMPARE(shown.nodes[0].subtree.diskUse[0], fresh->nodes[0].subtree.diskUse[0]);
+        QCOMPARE(shown.nodes[0].subtree.folders, fresh->nodes[0].subtree.folders);
+        QVERIFY(shown.fileAt(dir.filePath("d/locked/one").toStdString()) != FolderTree::kNotFound);
+        replaceSystemServices(old);
     }
 
     // What changed since the walk is refused and listed, the figures left
