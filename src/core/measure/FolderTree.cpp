@@ -270,6 +270,25 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
 }
 }   // namespace
 
+void indexChildren(FolderTree& tree)
+{
+    for (FolderNode& node : tree.nodes)
+        node.childCount = 0;
+    for (size_t i = 1; i < tree.nodes.size(); ++i)
+        ++tree.nodes[tree.nodes[i].parent].childCount;
+    uint32_t offset = 0;
+    for (FolderNode& node : tree.nodes) {
+        node.firstChild = offset;
+        offset += node.childCount;
+        node.childCount = 0;
+    }
+    tree.children.resize(offset);
+    for (size_t i = 1; i < tree.nodes.size(); ++i) {
+        FolderNode& parent = tree.nodes[tree.nodes[i].parent];
+        tree.children[parent.firstChild + parent.childCount++] = static_cast<uint32_t>(i);
+    }
+}
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest, std::vector<FileLot> fileLots)
 {
@@ -372,20 +391,7 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     }
     tree.nodes.resize(reached);
 
-    // Children as index ranges, in the depth-first (name) order.
-    for (size_t i = 1; i < tree.nodes.size(); ++i)
-        ++tree.nodes[tree.nodes[i].parent].childCount;
-    uint32_t offset = 0;
-    for (FolderNode& node : tree.nodes) {
-        node.firstChild = offset;
-        offset += node.childCount;
-        node.childCount = 0;
-    }
-    tree.children.resize(offset);
-    for (size_t i = 1; i < tree.nodes.size(); ++i) {
-        FolderNode& parent = tree.nodes[tree.nodes[i].parent];
-        tree.children[parent.firstChild + parent.childCount++] = static_cast<uint32_t>(i);
-    }
+    indexChildren(tree);
     // Descendants come after their folder: summing from the end adds each
     // whole subtree into its parent.
     for (size_t i = tree.nodes.size(); i-- > 1;)

@@ -279,5 +279,10 @@ inline uint64_t recordId(uint32_t lot, size_t place)
 // `largest` are candidates, any order; `fileLots`, with files kept, the
 // files each lot's records name (one per lot). Whichever worker recorded
 // what, the tree is the same. The lots are emptied as the nodes are made.
+// Fills FolderTree::children and each node's range in it from the nodes'
+// parents: the children of a node in index order, which in a depth-first
+// tree is their name order.
+void indexChildren(FolderTree& tree);
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {});

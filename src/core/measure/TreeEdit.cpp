@@ -184,7 +184,6 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
                 node.parent = j == 0 ? step.parent : at + node.parent;
                 if (j == 0)
                     node.name = old.name;
-                node.childCount = 0;
                 made.nodes.push_back(std::move(node));
                 copyFiles(*walked, walked->nodes[j], made, at + j, nullptr);
             }
@@ -193,7 +192,6 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
         FolderNode node = old;
         node.parent = step.parent;
         node.subtree = figures[step.node];
-        node.childCount = 0;
         made.nodes.push_back(std::move(node));
         copyFiles(tree, old, made, at, &fileGone);
         for (uint32_t k = old.childCount; k-- > 0;) {
@@ -202,20 +200,7 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
                 stack.push_back({child, at});
         }
     }
-    // Children by index, which is their name order.
-    for (size_t i = 1; i < made.nodes.size(); ++i)
-        ++made.nodes[made.nodes[i].parent].childCount;
-    uint32_t offset = 0;
-    for (FolderNode& node : made.nodes) {
-        node.firstChild = offset;
-        offset += node.childCount;
-        node.childCount = 0;
-    }
-    made.children.resize(offset);
-    for (size_t i = 1; i < made.nodes.size(); ++i) {
-        FolderNode& parent = made.nodes[made.nodes[i].parent];
-        made.children[parent.firstChild + parent.childCount++] = static_cast<uint32_t>(i);
-    }
+    indexChildren(made);
 
     made.largestFiles = made.keepsFiles ? largestOf(made) : largestLeft(tree, edit, removed, replacement, covered);
     return made;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
+#include "platform/linux/WriteAll.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,12 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-bool writeAll(int fd, const std::string& text)
+bool writeAll(int fd, const std::string& bytes)
 {
     size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -22,8 +22,6 @@ bool writeAll(int fd, const std::string& text)
     }
     return true;
 }
-
-}   // namespace
 
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes)
 {

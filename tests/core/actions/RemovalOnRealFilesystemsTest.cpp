@@ -6,8 +6,7 @@
 // home trash; its mount point and a folder holding a mount are refused; a
 // read-only filesystem is neither deleted from nor trashed into.
 
-#include "core/actions/Removal.h"
-#include "core/measure/Measurement.h"
+#include "support/RemovalItems.h"
 #include "support/Shell.h"
 
 #include <gtest/gtest.h>
@@ -70,23 +69,8 @@ protected:
     {
         std::ofstream(path, std::ios::binary) << std::string(size, 'x');
     }
-    FolderTree walk()
-    {
-        FolderTree tree;
-        tree.keepsFiles = true;
-        MeasureOptions options;
-        options.tree = &tree;
-        EXPECT_TRUE(measureFolder(measured, 4096, options));
-        return tree;
-    }
-    static RemovalItem itemAt(const FolderTree& tree, const std::string& path)
-    {
-        if (const uint32_t node = tree.folderAt(path); node != FolderTree::kNotFound)
-            return folderItem(tree, node);
-        const uint32_t file = tree.fileAt(path);
-        EXPECT_NE(file, FolderTree::kNotFound) << path;
-        return file == FolderTree::kNotFound ? RemovalItem{} : fileItem(tree, file);
-    }
+    FolderTree walk() { return walkKeepingFiles(measured); }
+    static RemovalItem itemAt(const FolderTree& tree, const std::string& path) { return removalItemAt(tree, path); }
     RemovalOutcome remove(Removal removal, const RemovalItem& item)
     {
         std::atomic<uint64_t> removed{0};

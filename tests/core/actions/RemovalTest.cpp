@@ -3,8 +3,7 @@
 // trash of its own (XDG_DATA_HOME in the fixture): where things go, what the
 // trash's info says, what is refused, and a deletion that fails part-way.
 
-#include "core/actions/Removal.h"
-#include "core/measure/Measurement.h"
+#include "support/RemovalItems.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -38,27 +37,8 @@ protected:
             ::unsetenv("XDG_DATA_HOME");
         TempTree::TearDown();
     }
-    FolderTree walk()
-    {
-        FolderTree tree;
-        tree.keepsFiles = true;
-        MeasureOptions options;
-        options.tree = &tree;
-        EXPECT_TRUE(measureFolder(measured, 4096, options));
-        return tree;
-    }
-    // The item of the walk's tree at `path`, a folder's or a file's.
-    static RemovalItem itemAt(const FolderTree& tree, const std::string& path)
-    {
-        for (uint32_t i = 0; i < tree.nodes.size(); ++i)
-            if (tree.pathOf(i) == path)
-                return folderItem(tree, i);
-        for (uint32_t f = 0; f < tree.files.size(); ++f)
-            if (tree.filePath(f) == path)
-                return fileItem(tree, f);
-        ADD_FAILURE() << "not in the tree: " << path;
-        return {};
-    }
+    FolderTree walk() { return walkKeepingFiles(measured); }
+    static RemovalItem itemAt(const FolderTree& tree, const std::string& path) { return removalItemAt(tree, path); }
     static std::string read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

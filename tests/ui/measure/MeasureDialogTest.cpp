@@ -457,8 +457,7 @@ private slots:
     void stopAndClose()
     {
         QFETCH(bool, close);
-        // Enough folders that the walk lets events run a few times; the
-        // stop comes at the first chance it gets, wherever the walk is.
+        // Enough folders that the walk is still going when it is stopped.
         static QTemporaryDir wide;
         if (!QDir(wide.filePath("f0")).exists()) {
             QDir root(wide.path());
@@ -468,24 +467,17 @@ private slots:
         auto dialog = open(drives);
         setText(*dialog, "folderBox", wide.path());
         selectReference(*dialog, "4 KB");
-        bool sawBusy = false;
-        QTimer poll;
-        poll.setInterval(1);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!dialog->isBusy())
-                return;
-            poll.stop();
-            sawBusy = true;
-            QCOMPARE(text(*dialog, "measureButton"), QString("S&top"));
-            QVERIFY(!control(*dialog, "referenceList")->isEnabled());
-            if (close)
-                QTest::keyClick(dialog.get(), Qt::Key_Escape);
-            else
-                click(*dialog, "measureButton");
-        });
-        poll.start();
+        // With a size for reference the walk starts at the click, and its
+        // result can only come once events run again: the stop is sure to
+        // meet it measuring, however fast the machine or busy its cores.
         click(*dialog, "measureButton");
-        QTRY_VERIFY(sawBusy);
+        QVERIFY(dialog->isBusy());
+        QCOMPARE(text(*dialog, "measureButton"), QString("S&top"));
+        QVERIFY(!control(*dialog, "referenceList")->isEnabled());
+        if (close)
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else
+            click(*dialog, "measureButton");
         QTRY_VERIFY(dialog->isIdle());
         QCOMPARE(text(*dialog, "foldersBox"), QString());
         QCOMPARE(text(*dialog, "measureTimeLabel"), QString());
