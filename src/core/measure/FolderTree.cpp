@@ -289,8 +289,17 @@ void indexChildren(FolderTree& tree)
     }
 }
 
+uint32_t FolderTree::linksOf(const FileNode& file) const
+{
+    if (linkCounts.empty())
+        return 1;
+    const LinkCount key{nodes[file.parent].identity.device, file.inode, 0};
+    const auto found = std::lower_bound(linkCounts.begin(), linkCounts.end(), key);
+    return found != linkCounts.end() && found->device == key.device && found->inode == key.inode ? found->links : 1;
+}
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots)
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkCount> links)
 {
     tree.nodes.clear();
     tree.children.clear();
@@ -299,6 +308,10 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
         lotStart[lot + 1] = lotStart[lot] + static_cast<uint32_t>(lots[lot].size());
     const uint32_t count = lotStart.back();
     fileLots.resize(std::max(fileLots.size(), lots.size()));
+    // What each lot left out, its folders by record for now.
+    tree.leftOut.clear();
+    for (FileLot& lot : fileLots)
+        std::move(lot.leftOut.begin(), lot.leftOut.end(), std::back_inserter(tree.leftOut));
     const std::vector<uint64_t> fileStart = gatherFiles(tree, fileLots);
 
     // The records become nodes in lot order (their parents, for now, in that
@@ -315,8 +328,8 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
-            tree.nodes.push_back(
-                {std::move(record.name), parent, 0, 0, record.own, firstFile, record.fileCount, record.identity});
+            tree.nodes.push_back({std::move(record.name), parent, 0, 0, static_cast<FolderFlag>(record.flags), record.own,
+                                  firstFile, record.fileCount, record.identity});
         });
     }
     if (root == UINT32_MAX) {
@@ -390,6 +403,18 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
         }
     }
     tree.nodes.resize(reached);
+    for (LeftOutEntry& entry : tree.leftOut)
+        entry.parent = place[lotStart[entry.parent >> 32] + static_cast<uint32_t>(entry.parent & UINT32_MAX)];
+    std::erase_if(tree.leftOut, [reached](const LeftOutEntry& entry) { return entry.parent >= reached; });
+    std::stable_sort(tree.leftOut.begin(), tree.leftOut.end(),
+                     [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
+    tree.linkCounts = std::move(links);
+    std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
+    tree.linkCounts.erase(std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
+                                      [](const LinkCount& a, const LinkCount& b) {
+                                          return a.device == b.device && a.inode == b.inode;
+                                      }),
+                          tree.linkCounts.end());
 
     indexChildren(tree);
     // Descendants come after their folder: summing from the end adds each

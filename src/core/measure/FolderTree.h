@@ -39,11 +39,26 @@ struct FolderFigures {
     void subtract(const FolderFigures& other);
 };
 
+// What a walk could not do with a folder: list it whole (ReadError: it
+// could not be opened, or its listing was broken off), or go in (a kernel
+// filesystem's mount point, counted and not listed).
+enum class FolderFlag : uint8_t { None, ReadError, KernelMount };
+
+// An entry a walk left out, by its name: excluded by a pattern, or another
+// filesystem's mount point (with --one-file-system).
+enum class LeftOut : uint8_t { Pattern, OtherFilesystem };
+struct LeftOutEntry {
+    uint64_t parent = 0;   // its folder: a record while walking, a node in the tree
+    std::string name;
+    LeftOut why = LeftOut::Pattern;
+};
+
 struct FolderNode {
     std::string name;   // raw bytes as the system gives them; the root's is the path measured
     uint32_t parent = 0;   // the root is its own parent
     uint32_t firstChild = 0;   // into FolderTree::children
     uint32_t childCount = 0;
+    FolderFlag flag = FolderFlag::None;
     FolderFigures subtree;   // itself and every folder below it
     // With files kept: its own files, FolderTree::files[firstFile] on, in
     // name order.
@@ -109,6 +124,18 @@ using NamePool = std::vector<char, LargePageAllocator<char>>;
 struct FileLot {
     FileList files;
     NamePool names;
+    std::vector<LeftOutEntry> leftOut;   // their folders by record
+};
+
+// A file of several names (hard links): how many it has, by its identity.
+struct LinkCount {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t links = 0;
+    bool operator<(const LinkCount& other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
 };
 
 // What a breakdown measures a file or folder by: its disk use at a cluster
@@ -167,6 +194,12 @@ struct FolderTree {
     bool keepsFiles = false;
     FileList files;
     NamePool fileNames;
+    // With files kept: what the walk left out, by folder node (in node
+    // order), and the files of several names, sorted.
+    std::vector<LeftOutEntry> leftOut;
+    std::vector<LinkCount> linkCounts;
+    // How many names a kept file has (1 unless linkCounts has it).
+    uint32_t linksOf(const FileNode& file) const;
 
     // Disk use less size: what cluster rounding wastes.
     uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const
@@ -227,6 +260,7 @@ struct FolderRecord {
     uint64_t firstFile = 0;
     uint32_t fileCount = 0;
     FolderIdentity identity;
+    uint8_t flags = 0;   // a FolderFlag
 };
 // One worker's records, in the order made, in chunks that never move and
 // grow to 9 MB each on large pages: a walk of a million folders fills
@@ -285,4 +319,5 @@ inline uint64_t recordId(uint32_t lot, size_t place)
 void indexChildren(FolderTree& tree);
 
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {});
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {},
+                     std::vector<LinkCount> links = {});

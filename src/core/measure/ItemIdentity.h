@@ -14,4 +14,5 @@ struct FolderIdentity {
 };
 
 // What a file (anything but a folder) is, as its status says.
-enum class FileKind : uint8_t { Regular, Link, Other };
+// Unknown: its status could not be read.
+enum class FileKind : uint8_t { Regular, Link, Other, Unknown };

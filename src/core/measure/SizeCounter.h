@@ -71,6 +71,7 @@ struct LinkedFile {
     uint64_t device;
     uint64_t inode;
     uint64_t size;
+    uint32_t links = 2;   // names the file has
     bool operator<(const LinkedFile& other) const
     {
         return device != other.device ? device < other.device : inode < other.inode;

@@ -66,8 +66,10 @@ void SubtreeWalker<Counter>::list(Frame& frame)
             if (!subfolders || listed.isDots)
                 return;
             // Another filesystem's mount point (0: its device could not be read).
-            if (options.oneFileSystem && listed.device != 0 && listed.device != frame.device)
+            if (options.oneFileSystem && listed.device != 0 && listed.device != frame.device) {
+                sinks.leftOut(listed.name, LeftOut::OtherFilesystem);
                 return;
+            }
             ++folders;
             const size_t nameLength = std::strlen(listed.name);
             frame.pending.append(listed.name, nameLength + 1);
@@ -96,8 +98,10 @@ void SubtreeWalker<Counter>::list(Frame& frame)
             if (pool.stop.load(std::memory_order_relaxed))
                 return;
         }
-        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath))
+        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath)) {
+            sinks.leftOut(listed.name, LeftOut::Pattern);
             continue;
+        }
         if (source.readEntry(frame.folder, listed, options.oneFileSystem, entry))
             count(entry);
     }
@@ -105,8 +109,10 @@ void SubtreeWalker<Counter>::list(Frame& frame)
         return;
     // The system broke the listing off: what was read counts, the rest is
     // unknown, and the user is told.
-    if (reader->error() != 0)
+    if (reader->error() != 0) {
         sinks.unreadable.add(std::string(folderPath), reader->error());
+        sinks.listingFailed();
+    }
     entriesInTask += entries;
     frame.record = sinks.endFolder([&] { return folderName(frame); },
                                    &frame == &chain.front() ? topParent : chain[chain.size() - 2].record,
@@ -166,8 +172,10 @@ bool SubtreeWalker<Counter>::listShared(Frame& frame, uint64_t& entries, const C
             if (pool.stop.load(std::memory_order_relaxed))
                 return false;
         }
-        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath))
+        if (!options.excludedNames.empty() && !listed.isDots && isExcluded(listed.name, folderPath)) {
+            sinks.leftOut(listed.name, LeftOut::Pattern);
             continue;
+        }
         if (listed.kind != ListedName::Other) {
             // Folders (and names of no known kind) keep their place here.
             if (source.readEntry(frame.folder, listed, options.oneFileSystem, entry))

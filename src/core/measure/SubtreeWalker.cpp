@@ -116,8 +116,12 @@ void SubtreeWalker<Counter>::descend(size_t parent)
     FolderIdentity identity;
     const OpenedFolder child = enter(parentFolder, chain[parent].device, name, identity, parent);
     if (child.folder == FolderHandle::None) {
-        if (child.error != 0)
+        if (child.error != 0) {
             sinks.unreadable.add(pathOf(parent) + name, child.error);
+            sinks.unlistedFolder(name, chain[parent].record, FolderFlag::ReadError, identity);
+        } else if (context.isKernelMount(identity.device, chain[parent].device)) {
+            sinks.unlistedFolder(name, chain[parent].record, FolderFlag::KernelMount, identity);
+        }
         betweenFolders();
         return;
     }

@@ -62,6 +62,8 @@ public:
         if (keepsTree()) {
             before = counter;
             firstFile = files.files.size();
+            listingBroken = false;
+            pendingLeftOut.clear();
         }
         if (target)
             names = {};
@@ -73,12 +75,36 @@ public:
         if (target)
             names.add(name);
     }
+    // An entry of the folder being listed that the walk leaves out (an
+    // excluded name, another filesystem's mount point): kept with the
+    // files, for a scan to say so.
+    void leftOut(const char* name, LeftOut why)
+    {
+        if (keepsTree() && options.tree->keepsFiles)
+            pendingLeftOut.push_back({0, name, why});
+    }
+    // A subfolder counted but not listed (it could not be opened, or is a
+    // kernel filesystem's mount point), under the record `parentRecord`.
+    void unlistedFolder(const std::string& name, uint64_t parentRecord, FolderFlag why, FolderIdentity identity)
+    {
+        if (!keepsTree() || parentRecord == kNoParent)
+            return;
+        FolderRecord record;
+        record.name = name;
+        record.parent = parentRecord;
+        record.firstFile = files.files.size();
+        record.identity = identity;
+        record.flags = static_cast<uint8_t>(why);
+        records.push_back(std::move(record));
+    }
+    // The listing of the folder being listed was broken off.
+    void listingFailed() { listingBroken = true; }
     // A file (anything but a folder) of the folder at `folderPath`.
     void file(const FolderEntry& entry, const std::string_view folderPath)
     {
         counter.file(entry.size, entry.allocated);
         if (entry.links > 1)
-            linked.push_back({entry.device, entry.inode, entry.size});
+            linked.push_back({entry.device, entry.inode, entry.size, entry.links});
         if (keepsTree()) {
             offerLargeFile(entry, folderPath);
             if (options.tree->keepsFiles)
@@ -113,7 +139,13 @@ public:
             own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
         const uint64_t id = recordId(lot, records.size());
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
-                           static_cast<uint32_t>(files.files.size() - firstFile), identity});
+                           static_cast<uint32_t>(files.files.size() - firstFile), identity,
+                           static_cast<uint8_t>(listingBroken ? FolderFlag::ReadError : FolderFlag::None)});
+        for (LeftOutEntry& entry : pendingLeftOut) {
+            entry.parent = id;
+            files.leftOut.push_back(std::move(entry));
+        }
+        pendingLeftOut.clear();
         return id;
     }
 
@@ -123,8 +155,8 @@ private:
     {
         const size_t length = std::strlen(entry.name);
         files.files.push_back({entry.size, entry.allocated, files.names.size(),
-                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0, entry.kind, 0,
-                               entry.inode});
+                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0,
+                               entry.statusError != 0 ? FileKind::Unknown : entry.kind, 0, entry.inode});
         files.names.insert(files.names.end(), entry.name, entry.name + length);
     }
 
@@ -160,4 +192,6 @@ private:
     Counter before{};   // the counter when the folder being listed began
     size_t firstFile = 0;   // in `files`, of the folder being listed
     FolderEntries names;   // the folder's names, for the target prediction
+    bool listingBroken = false;   // of the folder being listed
+    std::vector<LeftOutEntry> pendingLeftOut;   // of the folder being listed
 };
