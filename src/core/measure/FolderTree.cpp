@@ -5,6 +5,7 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -156,6 +157,39 @@ std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Ran
                       [&keys](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] > keys[b] : a < b; });
     all.resize(count);
     return all;
+}
+
+std::vector<LargeFile> largestKeptFiles(const FolderTree& tree)
+{
+    std::vector<LargeFile> largest;
+    const size_t wanted = tree.largestFilesWanted;
+    if (wanted == 0 || tree.files.empty() || tree.clusterSizes.empty())
+        return largest;
+    const auto keyOf = [&](const FileNode& f) {
+        return fileKey(tree.fileRank, tree.fileFigure, f.size, f.allocated,
+                       roundToClusters(f.size, tree.clusterSizes[0]));
+    };
+    std::vector<uint64_t> keys(tree.files.size());
+    for (size_t f = 0; f < keys.size(); ++f)
+        keys[f] = keyOf(tree.files[f]);
+    // Every file at or above the wanted-th key, ties included, then in order.
+    std::vector<uint64_t> sorted = keys;
+    const size_t nth = std::min(wanted, sorted.size()) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth), sorted.end(), std::greater<>());
+    const uint64_t threshold = sorted[nth];
+    for (uint32_t f = 0; f < keys.size(); ++f) {
+        if (keys[f] < threshold)
+            continue;
+        const FileNode& file = tree.files[f];
+        LargeFile large{tree.filePath(f), file.size, file.allocated, {}};
+        for (size_t i = 0; i < tree.clusterSizes.size() && i < large.diskUse.size(); ++i)
+            large.diskUse[i] = roundToClusters(file.size, tree.clusterSizes[i]);
+        largest.push_back(std::move(large));
+    }
+    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
+    if (largest.size() > wanted)
+        largest.resize(wanted);
+    return largest;
 }
 
 bool FileOrder::operator()(const LargeFile& a, const LargeFile& b) const
@@ -328,8 +362,8 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
-            tree.nodes.push_back({std::move(record.name), parent, 0, 0, static_cast<FolderFlag>(record.flags), record.own,
-                                  firstFile, record.fileCount, record.identity});
+            tree.nodes.push_back({std::move(record.name), parent, 0, 0, static_cast<FolderFlag>(record.flags),
+                                  record.own, firstFile, record.fileCount, record.identity});
         });
     }
     if (root == UINT32_MAX) {
@@ -410,11 +444,10 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
                      [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
     tree.linkCounts = std::move(links);
     std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
-    tree.linkCounts.erase(std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
-                                      [](const LinkCount& a, const LinkCount& b) {
-                                          return a.device == b.device && a.inode == b.inode;
-                                      }),
-                          tree.linkCounts.end());
+    tree.linkCounts.erase(
+        std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
+                    [](const LinkCount& a, const LinkCount& b) { return a.device == b.device && a.inode == b.inode; }),
+        tree.linkCounts.end());
 
     indexChildren(tree);
     // Descendants come after their folder: summing from the end adds each

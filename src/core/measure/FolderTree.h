@@ -248,6 +248,11 @@ struct FolderTree {
     uint32_t fileAt(std::string_view path) const;
 };
 
+// The largest of a tree's kept files (largestFilesWanted of them, ranked
+// as fileRank and fileFigure say), chosen from all of them: after files
+// went, or for a tree read from a scan.
+std::vector<LargeFile> largestKeptFiles(const FolderTree& tree);
+
 // One listed folder as a walk records it: its name, its parent's record and
 // its own figures. Each worker of a walk keeps its records in a lot of its
 // own; a record is known by its lot and its place there (recordId).
@@ -277,6 +282,14 @@ public:
 
     size_t size() const { return count; }
     void push_back(FolderRecord record);
+    FolderRecord& operator[](size_t i)
+    {
+        for (size_t c = 0;; ++c) {
+            if (i < chunkCapacity(c))
+                return chunks[c][i];
+            i -= chunkCapacity(c);
+        }
+    }
     // Moves each record out, in order, to `take`, and frees each chunk as
     // soon as it is emptied; the lot is empty afterwards.
     template <typename Take>

@@ -38,41 +38,6 @@ void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into,
     }
 }
 
-// A tree's largest files, chosen again from every file it keeps: files that
-// went make room for the next ones.
-std::vector<LargeFile> largestOf(const FolderTree& tree)
-{
-    std::vector<LargeFile> largest;
-    const size_t wanted = tree.largestFilesWanted;
-    if (wanted == 0 || tree.files.empty() || tree.clusterSizes.empty())
-        return largest;
-    const auto keyOf = [&](const FileNode& f) {
-        return fileKey(tree.fileRank, tree.fileFigure, f.size, f.allocated,
-                       roundToClusters(f.size, tree.clusterSizes[0]));
-    };
-    std::vector<uint64_t> keys(tree.files.size());
-    for (size_t f = 0; f < keys.size(); ++f)
-        keys[f] = keyOf(tree.files[f]);
-    // Every file at or above the wanted-th key, ties included, then in order.
-    std::vector<uint64_t> sorted = keys;
-    const size_t nth = std::min(wanted, sorted.size()) - 1;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth), sorted.end(), std::greater<>());
-    const uint64_t threshold = sorted[nth];
-    for (uint32_t f = 0; f < keys.size(); ++f) {
-        if (keys[f] < threshold)
-            continue;
-        const FileNode& file = tree.files[f];
-        LargeFile large{tree.filePath(f), file.size, file.allocated, {}};
-        for (size_t i = 0; i < tree.clusterSizes.size() && i < large.diskUse.size(); ++i)
-            large.diskUse[i] = roundToClusters(file.size, tree.clusterSizes[i]);
-        largest.push_back(std::move(large));
-    }
-    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
-    if (largest.size() > wanted)
-        largest.resize(wanted);
-    return largest;
-}
-
 // Without every file kept: the largest files left, and those of the
 // folders walked again.
 std::vector<LargeFile> largestLeft(const FolderTree& tree, const TreeEdit& edit, const std::vector<bool>& removed,
@@ -202,6 +167,7 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     }
     indexChildren(made);
 
-    made.largestFiles = made.keepsFiles ? largestOf(made) : largestLeft(tree, edit, removed, replacement, covered);
+    made.largestFiles =
+        made.keepsFiles ? largestKeptFiles(made) : largestLeft(tree, edit, removed, replacement, covered);
     return made;
 }

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A walk saved and read again in the JSON export format that ncdu and gdu
+// read and write (major version 1, minor 2):
+//   [1, 2, {metadata}, [{root info}, {file info}, [{folder info}, ...], ...]]
+// Every figure Brimvale shows is computed from the sizes a scan holds, so a
+// scan made elsewhere answers for any cluster size. Names are the exact
+// bytes: written as they are (only '"', '\' and control characters
+// escaped), read back as given, \u escapes as UTF-8.
+//
+// Reading streams: the input is read a piece at a time and the tree is
+// built as it comes, so a file of any size costs the tree it describes and
+// no more; a hostile one (wrong version, nesting past the limit, numbers
+// past 64 bits, names holding '/' or being "." or "..", junk) stops at the
+// first fault with its line and column.
+
+#include "core/measure/FolderTree.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScanInfo {
+    std::string program;   // "brimvale", "ncdu", "gdu"
+    std::string version;
+    int64_t timestamp = 0;   // seconds since 1970, as the metadata says
+};
+
+// Takes the next bytes of a scan being written; false when they cannot be
+// written (the writing stops).
+using ScanSink = std::function<bool(const char* bytes, size_t size)>;
+// Gives up to `room` bytes of a scan being read: how many, 0 at the end, -1
+// when the input failed.
+using ScanSource = std::function<long(char* into, size_t room)>;
+
+// Writes `tree` (a walk's, its files kept) with `info` as its metadata.
+// False when the sink refused.
+bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink);
+
+struct ScanLimits {
+    size_t mostDepth = 4096;   // folders inside folders
+    uint64_t mostEntries = 200'000'000;   // files and folders
+};
+
+struct ScanRead {
+    bool ok = false;
+    std::string error;   // "line 3, column 17: ..."
+    ScanInfo info;
+};
+// Reads a scan into `tree` at `clusterSizes` (one, or the size table's
+// six), every file kept, as a walk of its root would have left it.
+ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& clusterSizes, FolderTree& tree,
+                  const ScanLimits& limits = {});

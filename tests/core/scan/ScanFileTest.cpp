@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Scans in the ncdu export format: a walk written and read back is the
+// same tree; a scan as ncdu writes it reads as its figures say; what is
+// broken or hostile stops with the place named.
+
+#include "core/scan/ScanFile.h"
+#include "core/measure/Measurement.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+ScanSource sourceOf(const std::string& text, size_t piece = 7)
+{
+    // Small pieces, so that every token meets a boundary somewhere.
+    auto at = std::make_shared<size_t>(0);
+    return [text, piece, at](char* into, size_t room) -> long {
+        const size_t n = std::min({room, piece, text.size() - *at});
+        std::copy_n(text.data() + *at, n, into);
+        *at += n;
+        return static_cast<long>(n);
+    };
+}
+
+std::string written(const FolderTree& tree)
+{
+    std::string out;
+    EXPECT_TRUE(writeScan(tree, {"brimvale", "test", 1700000000}, [&out](const char* bytes, size_t size) {
+        out.append(bytes, size);
+        return true;
+    }));
+    return out;
+}
+
+// Every folder by path: figures, flag, identity, files with their figures,
+// kinds and link counts; what was left out.
+std::map<std::string, std::string> flatten(const FolderTree& tree)
+{
+    std::map<std::string, std::string> all;
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const FolderNode& node = tree.nodes[i];
+        const FolderFigures& f = node.subtree;
+        std::string line = std::to_string(f.folders) + " folders " + std::to_string(f.files) + " files " +
+            std::to_string(f.totalBytes) + " bytes " + std::to_string(f.allocatedBytes) + " allocated";
+        for (size_t k = 0; k < tree.clusterSizes.size(); ++k)
+            line += " " + std::to_string(f.diskUse[k]);
+        line += " flag " + std::to_string(static_cast<int>(node.flag)) + " id " + std::to_string(node.identity.device) +
+            ":" + std::to_string(node.identity.inode);
+        for (uint32_t k = node.firstFile; k < node.firstFile + node.fileCount; ++k) {
+            const FileNode& file = tree.files[k];
+            line += "\n  " + std::string(tree.fileName(file)) + " " + std::to_string(file.size) + " " +
+                std::to_string(file.allocated) + " kind " + std::to_string(static_cast<int>(file.kind)) + " links " +
+                std::to_string(tree.linksOf(file));
+        }
+        for (const LeftOutEntry& out : tree.leftOut)
+            if (out.parent == i)
+                line += "\n  left out " + out.name + " " + std::to_string(static_cast<int>(out.why));
+        all[tree.pathOf(i)] = line;
+    }
+    return all;
+}
+}   // namespace
+
+TEST_F(TempTree, AScanReadBackIsTheWalk)
+{
+    namespace fs = std::filesystem;
+    folder("sub/deeper");
+    folder("skipped");
+    file("skipped/x", 100);
+    file("plain", 5000);
+    file("sub/deeper/sparse", 10000000);
+    file("odd \xff name \"quoted\" \\ back\x01slash", 3);
+    file("line\nbreak", 1);
+    file("sub/linked", 9000);
+    ASSERT_EQ(::link((root + "/sub/linked").c_str(), (root + "/sub/deeper/again").c_str()), 0);
+    ASSERT_EQ(::symlink("plain", (root + "/link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0644), 0);
+    FolderTree walked;
+    walked.keepsFiles = true;
+    MeasureOptions options;
+    options.tree = &walked;
+    options.excludedNames = {"skipped"};
+    ASSERT_TRUE(measureFolderAllSizes(root, options));
+    const std::string text = written(walked);
+    EXPECT_EQ(text.rfind("[1,2,{\"progname\":\"brimvale\",\"progver\":\"test\",\"timestamp\":1700000000},\n[", 0), 0u);
+    EXPECT_NE(text.find("\"odd \xff name \\\"quoted\\\" \\\\ back\\u0001slash\""), std::string::npos) << "the bytes";
+    EXPECT_NE(text.find("{\"name\":\"skipped\",\"excluded\":\"pattern\"}"), std::string::npos);
+    EXPECT_NE(text.find("\"hlnkc\":true,\"nlink\":2"), std::string::npos);
+
+    FolderTree read;
+    const ScanRead result = readScan(sourceOf(text), walked.clusterSizes, read);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.info.program, "brimvale");
+    EXPECT_EQ(result.info.timestamp, 1700000000);
+    EXPECT_EQ(flatten(read), flatten(walked));
+    EXPECT_EQ(written(read), text) << "written again, the same bytes";
+    ASSERT_FALSE(read.largestFiles.empty());
+    EXPECT_EQ(read.largestFiles.front().path, root + "/sub/deeper/sparse");
+}
+
+// A scan as ncdu 1.18 writes one (root, as -x, an excluded folder), read at
+// 4 KB and at 64 KB: folders' own sizes are not counted, as a walk does not.
+TEST(ScanFile, ReadsWhatNcduWrites)
+{
+    const std::string ncdu = R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1799002040},
+[{"name":"/tmp/fx","asize":4096,"dsize":4096,"dev":65024},
+{"name":"odd)"
+                             "\xff"
+                             R"(name","asize":1,"dsize":4096},
+{"name":"sparse","asize":1000000},
+{"name":"pipe","notreg":true},
+[{"name":"locked","read_error":true}],
+{"name":"ex","excluded":"pattern"},
+{"name":"proc","excluded":"kernfs"},
+{"name":"link","asize":1,"notreg":true},
+[{"name":"sub","asize":4096,"dsize":4096,"ino":7},
+{"name":"b","asize":10000,"dsize":12288,"ino":11739791,"hlnkc":true,"nlink":2,"mtime":5,"uid":0}],
+{"name":"hard","asize":10000,"dsize":12288,"ino":11739791,"hlnkc":true,"nlink":2},
+{"name":"q\"uo\\te\u00e9\ud83d\ude00","asize":3,"dsize":4096}]])";
+    for (uint32_t cluster : {4096u, 65536u}) {
+        FolderTree tree;
+        const ScanRead result = readScan(sourceOf(ncdu), {cluster}, tree);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.info.program, "ncdu");
+        const FolderFigures& all = tree.nodes[0].subtree;
+        EXPECT_EQ(all.files, 7u);
+        EXPECT_EQ(all.folders, 3u) << "sub, locked and the kernel's mount";
+        EXPECT_EQ(all.totalBytes, 1u + 1000000 + 0 + 1 + 10000 + 10000 + 3);
+        EXPECT_EQ(all.allocatedBytes, 4096u + 12288 * 2 + 4096);
+        const auto round = [cluster](uint64_t b) { return (b + cluster - 1) / cluster * cluster; };
+        EXPECT_EQ(all.diskUse[0], round(1) + round(1000000) + round(1) + 2 * round(10000) + round(3));
+        EXPECT_EQ(tree.nodes[tree.folderAt("/tmp/fx/locked")].flag, FolderFlag::ReadError);
+        EXPECT_EQ(tree.nodes[tree.folderAt("/tmp/fx/proc")].flag, FolderFlag::KernelMount);
+        EXPECT_EQ(tree.nodes[tree.folderAt("/tmp/fx/sub")].identity, (FolderIdentity{65024, 7}));
+        ASSERT_NE(tree.fileAt("/tmp/fx/odd\xffname"), FolderTree::kNotFound);
+        const uint32_t quoted = tree.fileAt("/tmp/fx/q\"uo\\te\xc3\xa9\xf0\x9f\x98\x80");
+        ASSERT_NE(quoted, FolderTree::kNotFound);
+        EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt("/tmp/fx/hard")]), 2u);
+        EXPECT_EQ(tree.files[tree.fileAt("/tmp/fx/pipe")].kind, FileKind::Other);
+        ASSERT_EQ(tree.leftOut.size(), 1u);
+        EXPECT_EQ(tree.leftOut[0].name, "ex");
+    }
+}
+
+// Broken, truncated and hostile scans: a clear error naming the place,
+// never a crash or a tree.
+TEST(ScanFile, BadScansSayWhereAndWhy)
+{
+    const std::string head = R"([1,2,{},[{"name":"/r"},)";
+    std::string deep = R"([1,2,{},[{"name":"/r"})";
+    for (int i = 0; i < 20; ++i)
+        deep += R"(,[{"name":"d"})";
+    std::string deepMetadata = R"([1,2,{"x":)" + std::string(5000, '[');
+    const struct {
+        const char* what;
+        std::string scan;
+        std::string error;
+    } cases[] = {
+        {"nothing", "", "line 1, column 1: the scan ends where '[' (a scan in the ncdu export format) was expected"},
+        {"not a scan", "hello", "line 1, column 1: expected '[' (a scan in the ncdu export format)"},
+        {"another major version", R"([2,0,{},[{"name":"/r"}]])",
+         "line 1, column 3: a scan of format version 2, not 1 (the ncdu export format)"},
+        {"cut short", head + R"({"name":"a","asi)", "line 1, column 40: the scan ends inside a string"},
+        {"a folder not closed", head + R"({"name":"a"})", "line 1, column 36: the scan ends inside a folder"},
+        {"a size past 64 bits", head + R"({"name":"a","asize":18446744073709551616})",
+         "line 1, column 44: a number past 64 bits"},
+        {"a negative size", head + R"({"name":"a","asize":-5}]])", "line 1, column 44: a negative size"},
+        {"a fraction", head + R"({"name":"a","dsize":1.5}]])", "line 1, column 44: expected a whole number"},
+        {"a name with a slash", head + R"({"name":"../../etc/passwd"}]])", "line 1, column 24: a name holding '/'"},
+        {"a name of ..", head + R"([{"name":".."}]]])", "line 1, column 25: the name \"..\""},
+        {"an empty name", head + R"({"name":""}]])", "line 1, column 24: an empty name"},
+        {"a NUL in a name", head + R"({"name":"a\u0000b"}]])", "line 1, column 24: a name holding a NUL character"},
+        {"no name", head + R"({"asize":1}]])", "line 1, column 24: an info object without a name"},
+        {"a root not absolute", R"([1,2,{},[{"name":"r"}]])",
+         "line 1, column 10: the measured folder is not named by an absolute path"},
+        {"too deep", deep, "line 1, column 234: folders nested deeper than 16"},
+        {"metadata too deep", deepMetadata, "line 1, column 27: nested deeper than 16"},
+        {"junk after", R"([1,2,{},[{"name":"/r"}]] [)", "line 1, column 26: more after the end of the scan"},
+        {"a raw control character", "[1,2,{},[{\"name\":\"/r\x02\"}]]",
+         "line 1, column 21: a control character inside a string"},
+        {"half a character", head + R"({"name":"\ud83d"}]])", "line 1, column 33: a \\u escape of half a character"},
+        {"a megabyte of junk", std::string(1 << 20, 'x'),
+         "line 1, column 1: expected '[' (a scan in the ncdu export format)"},
+    };
+    ScanLimits limits;
+    limits.mostDepth = 16;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderTree tree;
+        const ScanRead result = readScan(sourceOf(c.scan, 4096), {4096}, tree, limits);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(tree.nodes.empty());
+    }
+    // More entries than allowed, and an input that fails.
+    limits.mostEntries = 3;
+    FolderTree tree;
+    EXPECT_EQ(
+        readScan(sourceOf(head + R"({"name":"a"},{"name":"b"},{"name":"c"},{"name":"d"}]])"), {4096}, tree, limits)
+            .error,
+        "line 1, column 63: more than 3 entries");
+    const ScanRead broken = readScan([](char*, size_t) -> long { return -1; }, {4096}, tree);
+    EXPECT_EQ(broken.error, "line 1, column 1: the scan could not be read further");
+}
