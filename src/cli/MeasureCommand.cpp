@@ -15,9 +15,14 @@
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"
 #include "core/measure/TargetModel.h"
+#include "core/scan/ScanFigures.h"
+#include "core/scan/ScanFile.h"
 #include "core/volume/DriveTable.h"
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
+#include "platform/ScanFiles.h"
+
+#include "Version.h"
 
 #include <algorithm>
 #include <array>
@@ -25,6 +30,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iomanip>
 #include <map>
@@ -100,6 +106,8 @@ struct MeasureRequest {
     std::optional<std::string> targetPath;   // --target: the drive holding it
     std::optional<TargetKind> targetKind;   // --target-fs TYPE[:SIZE]
     uint32_t targetClusterSize = 0;   // 0: the --target drive's
+    std::optional<std::string> exportTo;   // --export FILE ("-": standard output)
+    std::optional<std::string> importFrom;   // --import FILE: a saved scan, not a walk
 };
 
 // A prediction's filesystem, and the drive it is for (--target).
@@ -146,11 +154,34 @@ MeasureRequest parseRequest(Arguments& args)
     const bool longOneFileSystem = args.flag("--one-file-system");
     request.oneFileSystem = shortOneFileSystem || longOneFileSystem;
     request.excluded = args.values("--exclude");
+    request.exportTo = args.value("--export");
+    request.importFrom = args.value("--import");
     request.paths = args.rest();
     if ((clusterText ? 1 : 0) + (driveMode ? 1 : 0) + (request.allSizes ? 1 : 0) > 1)
         throw UsageError{"choose one of --cluster-size, --drive and --all-sizes"};
-    if (request.paths.empty())
-        throw UsageError{"measure needs a PATH"};
+    if (request.importFrom) {
+        if (!request.paths.empty())
+            throw UsageError{"give a PATH to walk or --import a scan, not both"};
+        if (request.importFrom->empty())
+            throw UsageError{"--import needs a file"};
+        const char* walkOnly = driveMode                  ? "--drive"
+            : request.oneFileSystem                       ? "-x"
+            : !request.excluded.empty()                   ? "--exclude"
+            : !request.includeSubfolders                  ? "--no-subfolders"
+            : threads                                     ? "--threads"
+                                                          : nullptr;
+        if (walkOnly)
+            throw UsageError{std::string(walkOnly) + " goes with a walk, not --import"};
+        if (request.total)
+            throw UsageError{"--total adds up several PATHs, not --import"};
+    } else if (request.paths.empty()) {
+        throw UsageError{"measure needs a PATH (or --import FILE)"};
+    }
+    if (request.exportTo && (request.exportTo->empty() || request.paths.size() > 1 || request.total))
+        throw UsageError{request.exportTo->empty() ? "--export needs a file ('-' for standard output)"
+                                                   : "--export saves the walk of one PATH"};
+    if (request.exportTo && *request.exportTo == "-" && request.json)
+        throw UsageError{"--export - writes the scan to standard output: --json has no room there"};
     if (std::any_of(request.paths.begin(), request.paths.end(), [](const std::string& path) { return path.empty(); }))
         throw UsageError{"PATH is empty"};
     if (std::any_of(request.excluded.begin(), request.excluded.end(),
@@ -804,11 +835,11 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
     options.oneFileSystem = request.oneFileSystem;
     if (target)
         options.target = target->fs;
-    if (request.wantsTree()) {
+    if (request.wantsTree() || request.exportTo) {
         options.tree = &outcome.tree;
         outcome.tree.fileRank = request.rank;
         outcome.tree.fileFigure = request.figure;
-        outcome.tree.keepsFiles = request.byType;
+        outcome.tree.keepsFiles = request.byType || request.exportTo;
         outcome.tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
     }
 
@@ -875,6 +906,72 @@ std::vector<bool> coveredByAnother(const MeasureRequest& request, const std::vec
     return covered;
 }
 
+// The figures of a saved scan, as a walk of its folder would give them:
+// at --cluster-size (4 KB unless given) or the six of --all-sizes.
+std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const std::optional<Target>& target,
+                                         std::ostream& err)
+{
+    const std::string given = printable(*request.importFrom);
+    std::string why;
+    const std::unique_ptr<ScanFileReader> file = openScanForReading(*request.importFrom, why);
+    if (!file) {
+        err << "brimvale: cannot read the scan '" << given << "': " << why << '\n';
+        return std::nullopt;
+    }
+    MeasureOutcome outcome;
+    outcome.target = target;
+    outcome.clusterSize = request.clusterSize != 0 ? request.clusterSize : 4096;
+    const std::vector<uint32_t> sizes = request.allSizes
+        ? std::vector<uint32_t>(std::begin(kTableClusterSizes), std::end(kTableClusterSizes))
+        : std::vector<uint32_t>{outcome.clusterSize};
+    const auto start = std::chrono::steady_clock::now();
+    const ScanRead read = readScan([&file](char* into, size_t room) { return file->read(into, room); }, sizes,
+                                   outcome.tree);
+    if (!read.ok) {
+        err << "brimvale: cannot read the scan '" << given << "': "
+            << (file->error().empty() ? read.error : file->error() + " (" + read.error + ")") << '\n';
+        return std::nullopt;
+    }
+    FolderTree& tree = outcome.tree;
+    outcome.path = tree.nodes[0].name;
+    tree.fileRank = request.rank;
+    tree.fileFigure = request.figure;
+    tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
+    tree.largestFiles = largestKeptFiles(tree);
+    assignFileTypes(tree);
+    if (request.allSizes)
+        outcome.table = tableOfTree(tree);
+    else
+        outcome.use = useOfTree(tree, target ? std::optional<TargetFs>(target->fs) : std::nullopt);
+    // What the scan says could not be read, named as a walk names it.
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i)
+        if (tree.nodes[i].flag == FolderFlag::ReadError && outcome.report.unreadable.size() < MeasureReport::kMaxUnreadableKept)
+            outcome.report.unreadable.push_back({tree.pathOf(i), "not read when the scan was made"});
+    outcome.report.unreadableFolders = static_cast<uint64_t>(
+        std::count_if(tree.nodes.begin(), tree.nodes.end(), [](const FolderNode& n) { return n.flag == FolderFlag::ReadError; }));
+    outcome.report.unexaminedFiles = static_cast<uint64_t>(
+        std::count_if(tree.files.begin(), tree.files.end(), [](const FileNode& f) { return f.kind == FileKind::Unknown; }));
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+}
+
+// Saves a walk's tree as a scan; false (said on `err`) when it cannot be.
+bool exportScan(const MeasureOutcome& outcome, const std::string& path, std::ostream& err)
+{
+    std::string why;
+    const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
+    bool ok = file != nullptr;
+    if (ok) {
+        const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
+        ok = writeScan(outcome.tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+        ok = file->finish() && ok;
+        why = file->error();
+    }
+    if (!ok)
+        err << "brimvale: cannot write the scan to '" << printable(path) << "': " << (why.empty() ? "write failed" : why)
+            << '\n';
+    return ok;
+}
 }   // namespace
 
 int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
@@ -897,6 +994,12 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
     const std::atomic<bool>& interrupted = watchInterrupt(request.showProgress);
     std::vector<MeasureOutcome> outcomes;
     bool someFailed = false;
+    if (request.importFrom) {
+        std::optional<MeasureOutcome> outcome = importScan(request, target, err);
+        if (!outcome)
+            return kExitCannotMeasure;
+        outcomes.push_back(std::move(*outcome));
+    }
     for (const std::string& given : request.paths) {
         std::optional<MeasureOutcome> outcome = measurePath(request, given, current, target, numbers, interrupted, err);
         if (interrupted)
@@ -907,9 +1010,19 @@ int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<Dri
             someFailed = true;
     }
 
+    if (request.exportTo && !outcomes.empty()) {
+        if (!exportScan(outcomes.front(), *request.exportTo, err))
+            return kExitCannotMeasure;
+        // The scan itself is what standard output holds.
+        if (*request.exportTo == "-") {
+            for (const MeasureOutcome& outcome : outcomes)
+                tellUnreadable(outcome.report, err);
+            return someFailed ? kExitCannotMeasure : kExitOk;
+        }
+    }
     // One PATH alone gives its document as it always did; several, or a
     // total, a document that holds each.
-    const bool single = request.paths.size() == 1 && !request.total;
+    const bool single = (request.paths.size() == 1 || request.importFrom) && !request.total;
     Total total;
     const std::vector<bool> covered = coveredByAnother(request, outcomes);
     bool somethingUnread = false;

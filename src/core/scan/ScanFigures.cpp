@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/scan/ScanFigures.h"
+
+#include "core/measure/SizeCounter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The sizes of the hard-linked files met again after their first name.
+std::vector<uint64_t> repeats(const FolderTree& tree)
+{
+    std::vector<LinkedFile> linked;
+    for (const FileNode& file : tree.files)
+        if (tree.linksOf(file) > 1)
+            linked.push_back({tree.nodes[file.parent].identity.device, file.inode, file.size, tree.linksOf(file)});
+    return repeatedSizes(linked);
+}
+
+// What a plain copy of the tree would take on `target`, folder by folder as
+// a walk predicts it.
+void predict(const FolderTree& tree, const TargetFs& target, FolderExtras& extras)
+{
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const FolderNode& node = tree.nodes[i];
+        FolderEntries names;
+        for (uint32_t k = 0; k < node.childCount; ++k)
+            names.add(tree.nodes[tree.childAt(node, k)].name);
+        for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
+            const FileNode& file = tree.files[f];
+            extras.targetBytes += predictFile(target, file.size, names.add(tree.fileName(file)));
+            if (file.size > largestFile(target.kind))
+                ++extras.targetTooLarge;
+        }
+        std::string_view name = node.name;
+        if (i == 0) {
+            // The measured folder's own name, its path's last.
+            while (name.size() > 1 && name.back() == '/')
+                name.remove_suffix(1);
+            name = name.substr(name.rfind('/') + 1);
+        }
+        extras.targetBytes += predictFolder(target, names, utf16Length(name));
+    }
+}
+}   // namespace
+
+FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& target)
+{
+    SizeCounter<1> counter;
+    counter.clusterSizes[0] = tree.clusterSizes.empty() ? 4096 : tree.clusterSizes[0];
+    if (tree.nodes.empty())
+        return {};
+    const FolderFigures& all = tree.nodes[0].subtree;
+    counter.folders = all.folders;
+    counter.files = all.files;
+    counter.totalBytes = all.totalBytes;
+    counter.diskUse[0] = all.diskUse[0];
+    counter.extras.allocatedBytes = all.allocatedBytes;
+    counter.countLinksOnce(repeats(tree));
+    if (target)
+        predict(tree, *target, counter.extras);
+    return {counter.folders, counter.files, counter.totalBytes, counter.diskUse[0], counter.extras,
+            counter.linkedOnceDiskUse[0]};
+}
+
+FolderUseTable tableOfTree(const FolderTree& tree)
+{
+    SizeCounter<6> counter;
+    std::copy(std::begin(kTableClusterSizes), std::end(kTableClusterSizes), counter.clusterSizes.begin());
+    FolderUseTable table{};
+    if (tree.nodes.empty())
+        return table;
+    const FolderFigures& all = tree.nodes[0].subtree;
+    counter.folders = all.folders;
+    counter.files = all.files;
+    counter.totalBytes = all.totalBytes;
+    std::copy(all.diskUse.begin(), all.diskUse.end(), counter.diskUse.begin());
+    counter.extras.allocatedBytes = all.allocatedBytes;
+    counter.countLinksOnce(repeats(tree));
+    table.folders = counter.folders;
+    table.files = counter.files;
+    table.totalBytes = counter.totalBytes;
+    std::copy(counter.diskUse.begin(), counter.diskUse.end(), table.diskUse);
+    table.extras = counter.extras;
+    std::copy(counter.linkedOnceDiskUse.begin(), counter.linkedOnceDiskUse.end(), table.linkedOnceDiskUse);
+    return table;
+}

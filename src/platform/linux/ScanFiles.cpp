@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/ScanFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+#include <zstd.h>
+
+namespace {
+bool endsWith(const std::string& text, const char* end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// A descriptor's bytes, asked again after an interruption.
+long readSome(int fd, char* into, size_t room)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return static_cast<long>(n);
+    }
+}
+
+bool writeSome(int fd, const char* bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+enum class Kind { Plain, Gzip, Zstd };
+
+class Reader final : public ScanFileReader {
+public:
+    Reader(int descriptor, bool owned) : fd(descriptor), ownsFd(owned) { }
+    ~Reader() override
+    {
+        if (gz != nullptr)
+            inflateEnd(&*gz);
+        if (zstd != nullptr)
+            ZSTD_freeDStream(zstd);
+        if (ownsFd)
+            ::close(fd);
+    }
+
+    long read(char* into, size_t room) override
+    {
+        if (!started && !start())
+            return -1;
+        switch (kind) {
+        case Kind::Plain:
+            return plain(into, room);
+        case Kind::Gzip:
+            return gunzip(into, room);
+        case Kind::Zstd:
+            return unzstd(into, room);
+        }
+        return -1;
+    }
+    std::string error() const override { return problem; }
+
+private:
+    // What the file holds, by its first bytes.
+    bool start()
+    {
+        started = true;
+        input.resize(1 << 16);
+        while (inputEnd < 4) {
+            const long n = readSome(fd, input.data() + inputEnd, input.size() - inputEnd);
+            if (n < 0)
+                return failed(std::strerror(errno));
+            if (n == 0)
+                break;
+            inputEnd += static_cast<size_t>(n);
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(input.data());
+        if (inputEnd >= 2 && b[0] == 0x1f && b[1] == 0x8b) {
+            kind = Kind::Gzip;
+            gz = std::make_unique<z_stream>();
+            std::memset(&*gz, 0, sizeof(z_stream));
+            if (inflateInit2(&*gz, 15 + 32) != Z_OK)
+                return failed("gzip cannot be read");
+        } else if (inputEnd >= 4 && b[0] == 0x28 && b[1] == 0xb5 && b[2] == 0x2f && b[3] == 0xfd) {
+            kind = Kind::Zstd;
+            zstd = ZSTD_createDStream();
+            if (zstd == nullptr || ZSTD_isError(ZSTD_initDStream(zstd)))
+                return failed("zstd cannot be read");
+        }
+        return true;
+    }
+    bool failed(const std::string& why)
+    {
+        problem = why;
+        return false;
+    }
+    // More compressed input when what was read is used up; false at its end.
+    bool fill()
+    {
+        if (inputAt < inputEnd)
+            return true;
+        const long n = readSome(fd, input.data(), input.size());
+        if (n < 0) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        inputAt = 0;
+        inputEnd = static_cast<size_t>(n);
+        return n > 0;
+    }
+    long plain(char* into, size_t room)
+    {
+        if (inputAt < inputEnd) {
+            const size_t n = std::min(room, inputEnd - inputAt);
+            std::memcpy(into, input.data() + inputAt, n);
+            inputAt += n;
+            return static_cast<long>(n);
+        }
+        const long n = readSome(fd, into, room);
+        if (n < 0)
+            problem = std::strerror(errno);
+        return n;
+    }
+    long gunzip(char* into, size_t room)
+    {
+        for (;;) {
+            if (done)
+                return 0;
+            if (!fill()) {
+                if (problem.empty())
+                    problem = "the gzip data ends early";
+                return -1;
+            }
+            gz->next_in = reinterpret_cast<Bytef*>(input.data() + inputAt);
+            gz->avail_in = static_cast<uInt>(inputEnd - inputAt);
+            gz->next_out = reinterpret_cast<Bytef*>(into);
+            gz->avail_out = static_cast<uInt>(room);
+            const int status = inflate(&*gz, Z_NO_FLUSH);
+            inputAt = inputEnd - gz->avail_in;
+            const size_t made = room - gz->avail_out;
+            if (status == Z_STREAM_END) {
+                // Another gzip member may follow, as `cat a.gz b.gz` makes.
+                if (fill())
+                    inflateReset(&*gz);
+                else if (problem.empty())
+                    done = true;
+                else
+                    return -1;
+            } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                problem = std::string("the gzip data is broken: ") + (gz->msg ? gz->msg : "inflate failed");
+                return -1;
+            }
+            if (made > 0)
+                return static_cast<long>(made);
+        }
+    }
+    long unzstd(char* into, size_t room)
+    {
+        for (;;) {
+            if (!fill()) {
+                if (!problem.empty())
+                    return -1;
+                if (!frameEnded) {
+                    problem = "the zstd data ends early";
+                    return -1;
+                }
+                return 0;
+            }
+            ZSTD_inBuffer in{input.data() + inputAt, inputEnd - inputAt, 0};
+            ZSTD_outBuffer out{into, room, 0};
+            const size_t status = ZSTD_decompressStream(zstd, &out, &in);
+            inputAt += in.pos;
+            if (ZSTD_isError(status)) {
+                problem = std::string("the zstd data is broken: ") + ZSTD_getErrorName(status);
+                return -1;
+            }
+            frameEnded = status == 0;
+            if (out.pos > 0)
+                return static_cast<long>(out.pos);
+        }
+    }
+
+    int fd;
+    bool ownsFd;
+    bool started = false, done = false, frameEnded = true;
+    Kind kind = Kind::Plain;
+    std::vector<char> input;
+    size_t inputAt = 0, inputEnd = 0;
+    std::unique_ptr<z_stream> gz;
+    ZSTD_DStream* zstd = nullptr;
+    std::string problem;
+};
+
+class Writer final : public ScanFileWriter {
+public:
+    Writer(int descriptor, bool owned, Kind how) : fd(descriptor), ownsFd(owned), kind(how)
+    {
+        output.resize(1 << 16);
+        if (kind == Kind::Gzip) {
+            gz = std::make_unique<z_stream>();
+            std::memset(&*gz, 0, sizeof(z_stream));
+            if (deflateInit2(&*gz, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                problem = "gzip cannot be written";
+        } else if (kind == Kind::Zstd) {
+            zstd = ZSTD_createCStream();
+            if (zstd == nullptr || ZSTD_isError(ZSTD_initCStream(zstd, 3)))
+                problem = "zstd cannot be written";
+        }
+    }
+    ~Writer() override
+    {
+        if (gz != nullptr)
+            deflateEnd(&*gz);
+        if (zstd != nullptr)
+            ZSTD_freeCStream(zstd);
+        if (ownsFd && fd >= 0)
+            ::close(fd);
+    }
+
+    bool write(const char* bytes, size_t size) override
+    {
+        if (!problem.empty())
+            return false;
+        switch (kind) {
+        case Kind::Plain:
+            return put(bytes, size);
+        case Kind::Gzip:
+            return deflateSome(bytes, size, Z_NO_FLUSH);
+        case Kind::Zstd:
+            return zstdSome(bytes, size, false);
+        }
+        return false;
+    }
+    bool finish() override
+    {
+        bool ok = problem.empty();
+        if (ok && kind == Kind::Gzip)
+            ok = deflateSome(nullptr, 0, Z_FINISH);
+        if (ok && kind == Kind::Zstd)
+            ok = zstdSome(nullptr, 0, true);
+        if (ownsFd) {
+            // All of it on the disk, or an error said now (a pipe has no fsync).
+            if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
+                problem = std::strerror(errno);
+                ok = false;
+            }
+            if (::close(fd) != 0 && ok) {
+                problem = std::strerror(errno);
+                ok = false;
+            }
+            fd = -1;
+        }
+        return ok;
+    }
+    std::string error() const override { return problem; }
+
+private:
+    bool put(const char* bytes, size_t size)
+    {
+        if (size > 0 && !writeSome(fd, bytes, size)) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    bool deflateSome(const char* bytes, size_t size, int flush)
+    {
+        gz->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+        gz->avail_in = static_cast<uInt>(size);
+        for (;;) {
+            gz->next_out = reinterpret_cast<Bytef*>(output.data());
+            gz->avail_out = static_cast<uInt>(output.size());
+            const int status = deflate(&*gz, flush);
+            if (status == Z_STREAM_ERROR) {
+                problem = "gzip failed";
+                return false;
+            }
+            if (!put(output.data(), output.size() - gz->avail_out))
+                return false;
+            if (flush == Z_FINISH ? status == Z_STREAM_END : gz->avail_in == 0 && gz->avail_out != 0)
+                return true;
+        }
+    }
+    bool zstdSome(const char* bytes, size_t size, bool end)
+    {
+        ZSTD_inBuffer in{bytes, size, 0};
+        for (;;) {
+            ZSTD_outBuffer out{output.data(), output.size(), 0};
+            const size_t left = end ? ZSTD_endStream(zstd, &out) : ZSTD_compressStream(zstd, &out, &in);
+            if (ZSTD_isError(left)) {
+                problem = std::string("zstd failed: ") + ZSTD_getErrorName(left);
+                return false;
+            }
+            if (!put(output.data(), out.pos))
+                return false;
+            if (end ? left == 0 : in.pos == in.size)
+                return true;
+        }
+    }
+
+    int fd;
+    bool ownsFd;
+    Kind kind;
+    std::vector<char> output;
+    std::unique_ptr<z_stream> gz;
+    ZSTD_CStream* zstd = nullptr;
+    std::string problem;
+};
+}   // namespace
+
+std::unique_ptr<ScanFileReader> openScanForReading(const std::string& path, std::string& why)
+{
+    if (path == "-")
+        return std::make_unique<Reader>(STDIN_FILENO, false);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    // Opened without blocking, so a FIFO without a writer does not hold
+    // the program; read as usual from here.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<Reader>(fd, true);
+}
+
+std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std::string& why)
+{
+    const Kind kind = endsWith(path, ".gz") ? Kind::Gzip : endsWith(path, ".zst") ? Kind::Zstd : Kind::Plain;
+    if (path == "-")
+        return std::make_unique<Writer>(STDOUT_FILENO, false, Kind::Plain);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return nullptr;
+    }
+    auto writer = std::make_unique<Writer>(fd, true, kind);
+    if (!writer->error().empty()) {
+        why = writer->error();
+        return nullptr;
+    }
+    return writer;
+}
