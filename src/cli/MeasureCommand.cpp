@@ -164,12 +164,12 @@ MeasureRequest parseRequest(Arguments& args)
             throw UsageError{"give a PATH to walk or --import a scan, not both"};
         if (request.importFrom->empty())
             throw UsageError{"--import needs a file"};
-        const char* walkOnly = driveMode                  ? "--drive"
-            : request.oneFileSystem                       ? "-x"
-            : !request.excluded.empty()                   ? "--exclude"
-            : !request.includeSubfolders                  ? "--no-subfolders"
-            : threads                                     ? "--threads"
-                                                          : nullptr;
+        const char* walkOnly = driveMode ? "--drive"
+            : request.oneFileSystem      ? "-x"
+            : !request.excluded.empty()  ? "--exclude"
+            : !request.includeSubfolders ? "--no-subfolders"
+            : threads                    ? "--threads"
+                                         : nullptr;
         if (walkOnly)
             throw UsageError{std::string(walkOnly) + " goes with a walk, not --import"};
         if (request.total)
@@ -925,11 +925,11 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         ? std::vector<uint32_t>(std::begin(kTableClusterSizes), std::end(kTableClusterSizes))
         : std::vector<uint32_t>{outcome.clusterSize};
     const auto start = std::chrono::steady_clock::now();
-    const ScanRead read = readScan([&file](char* into, size_t room) { return file->read(into, room); }, sizes,
-                                   outcome.tree);
+    const ScanRead read =
+        readScan([&file](char* into, size_t room) { return file->read(into, room); }, sizes, outcome.tree);
     if (!read.ok) {
-        err << "brimvale: cannot read the scan '" << given << "': "
-            << (file->error().empty() ? read.error : file->error() + " (" + read.error + ")") << '\n';
+        err << "brimvale: cannot read the scan '" << given
+            << "': " << (file->error().empty() ? read.error : file->error() + " (" + read.error + ")") << '\n';
         return std::nullopt;
     }
     FolderTree& tree = outcome.tree;
@@ -945,12 +945,13 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         outcome.use = useOfTree(tree, target ? std::optional<TargetFs>(target->fs) : std::nullopt);
     // What the scan says could not be read, named as a walk names it.
     for (uint32_t i = 0; i < tree.nodes.size(); ++i)
-        if (tree.nodes[i].flag == FolderFlag::ReadError && outcome.report.unreadable.size() < MeasureReport::kMaxUnreadableKept)
+        if (tree.nodes[i].flag == FolderFlag::ReadError &&
+            outcome.report.unreadable.size() < MeasureReport::kMaxUnreadableKept)
             outcome.report.unreadable.push_back({tree.pathOf(i), "not read when the scan was made"});
-    outcome.report.unreadableFolders = static_cast<uint64_t>(
-        std::count_if(tree.nodes.begin(), tree.nodes.end(), [](const FolderNode& n) { return n.flag == FolderFlag::ReadError; }));
-    outcome.report.unexaminedFiles = static_cast<uint64_t>(
-        std::count_if(tree.files.begin(), tree.files.end(), [](const FileNode& f) { return f.kind == FileKind::Unknown; }));
+    outcome.report.unreadableFolders = static_cast<uint64_t>(std::count_if(
+        tree.nodes.begin(), tree.nodes.end(), [](const FolderNode& n) { return n.flag == FolderFlag::ReadError; }));
+    outcome.report.unexaminedFiles = static_cast<uint64_t>(std::count_if(
+        tree.files.begin(), tree.files.end(), [](const FileNode& f) { return f.kind == FileKind::Unknown; }));
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }
@@ -963,13 +964,14 @@ bool exportScan(const MeasureOutcome& outcome, const std::string& path, std::ost
     bool ok = file != nullptr;
     if (ok) {
         const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
-        ok = writeScan(outcome.tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+        ok =
+            writeScan(outcome.tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
         ok = file->finish() && ok;
         why = file->error();
     }
     if (!ok)
-        err << "brimvale: cannot write the scan to '" << printable(path) << "': " << (why.empty() ? "write failed" : why)
-            << '\n';
+        err << "brimvale: cannot write the scan to '" << printable(path)
+            << "': " << (why.empty() ? "write failed" : why) << '\n';
     return ok;
 }
 }   // namespace

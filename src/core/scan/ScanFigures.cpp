@@ -59,8 +59,8 @@ FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& targe
     counter.countLinksOnce(repeats(tree));
     if (target)
         predict(tree, *target, counter.extras);
-    return {counter.folders, counter.files, counter.totalBytes, counter.diskUse[0], counter.extras,
-            counter.linkedOnceDiskUse[0]};
+    return {counter.folders,    counter.files,  counter.totalBytes,
+            counter.diskUse[0], counter.extras, counter.linkedOnceDiskUse[0]};
 }
 
 FolderUseTable tableOfTree(const FolderTree& tree)

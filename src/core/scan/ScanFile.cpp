@@ -70,7 +70,7 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     const FolderNode& node = tree.nodes[index];
     out.put("{\"name\":");
     out.string(node.name);
-    if (index == 0 || node.identity.device != parentDevice) {
+    if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice)) {
         out.put(",\"dev\":");
         out.number(node.identity.device);
     }
