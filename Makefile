@@ -7,10 +7,12 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
 
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
 DEB_BUILD  ?= build-deb
 PREFIX     ?= /usr/local
 
-.PHONY: run test build build-asan tsan tidy screenshots bench clean install uninstall deb check-deb
+.PHONY: run test build build-asan tsan fuzz tidy screenshots bench clean install uninstall deb check-deb
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -48,6 +50,18 @@ tsan:
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) --target core_tests
 	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1
+
+# libFuzzer (clang, with ASan and UBSan) on the scan reader for FUZZ_SECONDS,
+# from the saved scans in tests/fuzz/corpus; what it finds stays in $(FUZZ_BUILD).
+fuzz:
+	@scripts/install-deps fuzz
+	@echo "build: $(FUZZ_BUILD) (clang, libFuzzer)"
+	@CXX=clang++ CC=clang cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_FUZZ=ON \
+		-DBRIMVALE_SANITIZE=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target brimvale_scan_fuzz
+	@mkdir -p $(FUZZ_BUILD)/corpus && cp -n tests/fuzz/corpus/* $(FUZZ_BUILD)/corpus/
+	@cd $(FUZZ_BUILD) && ./brimvale_scan_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
+		-print_final_stats=1 corpus
 
 # clang-tidy's checks in .clang-tidy over src/, with the main build's compile
 # commands; any finding fails.

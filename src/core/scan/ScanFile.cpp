@@ -565,6 +565,30 @@ struct OpenFolder {
     std::vector<FileNode> files;
     std::string names;
 };
+// The first folder of `tree` that holds a name twice (among its files and
+// subfolders, each in name order), as an error; empty when there is none.
+std::string nameTwice(const FolderTree& tree)
+{
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        const FolderNode& node = tree.nodes[i];
+        const auto twice = [&](std::string_view name) {
+            return "in " + tree.pathOf(i) + ": two entries named \"" + std::string(name) + "\"";
+        };
+        uint32_t k = 0;
+        for (uint32_t f = 0; f < node.fileCount; ++f) {
+            const std::string_view name = tree.fileName(tree.files[node.firstFile + f]);
+            if (f > 0 && name == tree.fileName(tree.files[node.firstFile + f - 1]))
+                return twice(name);
+            for (; k < node.childCount && tree.nodes[tree.childAt(node, k)].name < name; ++k) { }
+            if (k < node.childCount && tree.nodes[tree.childAt(node, k)].name == name)
+                return twice(name);
+        }
+        for (k = 1; k < node.childCount; ++k)
+            if (tree.nodes[tree.childAt(node, k)].name == tree.nodes[tree.childAt(node, k - 1)].name)
+                return twice(tree.nodes[tree.childAt(node, k)].name);
+    }
+    return {};
+}
 }   // namespace
 
 ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& clusterSizes, FolderTree& tree,
@@ -777,6 +801,14 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     fileLots.push_back(std::move(files));
     tree.clusterSizes = clusterSizes;
     buildFolderTree(tree, std::move(lots), rootName, {}, std::move(fileLots), std::move(links));
+    // A folder holds each name once: a scan that says otherwise is broken,
+    // and its paths would not say which entry they mean.
+    if (const std::string twice = nameTwice(tree); !twice.empty()) {
+        result.error = twice;
+        tree = FolderTree{};
+        tree.clusterSizes = clusterSizes;
+        return result;
+    }
     tree.keepsFiles = true;
     tree.largestFiles = largestKeptFiles(tree);
     result.ok = true;

@@ -198,6 +198,14 @@ TEST(ScanFile, BadScansSayWhereAndWhy)
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(tree.nodes.empty());
     }
+    // A name twice in one folder, a file's and a folder's alike.
+    FolderTree twice;
+    for (const std::string& scan :
+         {head + R"({"name":"a"},{"name":"b"},{"name":"a"}]])", head + R"([{"name":"a"}],{"name":"a"}]])"}) {
+        const ScanRead result = readScan(sourceOf(scan), {4096}, twice);
+        EXPECT_EQ(result.error, "in /r: two entries named \"a\"");
+        EXPECT_TRUE(twice.nodes.empty());
+    }
     // More entries than allowed, and an input that fails.
     limits.mostEntries = 3;
     FolderTree tree;
