@@ -126,8 +126,8 @@ TEST_F(RemovalTest, RefusesWhatMustNotGoAndTouchesNothing)
         ASSERT_TRUE(measureFolder(root, 4096, options));
     }
     RemovalItem swapped = itemAt(tree, measured + "/swapped");
-    fs::remove(measured + "/swapped");
-    file("m/swapped-elsewhere", 1);   // keeps the old inode from coming back
+    // The old file kept under another name, so its inode cannot come back.
+    fs::rename(measured + "/swapped", measured + "/swapped-old");
     file("m/swapped", 100);
     const RemovalItem gone = itemAt(tree, measured + "/gone");
     fs::remove(measured + "/gone");
