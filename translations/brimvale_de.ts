@@ -341,6 +341,62 @@ Größe: ihre scheinbare Größe.</translation>
         <source>... and %1 more</source>
         <translation>... und %1 weitere</translation>
     </message>
+    <message>
+        <source>O&amp;pen Scan...</source>
+        <translation>Scan ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve Scan...</source>
+        <translation>Scan &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Open a saved scan (Brimvale&apos;s, ncdu&apos;s or gdu&apos;s) in a window of its own</source>
+        <translation>Einen gespeicherten Scan (von Brimvale, ncdu oder gdu) in einem eigenen Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Save what is shown as a scan that Brimvale, ncdu and gdu can open</source>
+        <translation>Das Gezeigte als Scan speichern, den Brimvale, ncdu und gdu öffnen können</translation>
+    </message>
+    <message>
+        <source>Stopped: the scan was not read.</source>
+        <translation>Angehalten: Der Scan wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>Reading the scan %1...</source>
+        <translation>Der Scan %1 wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Cannot open the scan %1: %2</source>
+        <translation>Der Scan %1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>Folder Breakdown - %1 (scan)</source>
+        <translation>Aufschlüsselung - %1 (Scan)</translation>
+    </message>
+    <message>
+        <source>an unknown time</source>
+        <translation>unbekannter Zeit</translation>
+    </message>
+    <message>
+        <source>A scan of %1 made by %2 at %3, from %4.</source>
+        <translation>Ein Scan von %1, erstellt von %2 um %3, aus %4.</translation>
+    </message>
+    <message>
+        <source>an unknown program</source>
+        <translation>einem unbekannten Programm</translation>
+    </message>
+    <message>
+        <source>This scan&apos;s folder is not on this machine as it was scanned: its files are not opened, moved or deleted from here.</source>
+        <translation>Der Ordner dieses Scans ist nicht so auf diesem Rechner, wie er gescannt wurde: Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
+    </message>
+    <message>
+        <source>Saved the scan as %1.</source>
+        <translation>Der Scan wurde als %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot save the scan as %1: %2</source>
+        <translation>Der Scan lässt sich nicht als %1 speichern: %2</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>
@@ -666,6 +722,10 @@ Größe: ihre scheinbare Größe.</translation>
         <source>you may not change it</source>
         <translation>Sie dürfen es nicht ändern</translation>
     </message>
+    <message>
+        <source>the scan does not say which file it was</source>
+        <translation>der Scan sagt nicht, welche Datei es war</translation>
+    </message>
 </context>
 <context>
     <name>SizeDefinitionDialog</name>
@@ -773,6 +833,10 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Text Files (*.txt)</source>
         <translation>Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>Scans (*.json *.json.gz *.json.zst)</source>
+        <translation>Scans (*.json *.json.gz *.json.zst)</translation>
     </message>
 </context>
 <context>

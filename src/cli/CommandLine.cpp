@@ -127,14 +127,21 @@ QtOptionSplit splitQtOptions(const std::vector<std::string>& args)
     return split;
 }
 
-std::optional<std::string> folderToOpen(const std::vector<std::string>& args)
+std::optional<WindowTarget> windowTargetOf(const std::vector<std::string>& args)
 {
+    if (args.size() == 2 && args[0] == "--open" && !args[1].empty())
+        return WindowTarget{args[1], true};
     if (args.size() != 1 || args[0].empty() || args[0].starts_with("-") || args[0] == "drives" || args[0] == "measure")
         return std::nullopt;
     // A folder the walk can open, however long its path.
-    if (!folderProblem(args[0]).empty())
-        return std::nullopt;
-    return args[0];
+    if (folderProblem(args[0]).empty())
+        return WindowTarget{args[0], false};
+    // A scan, by the names scans are saved under.
+    const std::string& name = args[0];
+    for (const char* end : {".json", ".json.gz", ".json.zst"})
+        if (name.size() > std::strlen(end) && name.ends_with(end))
+            return WindowTarget{name, true};
+    return std::nullopt;
 }
 
 namespace {

@@ -31,10 +31,15 @@ struct QtOptionSplit {
 };
 QtOptionSplit splitQtOptions(const std::vector<std::string>& args);
 
-// `brimvale FOLDER` (as a file manager's "Open With" starts it): the folder
-// when `args` is one folder that is neither a command nor an option; the
-// window then opens measuring it. Anything else is a command line.
-std::optional<std::string> folderToOpen(const std::vector<std::string>& args);
+// What the window opens: `brimvale FOLDER` (as a file manager's "Open With"
+// starts it) a folder, measured; `brimvale FILE.json[.gz|.zst]` or
+// `--open FILE` a saved scan. None when `args` is anything else: a command
+// line.
+struct WindowTarget {
+    std::string path;
+    bool scan = false;
+};
+std::optional<WindowTarget> windowTargetOf(const std::vector<std::string>& args);
 
 // Runs the command in `args` (without the program's name) and gives the exit
 // status. Results go to `out`, messages and progress to `err`.

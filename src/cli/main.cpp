@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const QtOptionSplit split = splitQtOptions(args);
-    if (!split.rest.empty() && !folderToOpen(split.rest)) {
+    if (!split.rest.empty() && !windowTargetOf(split.rest)) {
         // A command: no window and no display, the profile only read.
         endQuietlyOnClosedPipe();
         IniProfile profile(usersProfilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));

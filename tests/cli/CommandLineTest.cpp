@@ -166,23 +166,32 @@ TEST(CommandLine, VersionAndHelp)
     EXPECT_NE(help.out.find("measure PATH"), std::string::npos);
 }
 
-// `brimvale FOLDER` opens the window on it; commands, options, files and
-// anything more stay a command line.
-TEST_F(TempTree, OneFolderOpensTheWindowOnIt)
+// `brimvale FOLDER` opens the window on it, `brimvale FILE.json[.gz|.zst]`
+// and `--open FILE` on a scan; commands, options, other files and anything
+// more stay a command line.
+TEST_F(TempTree, OneFolderOrScanOpensTheWindowOnIt)
 {
     folder("drives");
     file("plain", 1);
-    EXPECT_EQ(folderToOpen({root}), root);
-    EXPECT_EQ(folderToOpen({"."}), ".");
+    const auto opens = [](const std::vector<std::string>& args) {
+        const std::optional<WindowTarget> target = windowTargetOf(args);
+        return target ? (target->scan ? "scan " : "folder ") + target->path : std::string("command line");
+    };
+    EXPECT_EQ(opens({root}), "folder " + root);
+    EXPECT_EQ(opens({"."}), "folder .");
+    for (const char* scan : {"/srv/last.json", "week.json.gz", "x.json.zst"})
+        EXPECT_EQ(opens({scan}), std::string("scan ") + scan);
+    EXPECT_EQ(opens({"--open", "any name"}), "scan any name");
     const std::vector<std::vector<std::string>> commandLines = {
-        {"drives"}, {"measure"}, {"--help"}, {"-v"}, {root + "/plain"}, {root + "/none"}, {root, root}, {""}, {},
+        {"drives"}, {"measure"}, {"--help"}, {"-v"},     {root + "/plain"}, {root + "/none"},     {root, root},
+        {""},       {},          {".json"},  {"--open"}, {"--open", ""},    {"a.json", "b.json"},
     };
     for (const auto& args : commandLines)
-        EXPECT_EQ(folderToOpen(args), std::nullopt) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_EQ(opens(args), "command line") << (args.empty() ? "(none)" : args[0]);
     // A folder named like a command is the command, in the folder holding it too.
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(root);
-    EXPECT_EQ(folderToOpen({"drives"}), std::nullopt);
+    EXPECT_EQ(opens({"drives"}), "command line");
     std::filesystem::current_path(before);
 }
 
@@ -695,7 +704,7 @@ TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
     const Outcome longPath = run({"measure", deep, "--json", "--no-progress"});
     EXPECT_EQ(longPath.status, 0) << longPath.err.substr(0, 300);
     EXPECT_EQ(jsonNumber(longPath.out, "total_bytes"), 1234u);
-    EXPECT_EQ(folderToOpen({deep}), deep);   // the window opens with it too
+    EXPECT_EQ(windowTargetOf({deep})->path, deep);   // the window opens with it too
 }
 
 // Ctrl+C ends a walk at once, even one listing a single huge folder on one thread.

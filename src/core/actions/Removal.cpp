@@ -49,9 +49,13 @@ std::string removalRefusal(Removal removal, const RemovalItem& item, const std::
     const PathStatus now = statusOf(path);
     if (!now.exists)
         return now.gone ? translate("Removal", "it is no longer there") : errorText(now.error);
+    // A scan that does not say which file it was (ncdu's and gdu's name
+    // inodes of hard links only): nothing can tell it from another.
+    if (item.identity.inode == 0)
+        return translate("Removal", "the scan does not say which file it was");
     // Another file in its place since the walk: never taken for it.
-    const bool same = item.identity.inode != 0 && now.isFolder == item.isFolder && now.identity == item.identity &&
-        (item.isFolder || now.kind == item.kind);
+    const bool same =
+        now.isFolder == item.isFolder && now.identity == item.identity && (item.isFolder || now.kind == item.kind);
     if (!same)
         return translate("Removal", "it changed since it was measured");
     if (now.isFolder && isMountPoint(path))

@@ -100,9 +100,14 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"notreg\":true,\"mode\":41471");
     else if (file.kind != FileKind::Regular)
         out.put(",\"notreg\":true");
-    if (const uint32_t links = tree.linksOf(file); links > 1) {
+    // Every file's inode, which ncdu writes for hard links only: opened on
+    // the machine it was made on, a scan tells a file from another put in
+    // its place since, before anything is done to it.
+    if (file.inode != 0) {
         out.put(",\"ino\":");
         out.number(file.inode);
+    }
+    if (const uint32_t links = tree.linksOf(file); links > 1) {
         out.put(",\"hlnkc\":true,\"nlink\":");
         out.number(links);
     }
@@ -761,8 +766,9 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
             continue;
         }
         FileNode file;
-        file.size = info.asize;
-        file.allocated = info.dsize;
+        // A file whose status could not be read counts 0 bytes, as a walk counts it.
+        file.size = info.readError ? 0 : info.asize;
+        file.allocated = info.readError ? 0 : info.dsize;
         file.nameAt = folder.names.size();
         file.nameLength = static_cast<uint16_t>(info.name.size());
         constexpr uint64_t kTypeBits = 0170000, kLinkType = 0120000;

@@ -8,6 +8,8 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/dialogs/StringTable.h"
 
+#include <functional>
+#include <memory>
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -176,15 +178,27 @@ void Application::closeAllDialogs()
     }
 }
 
-int Application::run(const QString& folder)
+int Application::run(const QString& folder, bool scan)
 {
     QtProfileStore store;
     if (!folder.isEmpty()) {
         // Opened on a folder (from a file manager's "Open With", or
         // `brimvale FOLDER`): its breakdown, walked there, and nothing first.
         QEventLoop loop;
-        BreakdownWindow* window = BreakdownWindow::measuring(folder, loadWindowSettings(store).numbers);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        const NumberOptions numbers = loadWindowSettings(store).numbers;
+        BreakdownWindow* window =
+            scan ? BreakdownWindow::openingScan(folder, numbers) : BreakdownWindow::measuring(folder, numbers);
+        // Until the last breakdown closes: Open Scan... opens more.
+        auto open = std::make_shared<int>(0);
+        std::function<void(BreakdownWindow*)> track = [&loop, open, &track](BreakdownWindow* each) {
+            ++*open;
+            connect(each, &BreakdownWindow::opened, &loop, [&track](BreakdownWindow* more) { track(more); });
+            connect(each, &QObject::destroyed, &loop, [&loop, open] {
+                if (--*open == 0)
+                    loop.quit();
+            });
+        };
+        track(window);
         window->show();
         loop.exec();
         store.flush();

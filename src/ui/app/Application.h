@@ -19,7 +19,9 @@ public:
     // Runs the program; the main dialog has saved everything when it returns.
     // Runs the main window; with `folder`, that folder's breakdown instead,
     // walking it at once.
-    int run(const QString& folder = {});
+    // The main window; or with `folder`, its breakdown alone, walked there,
+    // or with `scan` the saved scan at `folder`.
+    int run(const QString& folder = {}, bool scan = false);
 
     // Ends every open dialog as if by Escape, the innermost first.
     static void closeAllDialogs();

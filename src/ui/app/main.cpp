@@ -60,11 +60,13 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const QtOptionSplit split = splitQtOptions(args);
-    const std::optional<std::string> folder = folderToOpen(split.rest);
-    if (!split.rest.empty() && !folder) {
+    const std::optional<WindowTarget> target = windowTargetOf(split.rest);
+    if (!split.rest.empty() && !target) {
         // Commands are the command-line program's (brimvale), which starts
         // this one only for a window.
-        std::fprintf(stderr, "brimvale-window: opens the window (with a FOLDER); commands are brimvale's\n");
+        std::fprintf(stderr,
+                     "brimvale-window: opens the window (with a FOLDER, or --open SCAN); commands are "
+                     "brimvale's\n");
         return kExitUsage;
     }
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
@@ -87,5 +89,5 @@ int main(int argc, char** argv)
     qtHandler = qInstallMessageHandler(startMessages);
     Application app(qtArgc, qtArgv.data());
     starting = false;
-    return app.run(folder ? pathText(*folder) : QString());
+    return app.run(target ? pathText(target->path) : QString(), target && target->scan);
 }

@@ -10,6 +10,9 @@
 #include "ui/breakdown/TreemapView.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
 #include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
@@ -82,7 +85,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
       legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), tr("&Up"))),
       mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel), sizeByList(new QComboBox),
       colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget), actionLabel(new QLabel),
-      trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this))
+      trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this)),
+      openScanButton(new QPushButton(tr("O&pen Scan..."))), saveScanButton(new QPushButton(tr("Sa&ve Scan...")))
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -158,25 +162,24 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     auto* top = new QHBoxLayout;
     top->addWidget(upButton);
     top->addWidget(mapFolderLabel, 1);
-    if (tree->clusterSizes.size() > 1) {
-        // All six sizes were measured: the figures are at the one chosen here.
-        clusterSizeList = new QComboBox;
-        clusterSizeList->setObjectName("clusterSizeList");
-        const SizeFormatter formatter = formatterFor(numbers);
-        for (uint32_t size : tree->clusterSizes)
-            clusterSizeList->addItem(QString::fromStdString(formatter.formatSize(size, true, false)));
-        auto* label = new QLabel(tr("Cluster &size:"));
-        label->setBuddy(clusterSizeList);
-        clusterSizeList->setAccessibleName(tr("Cluster size"));
-        top->addWidget(label);
-        top->addWidget(clusterSizeList);
-        connect(clusterSizeList, &QComboBox::currentIndexChanged, this, [this](int index) {
-            folders->setSizeIndex(static_cast<size_t>(index));
-            map->setSizeIndex(static_cast<size_t>(index));
-            updateSummary();
-            updateTypes();
-        });
-    }
+    // All six sizes measured (or read from a scan): the figures are at the
+    // one chosen here; hidden with one size.
+    clusterSizeList = new QComboBox;
+    clusterSizeList->setObjectName("clusterSizeList");
+    clusterSizeLabel = new QLabel(tr("Cluster &size:"));
+    clusterSizeLabel->setBuddy(clusterSizeList);
+    clusterSizeList->setAccessibleName(tr("Cluster size"));
+    top->addWidget(clusterSizeLabel);
+    top->addWidget(clusterSizeList);
+    fillClusterSizes();
+    connect(clusterSizeList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        folders->setSizeIndex(static_cast<size_t>(index));
+        map->setSizeIndex(static_cast<size_t>(index));
+        updateSummary();
+        updateTypes();
+    });
     // What everything is sized by, and what the map's colours say.
     sizeByList->setObjectName("sizeByList");
     // The same words as the figures' headings.
@@ -198,6 +201,15 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     choices->addWidget(sizeByList);
     choices->addWidget(colourByLabel);
     choices->addWidget(colourByList);
+    // Scans: this tree saved, or another opened (ncdu's and gdu's too).
+    openScanButton->setObjectName("openScanButton");
+    openScanButton->setToolTip(tr("Open a saved scan (Brimvale's, ncdu's or gdu's) in a window of its own"));
+    saveScanButton->setObjectName("saveScanButton");
+    saveScanButton->setToolTip(tr("Save what is shown as a scan that Brimvale, ncdu and gdu can open"));
+    choices->addWidget(openScanButton);
+    choices->addWidget(saveScanButton);
+    connect(openScanButton, &QPushButton::clicked, this, &BreakdownWindow::chooseScanToOpen);
+    connect(saveScanButton, &QPushButton::clicked, this, &BreakdownWindow::saveScan);
     connect(sizeByList, &QComboBox::currentIndexChanged, this,
             [this](int index) { setFigure(static_cast<Figure>(std::clamp(index, 0, 2))); });
     connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -250,6 +262,11 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     progressLayout->addWidget(stopButton);
     progressRow->hide();
     connect(stopButton, &QPushButton::clicked, this, [this] {
+        if (scanJob) {
+            scanJob.reset();
+            endWalkWithout(tr("Stopped: the scan was not read."));
+            return;
+        }
         if (removal)
             removal->stop();
         else if (again)
@@ -429,6 +446,18 @@ void BreakdownWindow::addSortMenu(QMenu* menu)
 
 BreakdownWindow::~BreakdownWindow() = default;
 
+void BreakdownWindow::fillClusterSizes()
+{
+    const QSignalBlocker quiet(clusterSizeList);
+    clusterSizeList->clear();
+    const SizeFormatter formatter = formatterFor(numbers);
+    for (uint32_t size : tree->clusterSizes)
+        clusterSizeList->addItem(QString::fromStdString(formatter.formatSize(size, true, false)));
+    const bool several = tree->clusterSizes.size() > 1;
+    clusterSizeList->setVisible(several);
+    clusterSizeLabel->setVisible(several);
+}
+
 BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOptions& numbers)
 {
     // Until the walk ends, the folder alone, as an empty one.
@@ -439,6 +468,104 @@ BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOpt
     window->walkedPath = path;
     window->startWalk();
     return window;
+}
+
+BreakdownWindow* BreakdownWindow::openingScan(const QString& path, const NumberOptions& numbers)
+{
+    auto placeholder = std::make_shared<FolderTree>();
+    placeholder->clusterSizes = {4096};
+    placeholder->nodes.push_back({pathBytes(path), 0, 0, 0, {}, {}, 0, 0});
+    auto* window = new BreakdownWindow(std::move(placeholder), numbers);
+    window->readScan(path);
+    return window;
+}
+
+void BreakdownWindow::readScan(const QString& path)
+{
+    walkedPath = path;
+    fromScan = true;
+    setWindowTitle(tr("Folder Breakdown - %1").arg(path));
+    // At every size of the table: a scan made elsewhere has no drive here.
+    std::vector<uint32_t> sizes(std::begin(kTableClusterSizes), std::end(kTableClusterSizes));
+    scanJob.reset(ScanJob::read(pathBytes(path), std::move(sizes)));
+    connect(scanJob.get(), &ScanJob::finished, this, &BreakdownWindow::scanRead);
+    progressLabel->setText(tr("Reading the scan %1...").arg(path));
+    progressBar->show();
+    stopButton->setText(tr("S&top"));
+    progressRow->show();
+}
+
+void BreakdownWindow::scanRead(const ScanJob::Result& result)
+{
+    scanJob.release()->deleteLater();   // inside its own signal
+    if (!result.tree) {
+        endWalkWithout(tr("Cannot open the scan %1: %2").arg(walkedPath, result.error));
+        stopButton->hide();
+        return;
+    }
+    progressRow->hide();
+    setTree(result.tree);
+    clusterSizeList->setCurrentIndex(2);   // 4 KB, the commonest, to begin with
+    const FolderNode& root = result.tree->nodes[0];
+    setWindowTitle(tr("Folder Breakdown - %1 (scan)").arg(pathText(root.name)));
+    const QString made = result.info.timestamp > 0
+        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(result.info.timestamp), QLocale::ShortFormat)
+        : tr("an unknown time");
+    const QString program = QString::fromStdString(result.info.program + " " + result.info.version).trimmed();
+    setNote(tr("A scan of %1 made by %2 at %3, from %4.")
+                .arg(pathText(root.name), program.isEmpty() ? tr("an unknown program") : program, made, walkedPath));
+    // Files may be acted on only where the scan was made: its folder here, on
+    // the same device (and the same folder, where the scan names its inode).
+    const PathStatus here = statusOf(root.name);
+    actsHere = here.exists && here.isFolder && root.identity.device != 0 &&
+        here.identity.device == root.identity.device &&
+        (root.identity.inode == 0 || here.identity.inode == root.identity.inode);
+    if (!actsHere)
+        cannotAct = tr("This scan's folder is not on this machine as it was scanned: its files are not "
+                       "opened, moved or deleted from here.");
+    emit walkEnded();
+}
+
+bool BreakdownWindow::mayAct()
+{
+    if (actsHere)
+        return true;
+    setActionText(cannotAct);
+    return false;
+}
+
+void BreakdownWindow::chooseScanToOpen()
+{
+    const QString path = chooseScanFile(this, false, QString());
+    if (path.isEmpty())
+        return;
+    BreakdownWindow* window = openingScan(path, numbers);
+    window->show();
+    emit opened(window);
+}
+
+void BreakdownWindow::saveScan()
+{
+    if (isMeasuring() || savingJob)
+        return;
+    QString suggested = folders->pathOf(0);
+    suggested = QFileInfo(suggested).fileName();
+    if (suggested.isEmpty())
+        suggested = "root";
+    const QString path = chooseScanFile(this, true, suggested + ".json.zst");
+    if (path.isEmpty())
+        return;
+    savingJob.reset(ScanJob::save(tree, pathBytes(path)));
+    saveScanButton->setEnabled(false);
+    connect(savingJob.get(), &ScanJob::finished, this, [this, path](const ScanJob::Result& result) {
+        savingJob.release()->deleteLater();
+        saveScanButton->setEnabled(true);
+        if (result.error.isEmpty())
+            setActionText(tr("Saved the scan as %1.").arg(path));
+        else
+            showMessageBox(this, tr("Cannot save the scan as %1: %2").arg(path, result.error));
+        emit scanSaved();
+    });
 }
 
 void BreakdownWindow::startWalk()
@@ -498,6 +625,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     if (!newTree || newTree->nodes.empty())
         return;
     tree = std::move(newTree);
+    fillClusterSizes();
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
     folders->setFigure(static_cast<Figure>(std::clamp(sizeByList->currentIndex(), 0, 2)));
@@ -614,6 +742,8 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
     menu->addAction(file ? tr("Open Containing &Folder") : tr("&Open in File Manager"), this,
                     [this, folderPath] { openItem(folderPath, false); });
     menu->addAction(tr("Open Ter&minal Here"), this, [this, folderPath] {
+        if (!mayAct())
+            return;
         if (!startTerminal(QFile::decodeName(QByteArray::fromStdString(pathBytes(folderPath)))))
             setActionText(tr("No terminal could be started in %1: set TERMINAL or install one that provides "
                              "x-terminal-emulator.")
@@ -635,7 +765,7 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
     });
     if (!file) {
         QAction* measure = menu->addAction(tr("Measure A&gain"), this, [this, path] { measureAgain(path); });
-        measure->setEnabled(!isMeasuring());
+        measure->setEnabled(!isMeasuring() && actsHere);
     }
     menu->addSeparator();
     const bool onlyRoot = !file && folders->nodeOf(current) == 0 && view->selectionModel()->selectedRows().size() <= 1;
@@ -645,7 +775,7 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
         QAction* action = menu->addAction(windowAction->text(), windowAction, &QAction::trigger);
         action->setObjectName(windowAction->objectName());
         action->setShortcut(windowAction->shortcut());
-        action->setEnabled(!isMeasuring() && !onlyRoot);
+        action->setEnabled(!isMeasuring() && !onlyRoot && actsHere);
     }
     menu->addSeparator();
     addSortMenu(menu);
@@ -654,6 +784,8 @@ QMenu* BreakdownWindow::contextMenu(QWidget* parent)
 
 void BreakdownWindow::openItem(const QString& path, bool isFile)
 {
+    if (!mayAct())
+        return;
     const QString local = QFile::decodeName(QByteArray::fromStdString(pathBytes(path)));
     QPointer<BreakdownWindow> self(this);
     openUrl(QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded), [self, path, isFile](bool opened) {
@@ -707,7 +839,7 @@ std::vector<RemovalItem> BreakdownWindow::selectedItems(uint64_t& amount) const
 
 void BreakdownWindow::moveSelectionToTrash()
 {
-    if (isMeasuring())
+    if (isMeasuring() || !mayAct())
         return;
     uint64_t amount = 0;
     std::vector<RemovalItem> items = selectedItems(amount);
@@ -720,7 +852,7 @@ void BreakdownWindow::moveSelectionToTrash()
 
 void BreakdownWindow::deleteSelection()
 {
-    if (isMeasuring())
+    if (isMeasuring() || !mayAct())
         return;
     uint64_t amount = 0;
     std::vector<RemovalItem> items = selectedItems(amount);
@@ -740,7 +872,7 @@ void BreakdownWindow::deleteSelection()
 
 void BreakdownWindow::measureAgain(const QString& folderPath)
 {
-    if (isMeasuring())
+    if (isMeasuring() || !mayAct())
         return;
     enqueue({Work::MeasureAgain, {}, pathBytes(folderPath)});
 }

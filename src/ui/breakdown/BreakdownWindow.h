@@ -17,6 +17,7 @@
 #include "core/measure/TreeEdit.h"
 #include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
+#include "ui/breakdown/ScanJob.h"
 #include "ui/measure/MeasureJob.h"
 
 #include <QWidget>
@@ -28,6 +29,7 @@
 class BreakdownModel;
 class QAction;
 class RemovalJob;
+class ScanJob;
 class MapLegend;
 class QComboBox;
 class QLabel;
@@ -48,11 +50,23 @@ public:
     // with the counts so far and Stop: what opening the program on a folder
     // shows.
     static BreakdownWindow* measuring(const QString& path, const NumberOptions& numbers);
+    // A window that reads the saved scan at `path` (the ncdu export format,
+    // plain, gzip or zstd) and shows it, marked as a scan: what `brimvale
+    // FILE.json` shows.
+    static BreakdownWindow* openingScan(const QString& path, const NumberOptions& numbers);
     ~BreakdownWindow() override;
 
     // Shows another tree of the same folder (a walk's result).
     void setTree(std::shared_ptr<const FolderTree> tree);
-    bool isMeasuring() const { return job != nullptr; }
+    bool isMeasuring() const { return job != nullptr || scanJob != nullptr; }
+    // Shown from a saved scan; and whether its files may be acted on here
+    // (its folder is this machine's, on the same device).
+    bool isScan() const { return fromScan; }
+    bool actsOnFiles() const { return actsHere; }
+    // Save Scan...: the tree shown, as a scan; Open Scan...: a scan in a
+    // window of its own.
+    void saveScan();
+    void chooseScanToOpen();
 
     BreakdownModel* model() const { return folders; }
     QTreeView* treeView() const { return view; }
@@ -77,8 +91,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    // A walk of the window's own has ended, with a tree or without.
+    // A walk of the window's own has ended, with a tree or without (also
+    // the reading of a scan).
     void walkEnded();
+    // A Save Scan has ended, written or not.
+    void scanSaved();
+    // Open Scan... opened another window.
+    void opened(BreakdownWindow* window);
     // The trash, delete or walk-again work asked for has all been done.
     void workDone();
 
@@ -101,6 +120,12 @@ private:
     // The walk ended with no tree, for the reason given.
     void endWalkWithout(const QString& why);
     void walkFinished(const MeasureJob::Result& result);
+    void readScan(const QString& path);
+    void scanRead(const ScanJob::Result& result);
+    // Whether the actions on files may run, saying why not when not.
+    bool mayAct();
+    // The cluster size list, for the tree's sizes (shown with several).
+    void fillClusterSizes();
 
     // One piece of work on what the window shows.
     struct Work {
@@ -134,6 +159,7 @@ private:
     QLabel* summaryLabel;
     QLabel* noteLabel;
     QComboBox* clusterSizeList = nullptr;
+    QLabel* clusterSizeLabel = nullptr;
     QComboBox* sizeByList;
     QComboBox* colourByList;
     QTabWidget* tabs;
@@ -152,4 +178,11 @@ private:
     std::unique_ptr<RemovalJob> removal;
     std::unique_ptr<MeasureJob> again;
     Work running;   // the work removal or again does
+    QPushButton* openScanButton;
+    QPushButton* saveScanButton;
+    std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
+    std::unique_ptr<ScanJob> savingJob;
+    bool fromScan = false;
+    bool actsHere = true;
+    QString cannotAct;   // why not, when not
 };

@@ -86,6 +86,18 @@ bool realAskToProceed(QWidget* owner, const QString& text, const QString& procee
     return box.clickedButton() == yes;
 }
 
+QString realChooseScanFile(QWidget* owner, bool save, const QString& suggested)
+{
+    QFileDialog dialog(owner, QString(), suggested,
+                       QCoreApplication::translate("SystemServices", "Scans (*.json *.json.gz *.json.zst)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
 bool realStartTerminal(const QString& folder)
 {
     // $TERMINAL is the user's own choice of program (and its options, split
@@ -106,8 +118,8 @@ SystemServices& current()
 
 SystemServices realSystemServices()
 {
-    return {realMessageBox, realBrowseForFolder, realSaveFileName, realOpenUrl,
-            realBeep,       realAskToProceed,    realStartTerminal};
+    return {realMessageBox, realBrowseForFolder, realSaveFileName,  realOpenUrl,
+            realBeep,       realAskToProceed,    realStartTerminal, realChooseScanFile};
 }
 
 QMessageBox::StandardButton showMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
@@ -145,6 +157,11 @@ bool startTerminal(const QString& folder)
     return current().startTerminal(folder);
 }
 
+QString chooseScanFile(QWidget* owner, bool save, const QString& suggested)
+{
+    return current().chooseScanFile(owner, save, suggested);
+}
+
 SystemServices replaceSystemServices(const SystemServices& services)
 {
     SystemServices old = current();
@@ -162,5 +179,7 @@ SystemServices replaceSystemServices(const SystemServices& services)
         current().askToProceed = services.askToProceed;
     if (services.startTerminal)
         current().startTerminal = services.startTerminal;
+    if (services.chooseScanFile)
+        current().chooseScanFile = services.chooseScanFile;
     return old;
 }

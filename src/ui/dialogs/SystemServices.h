@@ -37,6 +37,9 @@ bool askToProceed(QWidget* owner, const QString& text, const QString& proceed);
 // x-terminal-emulator), the folder its working folder, never through a
 // shell; returns at once, false when none could be started.
 bool startTerminal(const QString& folder);
+// A scan file to open, or to save as ("Scans (*.json *.json.gz *.json.zst)",
+// asking before replacing one); empty when the user cancels.
+QString chooseScanFile(QWidget* owner, bool save, const QString& suggested);
 
 struct SystemServices {
     std::function<QMessageBox::StandardButton(QWidget*, const QString&, MessageIcon)> messageBox;
@@ -46,6 +49,7 @@ struct SystemServices {
     std::function<void()> beep;
     std::function<bool(QWidget*, const QString&, const QString&)> askToProceed;
     std::function<bool(const QString&)> startTerminal;
+    std::function<QString(QWidget*, bool, const QString&)> chooseScanFile;
 };
 
 // Replaces the services (empty members keep the current ones); returns the old set.

@@ -129,6 +129,8 @@ TEST_F(RemovalTest, RefusesWhatMustNotGoAndTouchesNothing)
     // The old file kept under another name, so its inode cannot come back.
     fs::rename(measured + "/swapped", measured + "/swapped-old");
     file("m/swapped", 100);
+    RemovalItem unknown = itemAt(tree, measured + "/keep/f");
+    unknown.identity.inode = 0;   // as a scan by ncdu gives a file that is no hard link
     const RemovalItem gone = itemAt(tree, measured + "/gone");
     fs::remove(measured + "/gone");
     const struct {
@@ -140,6 +142,7 @@ TEST_F(RemovalTest, RefusesWhatMustNotGoAndTouchesNothing)
         {"outside it", itemAt(outside, root + "/outside"), "it is the measured folder or lies outside it"},
         {"another file in its place", swapped, "it changed since it was measured"},
         {"a file since gone", gone, "it is no longer there"},
+        {"a file a scan names without its inode", unknown, "the scan does not say which file it was"},
         {"the trash's own folder", itemAt(tree, measured + "/share/Trash/files/old"),
          "it is a trash folder or holds one"},
         {"a folder holding the trash", itemAt(tree, measured + "/share"), "it is a trash folder or holds one"},

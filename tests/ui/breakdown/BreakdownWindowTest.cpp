@@ -523,6 +523,72 @@ private slots:
         replaceSystemServices(old);
     }
 
+    // A saved scan: saved from one window, opened in another marked as a
+    // scan with its figures, at the table's six sizes; acted on only where
+    // its folder is; a broken one says where.
+    void savesAndOpensScans()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QTemporaryDir scans;   // beside the folder, not in it
+        const QString saved = scans.filePath("saved.json.zst");
+        const SystemServices old =
+            replaceSystemServices({{}, {}, {}, {}, {}, {}, {}, [&saved](QWidget*, bool save, const QString&) {
+                                       return save ? saved : QString();
+                                   }});
+        QSignalSpy written(&window, &BreakdownWindow::scanSaved);
+        click(window, "saveScanButton");
+        QVERIFY(written.wait(10000));
+        QCOMPARE(text(window, "actionLabel"), "Saved the scan as " + saved + ".");
+
+        std::unique_ptr<BreakdownWindow> shown(BreakdownWindow::openingScan(saved, NumberOptions{}));
+        QSignalSpy opened(shown.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(opened.wait(10000));
+        QVERIFY(shown->isScan());
+        QVERIFY(shown->actsOnFiles());
+        QCOMPARE(shown->windowTitle(), "Folder Breakdown - " + dir.path() + " (scan)");
+        QVERIFY(text(*shown, "noteLabel").startsWith("A scan of " + dir.path() + " made by brimvale "));
+        const FolderTree& scanned = shown->model()->tree();
+        QCOMPARE(scanned.clusterSizes.size(), size_t{6});
+        const std::shared_ptr<const FolderTree> walked = walkedTree(dir.path());
+        QCOMPARE(scanned.nodes[0].subtree.files, walked->nodes[0].subtree.files);
+        QCOMPARE(scanned.nodes[0].subtree.diskUse[2], walked->nodes[0].subtree.diskUse[0]);   // 4 KB, the third
+        QVERIFY(control<QComboBox>(*shown, "clusterSizeList")->isVisibleTo(shown.get()));
+        QCOMPARE(control<QComboBox>(*shown, "clusterSizeList")->count(), 6);
+
+        // The same scan said to be of a folder this machine does not have.
+        QFile plain(scans.filePath("elsewhere.json"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write(R"([1,2,{"progname":"ncdu","progver":"1.18"},
+[{"name":"/srv/share","dev":1234},{"name":"a","asize":5000,"dsize":8192}]])");
+        plain.close();
+        std::unique_ptr<BreakdownWindow> other(BreakdownWindow::openingScan(plain.fileName(), NumberOptions{}));
+        QSignalSpy otherOpened(other.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(otherOpened.wait(10000));
+        QVERIFY(!other->actsOnFiles());
+        other->treeView()->setCurrentIndex(other->model()->indexOfFile(0));
+        other->moveSelectionToTrash();
+        QVERIFY(text(*other, "actionLabel").startsWith("This scan's folder is not on this machine"));
+        std::unique_ptr<QMenu> menu(other->contextMenu(other.get()));
+        for (QAction* action : menu->actions())
+            if (action->text() == "Move to &Trash" || action->text() == "&Delete...")
+                QVERIFY(!action->isEnabled());
+
+        // A broken scan: where, and nothing shown.
+        QFile broken(scans.filePath("broken.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(R"([1,2,{},[{"name":"/r"},{"name":"a/b"}]])");
+        broken.close();
+        std::unique_ptr<BreakdownWindow> failing(BreakdownWindow::openingScan(broken.fileName(), NumberOptions{}));
+        QSignalSpy ended(failing.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(text(*failing, "progressLabel"),
+                 "Cannot open the scan " + broken.fileName() + ": line 1, column 24: a name holding '/'");
+        replaceSystemServices(old);
+    }
+
     // What changed since the walk is refused and listed, the figures left
     // as they are; Measure Again walks one folder and puts it in place,
     // also after the folder went.
@@ -864,7 +930,7 @@ private slots:
         QVERIFY(text(window, "summaryLabel").contains(" at 512 KB clusters"));
         // One size measured: nothing to choose.
         BreakdownWindow single(makeTree(5, 1), NumberOptions{});
-        QCOMPARE(single.findChild<QComboBox*>("clusterSizeList"), nullptr);
+        QVERIFY(!control<QComboBox>(single, "clusterSizeList")->isVisibleTo(&single));
     }
 };
 

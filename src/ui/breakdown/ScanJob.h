@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Reading a saved scan, or saving a tree as one, off the UI thread: a scan
+// of a large disk takes seconds either way. The result comes once, by a
+// queued signal on the thread that made the job. Destroying the job leaves
+// the work to end on its own thread, its result going nowhere.
+
+#include "core/scan/ScanFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ScanJob : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        std::shared_ptr<const FolderTree> tree;   // read: the scan's tree, or null
+        ScanInfo info;
+        QString error;   // empty when it went well
+    };
+
+    // Reads the scan at `path` into a tree at `clusterSizes`.
+    static ScanJob* read(const std::string& path, std::vector<uint32_t> clusterSizes, QObject* parent = nullptr);
+    // Saves `tree` as a scan at `path` (compressed by its name's ending).
+    static ScanJob* save(std::shared_ptr<const FolderTree> tree, const std::string& path, QObject* parent = nullptr);
+    ~ScanJob() override;
+
+signals:
+    void finished(const ScanJob::Result& result);
+
+private:
+    struct Run;
+    explicit ScanJob(QObject* parent);
+    void start(std::function<Result()> work);
+    void deliver();
+
+    std::shared_ptr<Run> run;
+};
