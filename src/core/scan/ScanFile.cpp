@@ -251,6 +251,21 @@ public:
         if (!expect('"', "a string"))
             return false;
         for (;;) {
+            // The ordinary bytes up to the next quote, backslash or control
+            // character, at once: most of a scan is names.
+            if (at < filled) {
+                const size_t start = at;
+                while (at < filled) {
+                    const auto u = static_cast<unsigned char>(buffer[at]);
+                    if (u == '"' || u == '\\' || u < 0x20)
+                        break;
+                    ++at;
+                }
+                out.append(buffer.data() + start, at - start);
+                column += at - start;
+                if (out.size() > most)
+                    return fail("a string longer than " + std::to_string(most) + " bytes");
+            }
             const Place here{line, column};
             const int c = get();
             if (c < 0)
