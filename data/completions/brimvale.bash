@@ -30,13 +30,15 @@ _brimvale()
     }
     local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
     local measure_options="--cluster-size --drive --all-sizes --no-subfolders --total -x --one-file-system
-        --exclude --threads --depth --top --files --by-type --sort --size-by --target --target-fs --json --progress --no-progress --help"
+        --exclude --threads --depth --top --files --by-type --sort --size-by --target --target-fs --json --progress --no-progress
+        --export --import --help"
+    local diff_options="--depth --top --size-by --cluster-size --json --help"
 
     if [ "$cword" -eq 1 ]; then
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "--help --version -style -platform -reverse" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "drives measure" -- "$cur"; compgen -d -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "drives measure diff" -- "$cur"; compgen -d -- "$cur")
         fi
         return
     fi
@@ -67,6 +69,11 @@ _brimvale()
         --target-fs) values="fat32 exfat ntfs ext4" ;;
         --target) values=$(_brimvale_mounts) ;;
         --threads | --depth | --top | --exclude) return ;;
+        --export | --import)
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            compopt -o filenames 2>/dev/null
+            return
+            ;;
         esac
         if [ -n "$values" ]; then
             mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
@@ -76,6 +83,18 @@ _brimvale()
             mapfile -t COMPREPLY < <(compgen -W "$measure_options" -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            compopt -o filenames 2>/dev/null
+        fi
+        ;;
+    diff)
+        case $prev in
+        --size-by) mapfile -t COMPREPLY < <(compgen -W "disk-use allocated size" -- "$cur"); return ;;
+        --cluster-size | --depth | --top) return ;;
+        esac
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$diff_options" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             compopt -o filenames 2>/dev/null
         fi
         ;;

@@ -9,6 +9,7 @@ end
 complete -c brimvale -f
 complete -c brimvale -n __fish_use_subcommand -a drives -d 'Each mounted filesystem'
 complete -c brimvale -n __fish_use_subcommand -a measure -d "A folder's disk use"
+complete -c brimvale -n __fish_use_subcommand -a diff -d 'What grew between two scans'
 complete -c brimvale -n __fish_use_subcommand -a '(__fish_complete_directories)' -d Folder
 complete -c brimvale -n __fish_use_subcommand -s h -l help -d 'Show the help'
 complete -c brimvale -n __fish_use_subcommand -s v -l version -d 'Show the version'
@@ -46,3 +47,13 @@ complete -c brimvale -n $m -l target-fs -x -a 'fat32 exfat ntfs ext4' -d 'A file
 complete -c brimvale -n $m -l json -d 'JSON output'
 complete -c brimvale -n $m -l progress -d 'Show the counts so far'
 complete -c brimvale -n $m -l no-progress -d 'Do not show the counts'
+complete -c brimvale -n $m -l export -r -F -d 'Save the walk as a scan'
+complete -c brimvale -n $m -l import -r -F -d 'The figures of a saved scan'
+
+set -l d '__fish_seen_subcommand_from diff'
+complete -c brimvale -n $d -F -d 'Scan or folder'
+complete -c brimvale -n $d -l depth -x -d 'Levels compared'
+complete -c brimvale -n $d -l top -x -d 'The most grown, at any depth'
+complete -c brimvale -n $d -l size-by -x -a 'disk-use allocated size' -d 'The figure compared'
+complete -c brimvale -n $d -l cluster-size -x -a '512 1K 2K 4K 8K 16K 32K 64K 128K 1M 64M' -d 'Cluster size'
+complete -c brimvale -n $d -l json -d 'JSON output'

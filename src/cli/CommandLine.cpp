@@ -72,6 +72,16 @@ const char* const kHelp = "Usage: brimvale [FOLDER | COMMAND [OPTIONS]]\n"
                           "      or ext4 with SIZE clusters (exfat:128K), names and folders included.\n"
                           "      --target PATH: the same for the drive holding PATH (its type and cluster\n"
                           "      size, or TYPE from --target-fs), and whether it fits in its free space.\n"
+                          "      --export FILE: save the walk as a scan in the ncdu export format (ncdu and\n"
+                          "      gdu read it; gzip or zstd for FILE.gz, FILE.zst; '-' for standard output).\n"
+                          "      --import FILE: the figures of a saved scan (Brimvale's, ncdu -o's, gdu -o's)\n"
+                          "      instead of a walk, at --cluster-size (4K unless given) or --all-sizes.\n"
+                          "  diff OLD NEW [--depth N | --top N] [--size-by disk-use|allocated|size]\n"
+                          "       [--cluster-size N] [--json]\n"
+                          "      What grew: two scans of a folder, or a scan and the folder now (a folder is\n"
+                          "      walked), compared path by path, most grown first, like du -d N (1 unless\n"
+                          "      given) with the size before; new and gone folders are marked. --top N: the\n"
+                          "      N folders and files, at any depth, that grew most.\n"
                           "\n"
                           "Options:\n"
                           "  -h, --help     this text\n"
@@ -105,7 +115,7 @@ QtOptionSplit splitQtOptions(const std::vector<std::string>& args)
         "qmljsdebugger",
     };
     static const std::set<std::string> flags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-    static const std::set<std::string> commands = {"drives", "measure", "--help", "-h", "--version", "-v"};
+    static const std::set<std::string> commands = {"drives", "measure", "diff", "--help", "-h", "--version", "-v"};
     QtOptionSplit split;
     if (!args.empty() && commands.contains(args[0])) {
         split.rest = args;
@@ -131,7 +141,8 @@ std::optional<WindowTarget> windowTargetOf(const std::vector<std::string>& args)
 {
     if (args.size() == 2 && args[0] == "--open" && !args[1].empty())
         return WindowTarget{args[1], true};
-    if (args.size() != 1 || args[0].empty() || args[0].starts_with("-") || args[0] == "drives" || args[0] == "measure")
+    if (args.size() != 1 || args[0].empty() || args[0].starts_with("-") || args[0] == "drives" ||
+        args[0] == "measure" || args[0] == "diff")
         return std::nullopt;
     // A folder the walk can open, however long its path.
     if (folderProblem(args[0]).empty())
@@ -167,6 +178,8 @@ int runCommand(const std::vector<std::string>& argv, ProfileStore& profile, cons
         return runDrives(args, profile, drives, out, err);
     if (argv[0] == "measure")
         return runMeasure(args, profile, drives, out, err);
+    if (argv[0] == "diff")
+        return runDiff(args, profile, drives, out, err);
     throw UsageError{argv[0].starts_with("-") ? "unknown option '" + printable(argv[0]) + "'"
                                               : "unknown command '" + printable(argv[0]) + "'"};
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two commands, each in a file of its own; CommandLine.cpp parses the
+// The commands, each in a file of its own; CommandLine.cpp parses the
 // command word and hands them the rest of the arguments.
 
 #include "cli/Arguments.h"
@@ -15,3 +15,5 @@ int runDrives(Arguments& args, ProfileStore& profile, const std::shared_ptr<Driv
               std::ostream& err);
 int runMeasure(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
                std::ostream& err);
+int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>& source, std::ostream& out,
+            std::ostream& err);

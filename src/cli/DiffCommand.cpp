@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `brimvale diff OLD NEW`: what grew between two scans of a folder, or a
+// scan and the folder now, ranked by growth, like du -d N with a before
+// column.
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+
+#include "core/format/SizeFormatter.h"
+#include "core/measure/FolderSource.h"
+#include "core/measure/Measurement.h"
+#include "core/measure/MeasureInput.h"
+#include "core/scan/ScanFile.h"
+#include "core/scan/TreeDiff.h"
+#include "platform/ScanFiles.h"
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+namespace {
+// A side of the comparison: a folder is walked, anything else read as a scan.
+std::optional<FolderTree> treeOf(const std::string& given, uint32_t clusterSize, std::ostream& err)
+{
+    FolderTree tree;
+    if (folderProblem(given).empty()) {
+        tree.keepsFiles = true;
+        MeasureOptions options;
+        options.tree = &tree;
+        MeasureReport report;
+        options.report = &report;
+        if (!measureFolder(given, clusterSize, options) || !report.rootProblem.empty()) {
+            err << "brimvale: cannot measure '" << printable(given)
+                << "': " << (report.rootProblem.empty() ? "out of memory" : report.rootProblem) << '\n';
+            return std::nullopt;
+        }
+        return tree;
+    }
+    std::string why;
+    const std::unique_ptr<ScanFileReader> file = openScanForReading(given, why);
+    if (!file) {
+        err << "brimvale: cannot read the scan '" << printable(given) << "': " << why << '\n';
+        return std::nullopt;
+    }
+    const ScanRead read =
+        readScan([&file](char* into, size_t room) { return file->read(into, room); }, {clusterSize}, tree);
+    if (!read.ok) {
+        err << "brimvale: cannot read the scan '" << printable(given)
+            << "': " << (file->error().empty() ? read.error : file->error()) << '\n';
+        return std::nullopt;
+    }
+    return tree;
+}
+
+const char* markOf(const Change& change)
+{
+    return !change.before ? "new" : !change.after ? "gone" : "";
+}
+}   // namespace
+
+int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>&, std::ostream& out,
+            std::ostream& err)
+{
+    const std::optional<std::string> depthText = args.value("--depth");
+    const std::optional<std::string> topText = args.value("--top");
+    const std::optional<std::string> clusterText = args.value("--cluster-size");
+    const std::optional<std::string> sizeByText = args.value("--size-by");
+    const bool json = args.flag("--json");
+    const std::vector<std::string> sides = args.rest();
+    if (sides.size() != 2)
+        throw UsageError{"diff needs OLD and NEW: two scans, or a scan and a folder"};
+    const auto count = [](const std::optional<std::string>& text, const char* name, int most) -> std::optional<int> {
+        if (!text)
+            return std::nullopt;
+        const std::optional<int32_t> n = parseProfileInt(*text);
+        if (!n || *n < 0 || *n > most)
+            throw UsageError{std::string(name) + " takes a number from 0 to " + std::to_string(most)};
+        return *n;
+    };
+    const std::optional<int> depth = count(depthText, "--depth", 1000);
+    const std::optional<int> top = count(topText, "--top", 1000000);
+    if (depth && top)
+        throw UsageError{"choose one of --depth and --top"};
+    uint32_t clusterSize = 4096;
+    if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
+        throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
+                         "'"};
+    Figure figure = Figure::DiskUse;
+    if (sizeByText) {
+        if (*sizeByText == "allocated")
+            figure = Figure::Allocated;
+        else if (*sizeByText == "size")
+            figure = Figure::Size;
+        else if (*sizeByText != "disk-use")
+            throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(*sizeByText) + "'"};
+    }
+
+    const std::optional<FolderTree> older = treeOf(sides[0], clusterSize, err);
+    if (!older)
+        return kExitCannotMeasure;
+    const std::optional<FolderTree> newer = treeOf(sides[1], clusterSize, err);
+    if (!newer)
+        return kExitCannotMeasure;
+    // --top: the items that grew most at any depth, files too; else the
+    // folders down to --depth (1 unless given), as du -d.
+    std::vector<Change> changes = top ? compareTrees(*older, *newer, 1000, figure, true)
+                                      : compareTrees(*older, *newer, depth.value_or(1), figure);
+    if (top) {
+        std::vector<Change> ranked;
+        for (const Change& change : changes)
+            if (change.path.empty() || ranked.size() < static_cast<size_t>(*top) + 1)
+                ranked.push_back(change);
+        // The root first, then the most grown.
+        std::stable_partition(ranked.begin(), ranked.end(), [](const Change& c) { return c.path.empty(); });
+        changes = std::move(ranked);
+        if (changes.size() > static_cast<size_t>(*top) + 1)
+            changes.resize(static_cast<size_t>(*top) + 1);
+    }
+    const std::string root = newer->nodes[0].name;
+    const auto pathOf = [&root](const Change& change) {
+        if (change.path.empty())
+            return root;
+        return (root.back() == '/' ? root : root + "/") + change.path;
+    };
+    if (json) {
+        Json list = Json::array();
+        for (const Change& change : changes)
+            list.push_back({{"path", utf8Text(pathOf(change))},
+                            {"folder", change.folder},
+                            {"before", change.before ? Json(change.sizeBefore) : Json()},
+                            {"after", change.after ? Json(change.sizeAfter) : Json()},
+                            {"change", change.growth()},
+                            {"state",
+                             !change.before      ? "new"
+                                 : !change.after ? "gone"
+                                                 : "both"}});
+        const char* figureName = figure == Figure::Allocated ? "allocated"
+            : figure == Figure::Size                         ? "size"
+                                                             : "disk_use";
+        out << jsonDocument({{"older", utf8Text(sides[0])},
+                             {"newer", utf8Text(sides[1])},
+                             {"figure", figureName},
+                             {"cluster_size", clusterSize},
+                             {"changes", std::move(list)}});
+        return kExitOk;
+    }
+    const NumberOptions numbers = loadSettings(profile).numbers;
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    const auto size = [&](uint64_t bytes) { return formatter.formatSize(bytes, base1024, true); };
+    std::vector<std::vector<std::string>> lines = {{"Change", "Before", "After", "", "Path"}};
+    for (const Change& change : changes) {
+        const int64_t growth = change.growth();
+        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
+        lines.push_back({(growth > 0       ? "+"
+                              : growth < 0 ? "-"
+                                           : "") +
+                             size(magnitude),
+                         change.before ? size(change.sizeBefore) : "-", change.after ? size(change.sizeAfter) : "-",
+                         markOf(change),
+                         printable(pathOf(change)) + (change.folder && !change.path.empty() ? "/" : "")});
+    }
+    std::vector<size_t> widths(5, 0);
+    for (const auto& line : lines)
+        for (size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line[i].size());
+    for (const auto& line : lines) {
+        for (size_t i = 0; i < 3; ++i)
+            out << std::string(widths[i] - line[i].size(), ' ') << line[i] << "  ";
+        out << line[3] << std::string(widths[3] - line[3].size(), ' ') << (widths[3] > 0 ? "  " : "") << line[4]
+            << '\n';
+    }
+    return kExitOk;
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What grew between two walks of a folder changed in between, against
+// figures worked out by hand at 4 KB clusters.
+
+#include "core/measure/Measurement.h"
+#include "core/scan/TreeDiff.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace {
+FolderTree walk(const std::string& root)
+{
+    FolderTree tree;
+    tree.keepsFiles = true;
+    MeasureOptions options;
+    options.tree = &tree;
+    EXPECT_TRUE(measureFolder(root, 4096, options));
+    return tree;
+}
+
+// "before after state" by path.
+std::map<std::string, std::string> byPath(const std::vector<Change>& changes)
+{
+    std::map<std::string, std::string> all;
+    for (const Change& c : changes)
+        all[c.path] = std::to_string(c.sizeBefore) + " " + std::to_string(c.sizeAfter) + " " +
+            (!c.before      ? "new"
+                 : !c.after ? "gone"
+                            : "both") +
+            (c.folder ? " folder" : "");
+    return all;
+}
+}   // namespace
+
+TEST_F(TempTree, WhatGrewShrankCameAndWent)
+{
+    namespace fs = std::filesystem;
+    folder("grows");
+    folder("shrinks");
+    folder("goes/deep");
+    folder("renamed/old");
+    file("grows/x", 5000);   // 8 KB
+    file("shrinks/y", 9000);   // 12 KB
+    file("goes/deep/z", 1);   // 4 KB
+    file("renamed/old/r", 4097);   // 8 KB
+    file("linked", 10);   // 4 KB
+    const FolderTree before = walk(root);
+
+    file("grows/x", 20000);   // 20 KB
+    file("shrinks/y", 100);   // 4 KB
+    fs::remove_all(root + "/goes");
+    fs::rename(root + "/renamed/old", root + "/renamed/new");
+    folder("came");
+    file("came/w", 70000);   // 72 KB
+    ASSERT_EQ(::link((root + "/linked").c_str(), (root + "/second name").c_str()), 0);   // counted per name, as --depth
+    const FolderTree after = walk(root);
+
+    const std::vector<Change> folders = compareTrees(before, after, 1, Figure::DiskUse);
+    const std::map<std::string, std::string> expected = {
+        {"", "36864 114688 both folder"},   // 8+12+4+8+4 KB, then 20+4+8+72+4+4 KB
+        {"grows", "8192 20480 both folder"},  {"shrinks", "12288 4096 both folder"}, {"goes", "4096 0 gone folder"},
+        {"renamed", "8192 8192 both folder"}, {"came", "0 73728 new folder"},
+    };
+    EXPECT_EQ(byPath(folders), expected);
+    // Most grown first, most shrunk last; the unchanged between.
+    ASSERT_EQ(folders.size(), expected.size());
+    EXPECT_EQ(folders.front().path, "");
+    EXPECT_EQ(folders[1].path, "came");
+    EXPECT_EQ(folders.back().path, "shrinks");
+
+    // Every level and file: the rename is a folder gone and one new.
+    const std::map<std::string, std::string> all = byPath(compareTrees(before, after, 100, Figure::DiskUse, true));
+    EXPECT_EQ(all.at("renamed/old"), "8192 0 gone folder");
+    EXPECT_EQ(all.at("renamed/new"), "0 8192 new folder");
+    EXPECT_EQ(all.at("renamed/new/r"), "0 8192 new");
+    EXPECT_EQ(all.at("goes/deep/z"), "4096 0 gone");
+    EXPECT_EQ(all.at("grows/x"), "8192 20480 both");
+    EXPECT_EQ(all.at("second name"), "0 4096 new");
+    EXPECT_EQ(all.at("linked"), "4096 4096 both");
+    // By size instead: the bytes themselves.
+    EXPECT_EQ(byPath(compareTrees(before, after, 1, Figure::Size)).at("grows"), "5000 20000 both folder");
+}
