@@ -397,6 +397,62 @@ Größe: ihre scheinbare Größe.</translation>
         <source>Cannot save the scan as %1: %2</source>
         <translation>Der Scan lässt sich nicht als %1 speichern: %2</translation>
     </message>
+    <message>
+        <source>Compare with &amp;Last Time</source>
+        <translation>Mit &amp;letztem Mal vergleichen</translation>
+    </message>
+    <message>
+        <source>What grew since this folder was last measured here</source>
+        <translation>Was gewachsen ist, seit dieser Ordner hier zuletzt gemessen wurde</translation>
+    </message>
+    <message>
+        <source>Changes since last time</source>
+        <translation>Änderungen seit dem letzten Mal</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>C&amp;hanges</source>
+        <translation>Än&amp;derungen</translation>
+    </message>
+    <message>
+        <source>Cannot read the last scan of this folder: %1</source>
+        <translation>Der letzte Scan dieses Ordners lässt sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <translation>weg</translation>
+    </message>
+    <message>
+        <source>last time</source>
+        <translation>dem letzten Mal</translation>
+    </message>
+    <message>
+        <source>Since %1: %2 (%3 then, %4 now); %5 items changed.</source>
+        <translation>Seit %1: %2 (damals %3, jetzt %4); %5 Elemente geändert.</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>

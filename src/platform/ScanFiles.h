@@ -29,6 +29,14 @@ public:
     virtual std::string error() const = 0;
 };
 
+// The folder kept scans go in ($XDG_CACHE_HOME/brimvale/scans, or
+// ~/.cache/brimvale/scans), made when missing; empty when it cannot be.
+std::string scanCacheFolder();
+// Renames `from` to `to` in one folder (replacing `to`); false when it cannot.
+bool renameScan(const std::string& from, const std::string& to);
+// Keeps the newest files of `folder` within `mostFiles` and `mostBytes`.
+void pruneScanCache(const std::string& folder, size_t mostFiles, uint64_t mostBytes);
+
 // Null with `why` set when the file cannot be opened.
 std::unique_ptr<ScanFileReader> openScanForReading(const std::string& path, std::string& why);
 std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std::string& why);

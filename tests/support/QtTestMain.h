@@ -37,6 +37,8 @@ void whenModal(Action action, int triesLeft = 500)
     {                                                                                                                  \
         QTemporaryDir config;                                                                                          \
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                                            \
+        QTemporaryDir cache; /* the scans a walk keeps */                                                              \
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());                                                              \
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); /* the texts the tests expect */        \
         Application app(argc, argv);                                                                                   \
         replaceSystemServices({[](QWidget*, const QString& text, MessageIcon) {                                        \

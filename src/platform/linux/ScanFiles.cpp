@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ScanFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -352,4 +357,58 @@ std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std:
         return nullptr;
     }
     return writer;
+}
+
+std::string scanCacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    std::string folder;
+    if (cache != nullptr && cache[0] == '/') {
+        folder = cache;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return {};
+        folder = std::string(home) + "/.cache";
+    }
+    for (const char* below : {"", "/brimvale", "/brimvale/scans"}) {
+        const std::string path = folder + below;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return {};
+    }
+    return folder + "/brimvale/scans";
+}
+
+bool renameScan(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void pruneScanCache(const std::string& folder, size_t mostFiles, uint64_t mostBytes)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    struct Kept {
+        std::string path;
+        int64_t when;
+        uint64_t bytes;
+    };
+    std::vector<Kept> kept;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            kept.push_back({path, static_cast<int64_t>(st.st_mtime), static_cast<uint64_t>(st.st_size)});
+    }
+    ::closedir(dir);
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.when > b.when; });
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        bytes += kept[i].bytes;
+        if (i >= mostFiles || bytes > mostBytes)
+            ::unlink(kept[i].path.c_str());
+    }
 }

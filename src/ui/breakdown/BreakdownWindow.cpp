@@ -6,6 +6,7 @@
 #include "core/measure/FileTypes.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/RemovalJob.h"
+#include "core/scan/TreeDiff.h"
 #include "ui/dialogs/SystemServices.h"
 #include "ui/breakdown/TreemapView.h"
 
@@ -86,7 +87,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
       mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel), sizeByList(new QComboBox),
       colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget), actionLabel(new QLabel),
       trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this)),
-      openScanButton(new QPushButton(tr("O&pen Scan..."))), saveScanButton(new QPushButton(tr("Sa&ve Scan...")))
+      openScanButton(new QPushButton(tr("O&pen Scan..."))), saveScanButton(new QPushButton(tr("Sa&ve Scan..."))),
+      compareButton(new QPushButton(tr("Compare with &Last Time"))), changes(new QTreeWidget)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -208,6 +210,10 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     saveScanButton->setToolTip(tr("Save what is shown as a scan that Brimvale, ncdu and gdu can open"));
     choices->addWidget(openScanButton);
     choices->addWidget(saveScanButton);
+    compareButton->setObjectName("compareButton");
+    compareButton->setToolTip(tr("What grew since this folder was last measured here"));
+    choices->addWidget(compareButton);
+    connect(compareButton, &QPushButton::clicked, this, &BreakdownWindow::compareWithLastTime);
     connect(openScanButton, &QPushButton::clicked, this, &BreakdownWindow::chooseScanToOpen);
     connect(saveScanButton, &QPushButton::clicked, this, &BreakdownWindow::saveScan);
     connect(sizeByList, &QComboBox::currentIndexChanged, this,
@@ -238,6 +244,14 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     tabs->setObjectName("viewTabs");
     tabs->addTab(picture, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
+    changes->setObjectName("changesView");
+    changes->setAccessibleName(tr("Changes since last time"));
+    changes->setHeaderLabels({tr("Change"), tr("Before"), tr("After"), tr("State"), tr("Path")});
+    changes->setRootIsDecorated(false);
+    changes->setUniformRowHeights(true);
+    changes->header()->setStretchLastSection(true);
+    tabs->addTab(changes, tr("C&hanges"));
+    tabs->setTabVisible(2, false);
     auto* splitter = new QSplitter;
     splitter->addWidget(view);
     splitter->addWidget(tabs);
@@ -315,6 +329,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
 
     showRoot();
+    updateCompareButton();
     view->setFocus();
 }
 
@@ -463,7 +478,7 @@ BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOpt
     // Until the walk ends, the folder alone, as an empty one.
     auto placeholder = std::make_shared<FolderTree>();
     placeholder->clusterSizes = {4096};
-    placeholder->nodes.push_back({pathBytes(path), 0, 0, 0, {}, 0, 0});
+    placeholder->nodes.emplace_back().name = pathBytes(path);
     auto* window = new BreakdownWindow(std::move(placeholder), numbers);
     window->walkedPath = path;
     window->startWalk();
@@ -474,7 +489,7 @@ BreakdownWindow* BreakdownWindow::openingScan(const QString& path, const NumberO
 {
     auto placeholder = std::make_shared<FolderTree>();
     placeholder->clusterSizes = {4096};
-    placeholder->nodes.push_back({pathBytes(path), 0, 0, 0, {}, {}, 0, 0});
+    placeholder->nodes.emplace_back().name = pathBytes(path);
     auto* window = new BreakdownWindow(std::move(placeholder), numbers);
     window->readScan(path);
     return window;
@@ -568,6 +583,94 @@ void BreakdownWindow::saveScan()
     });
 }
 
+void BreakdownWindow::rememberScan()
+{
+    rememberJob.reset(ScanJob::remember(tree));
+    if (!rememberJob) {
+        updateCompareButton();
+        return;
+    }
+    connect(rememberJob.get(), &ScanJob::finished, this, [this](const ScanJob::Result&) {
+        rememberJob.release()->deleteLater();
+        updateCompareButton();
+        emit scanRemembered();
+    });
+}
+
+void BreakdownWindow::updateCompareButton()
+{
+    const bool known = !fromScan && !ScanJob::previousScanOf(tree->nodes[0].name).empty();
+    compareButton->setEnabled(known && !compareJob);
+}
+
+void BreakdownWindow::compareWithLastTime()
+{
+    const std::string previous = ScanJob::previousScanOf(tree->nodes[0].name);
+    if (previous.empty() || compareJob)
+        return;
+    compareJob.reset(ScanJob::read(previous, tree->clusterSizes));
+    compareButton->setEnabled(false);
+    connect(compareJob.get(), &ScanJob::finished, this, [this](const ScanJob::Result& result) {
+        compareJob.release()->deleteLater();
+        updateCompareButton();
+        if (result.tree)
+            showChanges(*result.tree, result.info);
+        else
+            showMessageBox(this, tr("Cannot read the last scan of this folder: %1").arg(result.error));
+        emit compared();
+    });
+}
+
+void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
+{
+    const std::vector<Change> all = compareTrees(older, *tree, 1000, folders->figure(), true);
+    changes->clear();
+    // The changed ones, most grown first, the most shrunk last; a list a
+    // person reads, not every file of a disk.
+    constexpr size_t kMostRows = 2000;
+    std::vector<const Change*> changed;
+    for (const Change& change : all)
+        if ((change.growth() != 0 || !change.before || !change.after) && !change.path.empty())
+            changed.push_back(&change);
+    const size_t shown = std::min(changed.size(), kMostRows);
+    const size_t fromTop = std::min(shown, kMostRows * 3 / 4);
+    std::vector<const Change*> rows(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(fromTop));
+    rows.insert(rows.end(), changed.end() - static_cast<std::ptrdiff_t>(shown - fromTop), changed.end());
+    const std::string root = tree->nodes[0].name;
+    for (const Change* change : rows) {
+        const int64_t growth = change->growth();
+        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
+        auto* row = new QTreeWidgetItem(changes);
+        row->setText(0, (growth > 0 ? "+" : growth < 0 ? "-" : "") + sizeText(numbers, magnitude));
+        row->setText(1, change->before ? sizeText(numbers, change->sizeBefore) : QString());
+        row->setText(2, change->after ? sizeText(numbers, change->sizeAfter) : QString());
+        row->setText(3, !change->before ? tr("new") : !change->after ? tr("gone") : QString());
+        row->setText(4,
+                     pathText((root.back() == '/' ? root : root + "/") + change->path) + (change->folder ? "/" : ""));
+        row->setIcon(
+            4, change->folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
+        for (int column = 0; column < 3; ++column)
+            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        // Growth red, shrinkage green: what the eye looks for first.
+        row->setForeground(0, growth > 0 ? QColor(0xc0, 0x30, 0x30) : QColor(0x20, 0x90, 0x40));
+    }
+    for (int column = 0; column < 4; ++column)
+        changes->resizeColumnToContents(column);
+    const FolderFigures& now = tree->nodes[0].subtree;
+    const uint64_t after = FolderTree::amount(now, folders->sizeIndex(), folders->figure());
+    const uint64_t before = FolderTree::amount(older.nodes[0].subtree, 0, folders->figure());
+    const QString since = info.timestamp > 0
+        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(info.timestamp), QLocale::ShortFormat)
+        : tr("last time");
+    const QString difference =
+        after >= before ? "+" + sizeText(numbers, after - before) : "-" + sizeText(numbers, before - after);
+    setActionText(tr("Since %1: %2 (%3 then, %4 now); %5 items changed.")
+                      .arg(since, difference, sizeText(numbers, before), sizeText(numbers, after))
+                      .arg(changed.size()));
+    tabs->setTabVisible(2, true);
+    tabs->setCurrentIndex(2);
+}
+
 void BreakdownWindow::startWalk()
 {
     MeasureJob::Request request;
@@ -617,6 +720,7 @@ void BreakdownWindow::walkFinished(const MeasureJob::Result& result)
     }
     progressRow->hide();
     setTree(result.tree);
+    rememberScan();
     emit walkEnded();
 }
 

@@ -67,6 +67,12 @@ public:
     // window of its own.
     void saveScan();
     void chooseScanToOpen();
+    // Keeps the tree shown as its folder's last scan (after a walk).
+    void rememberScan();
+    // Compare with Last Time: the folder's previous scan against the tree
+    // shown, in the Changes tab, most grown first.
+    void compareWithLastTime();
+    QTreeWidget* changesView() const { return changes; }
 
     BreakdownModel* model() const { return folders; }
     QTreeView* treeView() const { return view; }
@@ -98,6 +104,9 @@ signals:
     void scanSaved();
     // Open Scan... opened another window.
     void opened(BreakdownWindow* window);
+    // The last scan has been kept; the comparison has been shown (or failed).
+    void scanRemembered();
+    void compared();
     // The trash, delete or walk-again work asked for has all been done.
     void workDone();
 
@@ -180,6 +189,12 @@ private:
     Work running;   // the work removal or again does
     QPushButton* openScanButton;
     QPushButton* saveScanButton;
+    QPushButton* compareButton;
+    QTreeWidget* changes;
+    std::unique_ptr<ScanJob> rememberJob;
+    std::unique_ptr<ScanJob> compareJob;
+    void updateCompareButton();
+    void showChanges(const FolderTree& older, const ScanInfo& info);
     std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
     std::unique_ptr<ScanJob> savingJob;
     bool fromScan = false;

@@ -3,7 +3,11 @@
 #include "ui/breakdown/MimeFileTypes.h"
 
 #include "core/measure/FileTypes.h"
+#include "core/scan/ScanCache.h"
+#include "ui/app/QtProfileStore.h"
 #include "platform/ScanFiles.h"
+
+#include <QFileInfo>
 
 #include <ctime>
 #include <functional>
@@ -30,7 +34,7 @@ ScanJob::~ScanJob()
     run->arrived = nullptr;
 }
 
-ScanJob* ScanJob::read(const std::string& path, std::vector<uint32_t> clusterSizes, QObject* parent)
+ScanJob* ScanJob::read(const std::string& path, const std::vector<uint32_t>& clusterSizes, QObject* parent)
 {
     auto* job = new ScanJob(parent);
     job->start([path, clusterSizes] {
@@ -56,25 +60,75 @@ ScanJob* ScanJob::read(const std::string& path, std::vector<uint32_t> clusterSiz
     return job;
 }
 
+namespace {
+bool writeScanFile(const FolderTree& tree, const std::string& path, std::string& why);
+}
+
 ScanJob* ScanJob::save(std::shared_ptr<const FolderTree> tree, const std::string& path, QObject* parent)
 {
     auto* job = new ScanJob(parent);
     job->start([tree = std::move(tree), path] {
         Result result;
         std::string why;
-        const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
-        bool ok = file != nullptr;
-        if (ok) {
-            const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
-            ok = writeScan(*tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
-            ok = file->finish() && ok;
-            why = file->error();
-        }
-        if (!ok)
+        if (!writeScanFile(*tree, path, why))
             result.error = QString::fromStdString(why.empty() ? std::string("write failed") : why);
         return result;
     });
     return job;
+}
+
+namespace {
+bool writeScanFile(const FolderTree& tree, const std::string& path, std::string& why)
+{
+    const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
+    if (!file)
+        return false;
+    const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
+    bool ok = writeScan(tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+    ok = file->finish() && ok;
+    why = file->error();
+    return ok;
+}
+}   // namespace
+
+ScanJob* ScanJob::remember(std::shared_ptr<const FolderTree> tree, QObject* parent)
+{
+    QtProfileStore store;
+    if (!tree || tree->nodes.empty() || !remembersScans(store))
+        return nullptr;
+    auto* job = new ScanJob(parent);
+    job->start([tree = std::move(tree)] {
+        Result result;
+        const std::string folder = scanCacheFolder();
+        if (folder.empty()) {
+            result.error = "no cache folder";
+            return result;
+        }
+        const std::string& root = tree->nodes[0].name;
+        const std::string last = folder + "/" + lastScanName(root);
+        // Written whole first, then in place: a scan cut short by the end of
+        // the program never stands for the last one.
+        const std::string writing = folder + "/" + lastScanName(root) + ".writing.json.zst";
+        std::string why;
+        if (!writeScanFile(*tree, writing, why)) {
+            result.error = QString::fromStdString(why);
+            return result;
+        }
+        renameScan(last, folder + "/" + previousScanName(root));
+        renameScan(writing, last);
+        pruneScanCache(folder, kMostCachedScans, kMostCacheBytes);
+        return result;
+    });
+    return job;
+}
+
+std::string ScanJob::previousScanOf(const std::string& root)
+{
+    const std::string folder = scanCacheFolder();
+    if (folder.empty())
+        return {};
+    const std::string previous = folder + "/" + previousScanName(root);
+    return QFileInfo::exists(QString::fromStdString(previous)) ? previous : std::string();
 }
 
 void ScanJob::start(std::function<Result()> work)

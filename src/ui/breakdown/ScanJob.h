@@ -24,9 +24,15 @@ public:
     };
 
     // Reads the scan at `path` into a tree at `clusterSizes`.
-    static ScanJob* read(const std::string& path, std::vector<uint32_t> clusterSizes, QObject* parent = nullptr);
+    static ScanJob* read(const std::string& path, const std::vector<uint32_t>& clusterSizes, QObject* parent = nullptr);
     // Saves `tree` as a scan at `path` (compressed by its name's ending).
     static ScanJob* save(std::shared_ptr<const FolderTree> tree, const std::string& path, QObject* parent = nullptr);
+    // After a walk: `tree` kept as its folder's last scan in the cache (the
+    // one kept before becomes its previous), unless the settings say not
+    // to (then none: null).
+    static ScanJob* remember(std::shared_ptr<const FolderTree> tree, QObject* parent = nullptr);
+    // The cache's previous scan of the folder at `root`; empty when it has none.
+    static std::string previousScanOf(const std::string& root);
     ~ScanJob() override;
 
 signals:

@@ -416,6 +416,12 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
     }
     lastTree = result.tree;
     breakdownButton->setEnabled(lastTree != nullptr);
+    // What Compare with Last Time compares against, next time.
+    if (lastTree && !remembering) {
+        remembering.reset(ScanJob::remember(lastTree));
+        if (remembering)
+            connect(remembering.get(), &ScanJob::finished, this, [this] { remembering.release()->deleteLater(); });
+    }
     busyCursor.reset();
     setBusy(false);
     if (!result.problem.empty())

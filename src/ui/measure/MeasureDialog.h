@@ -11,6 +11,7 @@
 #include "core/settings/Settings.h"
 #include "core/volume/DriveTable.h"
 #include "ui/dialogs/Dialog.h"
+#include "ui/breakdown/ScanJob.h"
 #include "ui/measure/MeasureJob.h"
 #include "ui/widgets/BusyCursor.h"
 
@@ -93,6 +94,7 @@ private:
     QTimer referenceLate;
     std::unique_ptr<MeasureJob> job;
     std::shared_ptr<const FolderTree> lastTree;   // of the result shown
+    std::unique_ptr<ScanJob> remembering;   // keeping it as the folder's last scan
     QPointer<BreakdownWindow> breakdown;
     std::optional<BusyCursor> busyCursor;
 

@@ -28,6 +28,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTreeView>
 
@@ -136,6 +138,8 @@ QStringList clippedIn(BreakdownWindow& window)
             clipped << "heading " + window.model()->headerData(column, Qt::Horizontal).toString();
     auto* tabs = window.findChild<QTabWidget*>("viewTabs");
     for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (!tabs->isTabVisible(tab))
+            continue;   // (the Changes tab, until a comparison)
         const QString shown = tabs->tabBar()->tabText(tab).remove('&');
         const int room = tabs->tabBar()->tabRect(tab).width();
         if (room < tabs->fontMetrics().horizontalAdvance(shown))
@@ -587,6 +591,66 @@ private slots:
         QCOMPARE(text(*failing, "progressLabel"),
                  "Cannot open the scan " + broken.fileName() + ": line 1, column 24: a name holding '/'");
         replaceSystemServices(old);
+    }
+
+    // A walk keeps its folder's scan; the next walk compares with it: what
+    // grew, shrank, came and went, most grown first. Off by the setting.
+    void comparesWithLastTime()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        const auto walk = [&] {
+            std::unique_ptr<BreakdownWindow> window(BreakdownWindow::measuring(dir.path(), NumberOptions{}));
+            QSignalSpy kept(window.get(), &BreakdownWindow::scanRemembered);
+            QSignalSpy walked(window.get(), &BreakdownWindow::walkEnded);
+            if (!walked.wait(10000) || (kept.isEmpty() && !kept.wait(10000)))
+                return std::unique_ptr<BreakdownWindow>();
+            return window;
+        };
+        std::unique_ptr<BreakdownWindow> first = walk();
+        QVERIFY(first);
+        QVERIFY(!control<QPushButton>(*first, "compareButton")->isEnabled());   // nothing before it
+
+        QFile grown(dir.filePath("a/one.txt"));
+        QVERIFY(grown.open(QIODevice::WriteOnly));
+        grown.write(QByteArray(100000, 'x'));   // 4 KB to 100 KB
+        grown.close();
+        QVERIFY(QDir(dir.filePath("e")).removeRecursively());
+        QFile added(dir.filePath("new.bin"));
+        QVERIFY(added.open(QIODevice::WriteOnly));
+        added.write(QByteArray(50000, 'y'));   // 52 KB
+        added.close();
+        std::unique_ptr<BreakdownWindow> second = walk();
+        QVERIFY(second);
+        QVERIFY(control<QPushButton>(*second, "compareButton")->isEnabled());
+        QSignalSpy compared(second.get(), &BreakdownWindow::compared);
+        click(*second, "compareButton");
+        QVERIFY(compared.wait(10000));
+        QMap<QString, QString> rows;
+        QStringList order;
+        for (int i = 0; i < second->changesView()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = second->changesView()->topLevelItem(i);
+            const QString path = row->text(4).mid(dir.path().size());
+            rows[path] = row->text(0) + " " + row->text(1) + " " + row->text(2) + " " + row->text(3);
+            order << path;
+        }
+        QCOMPARE(rows.value("/a/"), QString("+96.00 KB 2.08 MB 2.18 MB "));
+        QCOMPARE(rows.value("/a/one.txt"), QString("+96.00 KB 4.00 KB 100.00 KB "));
+        QCOMPARE(rows.value("/new.bin"), QString("+52.00 KB  52.00 KB new"));
+        QCOMPARE(rows.value("/e/"), QString("0 B 0 B  gone"));   // gone, if empty
+        QCOMPARE(rows.value("/e/empty"), QString("0 B 0 B  gone"));
+        QVERIFY(!rows.contains("/f g/"));   // unchanged: not listed
+        QCOMPARE(order.front(), QString("/a/"));   // most grown first
+        QVERIFY(text(*second, "actionLabel").startsWith("Since "));
+
+        // Off by the setting: nothing kept.
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick Software/Brimvale.conf",
+                           QSettings::NativeFormat);
+        settings.setValue("Scans/Remember Last Scans", 0);
+        settings.sync();
+        QCOMPARE(ScanJob::remember(second->model()->tree().nodes.empty() ? nullptr : walkedTree(dir.path())), nullptr);
+        settings.remove("Scans");
+        settings.sync();
     }
 
     // What changed since the walk is refused and listed, the figures left
