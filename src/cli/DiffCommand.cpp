@@ -117,7 +117,7 @@ int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveS
         if (changes.size() > static_cast<size_t>(*top) + 1)
             changes.resize(static_cast<size_t>(*top) + 1);
     }
-    const std::string root = newer->nodes[0].name;
+    const std::string& root = newer->nodes[0].name;
     const auto pathOf = [&root](const Change& change) -> std::string {
         if (change.path.empty())
             return root;

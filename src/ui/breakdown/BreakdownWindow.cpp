@@ -502,7 +502,7 @@ void BreakdownWindow::readScan(const QString& path)
     setWindowTitle(tr("Folder Breakdown - %1").arg(path));
     // At every size of the table: a scan made elsewhere has no drive here.
     std::vector<uint32_t> sizes(std::begin(kTableClusterSizes), std::end(kTableClusterSizes));
-    scanJob.reset(ScanJob::read(pathBytes(path), std::move(sizes)));
+    scanJob.reset(ScanJob::read(pathBytes(path), sizes));
     connect(scanJob.get(), &ScanJob::finished, this, &BreakdownWindow::scanRead);
     progressLabel->setText(tr("Reading the scan %1...").arg(path));
     progressBar->show();
@@ -645,8 +645,10 @@ void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
         row->setText(1, change->before ? sizeText(numbers, change->sizeBefore) : QString());
         row->setText(2, change->after ? sizeText(numbers, change->sizeAfter) : QString());
         row->setText(3, !change->before ? tr("new") : !change->after ? tr("gone") : QString());
-        row->setText(4,
-                     pathText((root.back() == '/' ? root : root + "/") + change->path) + (change->folder ? "/" : ""));
+        // Below the measured folder, which the title names; the whole path
+        // as its tooltip.
+        row->setText(4, pathText(change->path) + (change->folder ? "/" : ""));
+        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change->path));
         row->setIcon(
             4, change->folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
         for (int column = 0; column < 3; ++column)

@@ -630,7 +630,8 @@ private slots:
         QStringList order;
         for (int i = 0; i < second->changesView()->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = second->changesView()->topLevelItem(i);
-            const QString path = row->text(4).mid(dir.path().size());
+            const QString path = "/" + row->text(4);
+            QCOMPARE(row->toolTip(4), dir.path() + (path.endsWith('/') ? path.chopped(1) : path));
             rows[path] = row->text(0) + " " + row->text(1) + " " + row->text(2) + " " + row->text(3);
             order << path;
         }
