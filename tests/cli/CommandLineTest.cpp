@@ -876,3 +876,47 @@ TEST_F(TempTree, SizeByAndByType)
     EXPECT_NE(text.out.find("  archives\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("    .mkv\n"), std::string::npos) << text.out;
 }
+
+// A scan saved, the folder changed, then diff of the scan and the folder:
+// the change of each, most grown first, and the scan read back as a walk.
+TEST_F(TempTree, DiffOfAScanAndTheFolderNow)
+{
+    folder("stays");
+    folder("grows");
+    folder("goes");
+    file("grows/a", 1000);
+    file("goes/b", 1);
+    const std::string scan = root + ".json.gz";
+    const Outcome saved = run({"measure", root, "--export", scan, "--cluster-size", "4096", "--no-progress"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const Outcome imported = run({"measure", "--import", scan, "--json"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(jsonNumber(imported.out, "total_bytes"), 1001u);
+    file("grows/a", 30000);
+    std::filesystem::remove_all(root + "/goes");
+    const Outcome diff = run({"diff", scan, root});
+    std::filesystem::remove(scan);
+    ASSERT_EQ(diff.status, 0) << diff.err;
+    // At 4 KB clusters: grows from 4 KB to 32 KB, goes from 4 KB to nothing,
+    // the folder from 8 KB to 32 KB; most grown first, gone last.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = diff.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(diff.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 5u) << diff.out;
+    const auto columns = [](const std::string& line) {
+        std::vector<std::string> words;
+        for (size_t at = line.find_first_not_of(' '); at != std::string::npos; at = line.find_first_not_of(' ', at)) {
+            const size_t end = std::min(line.find("  ", at), line.size());
+            words.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        return words;
+    };
+    EXPECT_EQ(columns(lines[1]), (std::vector<std::string>{"+28.00 KB", "4.00 KB", "32.00 KB", root + "/grows/"}));
+    EXPECT_EQ(columns(lines[2]), (std::vector<std::string>{"+24.00 KB", "8.00 KB", "32.00 KB", root}));
+    EXPECT_EQ(columns(lines[3]), (std::vector<std::string>{"0 B", "0 B", "0 B", root + "/stays/"}));
+    EXPECT_EQ(columns(lines[4]), (std::vector<std::string>{"-4.00 KB", "4.00 KB", "-", "gone", root + "/goes/"}));
+    EXPECT_EQ(run({"diff", scan}).status, 2);
+    EXPECT_EQ(run({"diff", root + "/none.json", root}).err,
+              "brimvale: cannot read the scan '" + root + "/none.json': No such file or directory\n");
+}
