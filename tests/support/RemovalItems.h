@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A walk as the window makes it (every file kept) and the items of it that
-// trash and delete take, for the removal tests.
+// A walk as the window makes it (every file kept), and the items of it that
+// trash and delete take: for the removal and comparison tests.
 
 #include "core/actions/Removal.h"
 #include "core/measure/Measurement.h"

@@ -4,6 +4,7 @@
 
 #include "core/measure/Measurement.h"
 #include "core/scan/TreeDiff.h"
+#include "support/RemovalItems.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,6 @@
 #include <unistd.h>
 
 namespace {
-FolderTree walk(const std::string& root)
-{
-    FolderTree tree;
-    tree.keepsFiles = true;
-    MeasureOptions options;
-    options.tree = &tree;
-    EXPECT_TRUE(measureFolder(root, 4096, options));
-    return tree;
-}
-
 // "before after state" by path.
 std::map<std::string, std::string> byPath(const std::vector<Change>& changes)
 {
@@ -49,7 +40,7 @@ TEST_F(TempTree, WhatGrewShrankCameAndWent)
     file("goes/deep/z", 1);   // 4 KB
     file("renamed/old/r", 4097);   // 8 KB
     file("linked", 10);   // 4 KB
-    const FolderTree before = walk(root);
+    const FolderTree before = walkKeepingFiles(root);
 
     file("grows/x", 20000);   // 20 KB
     file("shrinks/y", 100);   // 4 KB
@@ -58,7 +49,7 @@ TEST_F(TempTree, WhatGrewShrankCameAndWent)
     folder("came");
     file("came/w", 70000);   // 72 KB
     ASSERT_EQ(::link((root + "/linked").c_str(), (root + "/second name").c_str()), 0);   // counted per name, as --depth
-    const FolderTree after = walk(root);
+    const FolderTree after = walkKeepingFiles(root);
 
     const std::vector<Change> folders = compareTrees(before, after, 1, Figure::DiskUse);
     const std::map<std::string, std::string> expected = {
