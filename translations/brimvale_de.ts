@@ -453,6 +453,10 @@ Größe: ihre scheinbare Größe.</translation>
         <source>Since %1: %2 (%3 then, %4 now); %5 items changed.</source>
         <translation>Seit %1: %2 (damals %3, jetzt %4); %5 Elemente geändert.</translation>
     </message>
+    <message>
+        <source>Growth</source>
+        <translation>Wachstum</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>
@@ -589,6 +593,22 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Folder of mixed types</source>
         <translation>Ordner gemischter Typen</translation>
+    </message>
+    <message>
+        <source>New since last time</source>
+        <translation>Neu seit dem letzten Mal</translation>
+    </message>
+    <message>
+        <source>Grew</source>
+        <translation>Gewachsen</translation>
+    </message>
+    <message>
+        <source>Unchanged</source>
+        <translation>Unverändert</translation>
+    </message>
+    <message>
+        <source>Shrank</source>
+        <translation>Geschrumpft</translation>
     </message>
 </context>
 <context>

@@ -193,6 +193,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     auto* sizeByLabel = new QLabel(tr("Si&ze by:"));
     sizeByLabel->setBuddy(sizeByList);
     colourByList->setObjectName("colourByList");
+    // It gains "Growth" after a comparison: as wide as what it holds then.
+    colourByList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     colourByList->addItems({tr("Type"), BreakdownModel::tr("Slack")});
     colourByList->setAccessibleName(tr("Colour by"));
     auto* colourByLabel = new QLabel(tr("Colou&r by:"));
@@ -219,7 +221,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     connect(sizeByList, &QComboBox::currentIndexChanged, this,
             [this](int index) { setFigure(static_cast<Figure>(std::clamp(index, 0, 2))); });
     connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const Colouring colouring = index == 1 ? Colouring::Slack : Colouring::Type;
+        const Colouring colouring = index == 2 ? Colouring::Growth : index == 1 ? Colouring::Slack : Colouring::Type;
         map->setColouring(colouring);
         legend->setColouring(colouring);
     });
@@ -541,6 +543,18 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
     emit walkEnded();
 }
 
+void BreakdownWindow::forgetGrowth()
+{
+    // The tree changed: its items are numbered anew, and the tint by growth
+    // no longer knows them (the Changes list, by path, stays).
+    map->setGrowth(nullptr);
+    if (colourByList->count() > 2) {
+        if (colourByList->currentIndex() == 2)
+            colourByList->setCurrentIndex(0);
+        colourByList->removeItem(2);
+    }
+}
+
 bool BreakdownWindow::mayAct()
 {
     if (actsHere)
@@ -671,6 +685,23 @@ void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
                       .arg(changed.size()));
     tabs->setTabVisible(2, true);
     tabs->setCurrentIndex(2);
+    // The map tinted by it: each item shown that grew or shrank, by its key.
+    auto growth = std::make_shared<std::unordered_map<MapKey, int64_t>>();
+    for (const Change& change : all) {
+        if (change.growth() == 0 || !change.after)
+            continue;
+        const std::string path = change.path.empty() ? root : (root.back() == '/' ? root : root + "/") + change.path;
+        if (change.folder) {
+            if (const uint32_t node = tree->folderAt(path); node != FolderTree::kNotFound)
+                (*growth)[MapKey{node}] = change.growth();
+        } else if (const uint32_t file = tree->fileAt(path); file != FolderTree::kNotFound) {
+            (*growth)[kFileItem | file] = change.growth();
+        }
+    }
+    map->setGrowth(std::move(growth));
+    if (colourByList->count() < 3)
+        colourByList->addItem(tr("Growth"));
+    colourByList->setCurrentIndex(2);
 }
 
 void BreakdownWindow::startWalk()
@@ -740,6 +771,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
     map->setTree(tree, 0, numbers);
     map->setFigure(folders->figure());
+    forgetGrowth();
     showRoot();
 }
 
@@ -1195,6 +1227,7 @@ void BreakdownWindow::applyEdit(const TreeEdit& edit)
     const uint32_t file = currentIsFile ? tree->fileAt(currentPath) : FolderTree::kNotFound;
     map->setTree(tree, size, numbers);
     map->setFigure(figure);
+    forgetGrowth();
     showMapOf(nearest(mapPath));
     QModelIndex now = file != FolderTree::kNotFound ? folders->indexOfFile(file) : QModelIndex();
     if (!now.isValid() && !currentIsFile && tree->folderAt(currentPath) != FolderTree::kNotFound)

@@ -194,6 +194,7 @@ private:
     std::unique_ptr<ScanJob> rememberJob;
     std::unique_ptr<ScanJob> compareJob;
     void updateCompareButton();
+    void forgetGrowth();
     void showChanges(const FolderTree& older, const ScanInfo& info);
     std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
     std::unique_ptr<ScanJob> savingJob;

@@ -190,6 +190,16 @@ QColor slackColour(MapItem::Kind kind, double slackShare, const QPalette& palett
     return mix(base, waste, std::clamp(slackShare, 0.0, 1.0));
 }
 
+QColor growthColour(double share, const QPalette& palette)
+{
+    const bool dark = isDark(palette);
+    const QColor still = QColor::fromHsl(0, 0, dark ? 96 : 200);
+    const QColor grew = QColor::fromHsl(0, dark ? 150 : 190, dark ? 100 : 150);
+    const QColor shrank = QColor::fromHsl(130, dark ? 110 : 140, dark ? 90 : 150);
+    share = std::clamp(share, -1.0, 1.0);
+    return share >= 0 ? mix(still, grew, share) : mix(still, shrank, -share);
+}
+
 QColor typeColour(FileType type, const QPalette& palette)
 {
     // Hues far apart for the types people hunt most (video, archives,
@@ -259,6 +269,25 @@ void TreemapView::setColouring(Colouring chosen)
 {
     colouring = chosen;
     update();
+}
+
+void TreemapView::setGrowth(std::shared_ptr<const std::unordered_map<MapKey, int64_t>> growth)
+{
+    growthByKey = std::move(growth);
+    update();
+}
+
+double TreemapView::growthShare(const MapItem& item) const
+{
+    if (!growthByKey)
+        return 0;
+    const auto found = growthByKey->find(keyOf(item));
+    if (found == growthByKey->end())
+        return 0;
+    const auto after = static_cast<double>(item.amount(figure));
+    const double before = after - static_cast<double>(found->second);
+    const double larger = std::max(after, before);
+    return larger <= 0 ? 0 : static_cast<double>(found->second) / larger;
 }
 
 void TreemapView::setFolder(uint32_t node)
@@ -393,8 +422,10 @@ void TreemapView::paintEvent(QPaintEvent*)
         const QRect area(tile.rect.left, tile.rect.top, tile.rect.width(), tile.rect.height());
         // One pixel of the background between neighbours shows the edges.
         const QRect inner = area.adjusted(0, 0, area.width() > 2 ? -1 : 0, area.height() > 2 ? -1 : 0);
-        QColor fill = mapColour(tile.item, colouring, colours,
-                                tile.item.kind == MapItem::Kind::Folder ? mainTypeOf(tile.item.node) : std::nullopt);
+        QColor fill = colouring == Colouring::Growth
+            ? growthColour(growthShare(tile.item), colours)
+            : mapColour(tile.item, colouring, colours,
+                        tile.item.kind == MapItem::Kind::Folder ? mainTypeOf(tile.item.node) : std::nullopt);
         if (tile.opened) {
             // A folder drawn open: a darker frame and its name in the band;
             // its items cover the rest.
@@ -647,6 +678,13 @@ int MapLegend::layout(int width, QPainter* painter) const
         }
         x += room;
     };
+    if (colouring == Colouring::Growth) {
+        swatch(growthColour(1, palette()), tr("New since last time"));
+        swatch(growthColour(0.3, palette()), tr("Grew"));
+        swatch(growthColour(0, palette()), tr("Unchanged"));
+        swatch(growthColour(-0.3, palette()), tr("Shrank"));
+        return top + line + 4;
+    }
     if (colouring == Colouring::Type) {
         for (size_t type = 0; type < kFileTypeCount; ++type)
             swatch(typeColour(static_cast<FileType>(type), palette()), typeName(static_cast<FileType>(type)));

@@ -18,9 +18,10 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
-enum class Colouring { Type, Slack };
+enum class Colouring { Type, Slack, Growth };
 
 // A rectangle's fill: by slack, a hue for its kind drawn toward red by its
 // slack share (0 to 1); by type, the file type's hue (a folder's: the type
@@ -30,6 +31,10 @@ QColor mapColour(const MapItem& item, Colouring colouring, const QPalette& palet
                  std::optional<FileType> folderType = std::nullopt);
 QColor typeColour(FileType type, const QPalette& palette);
 QColor slackColour(MapItem::Kind kind, double slackShare, const QPalette& palette);
+// By growth since the last scan: red the more of a rectangle is new since,
+// green the more it shrank (`share`: growth over the larger of before and
+// after, -1 to 1), grey when unchanged.
+QColor growthColour(double share, const QPalette& palette);
 // A type's name as the window shows it ("Pictures").
 QString typeName(FileType type);
 
@@ -42,6 +47,9 @@ public:
     void setSizeIndex(size_t sizeIndex);
     void setFigure(Figure figure);
     void setColouring(Colouring colouring);
+    // Each item's growth since the last scan, by key (Colouring::Growth);
+    // none: every item unchanged.
+    void setGrowth(std::shared_ptr<const std::unordered_map<MapKey, int64_t>> growth);
     // The folder shown, and the item outlined.
     void setFolder(uint32_t node);
     uint32_t folder() const { return shown; }
@@ -87,6 +95,9 @@ private:
     size_t size = 0;
     Figure figure = Figure::DiskUse;
     Colouring colouring = Colouring::Type;
+    std::shared_ptr<const std::unordered_map<MapKey, int64_t>> growthByKey;
+    // An item's growth over the larger of its figure before and now.
+    double growthShare(const MapItem& item) const;
     NumberOptions numbers;
     uint32_t shown = 0;
     MapKey highlighted = kNoKey;

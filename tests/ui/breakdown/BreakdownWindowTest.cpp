@@ -643,6 +643,17 @@ private slots:
         QVERIFY(!rows.contains("/f g/"));   // unchanged: not listed
         QCOMPARE(order.front(), QString("/a/"));   // most grown first
         QVERIFY(text(*second, "actionLabel").startsWith("Since "));
+        // The map tinted by it, red for growth, green for shrinkage.
+        QCOMPARE(control<QComboBox>(*second, "colourByList")->currentText(), QString("Growth"));
+        const QPalette palette;
+        QVERIFY(growthColour(1, palette).red() > growthColour(0, palette).red());
+        QVERIFY(growthColour(-1, palette).green() > growthColour(-1, palette).red());
+        // The tree walked again in part: the tint goes, the list stays.
+        second->measureAgain(dir.filePath("a"));
+        QSignalSpy againDone(second.get(), &BreakdownWindow::workDone);
+        QVERIFY(againDone.wait(10000));
+        QCOMPARE(control<QComboBox>(*second, "colourByList")->count(), 2);
+        QVERIFY(second->changesView()->topLevelItemCount() > 0);
 
         // Off by the setting: nothing kept.
         QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tarnwick Software/Brimvale.conf",
