@@ -66,6 +66,14 @@
         <source>Allocated</source>
         <translation>Zugewiesen</translation>
     </message>
+    <message>
+        <source>new %1</source>
+        <translation>neu %1</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownWindow</name>

@@ -29,6 +29,15 @@ BreakdownModel::BreakdownModel(std::shared_ptr<const FolderTree> tree, const Num
 {
 }
 
+void BreakdownModel::setChanges(std::shared_ptr<const Changes> changes)
+{
+    changed = std::move(changes);
+    if (sortedBy == Change)
+        reorder();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Change), index(0, Change));
+}
+
 void BreakdownModel::setSizeIndex(size_t index)
 {
     if (index == size || index >= folders->clusterSizes.size())
@@ -154,6 +163,12 @@ void BreakdownModel::arrange(std::vector<MapKey>& children) const
             return figures.folders;
         case ShareOfParent:
             return static_cast<double>(FolderTree::amount(figures, size, sizedBy));
+        case Change: {
+            if (!changed)
+                return 0.0;
+            const auto found = changed->find(item);
+            return found == changed->end() ? 0.0 : static_cast<double>(found->second.growth);
+        }
         default:
             return static_cast<double>(figures.diskUse[size]);
         }
@@ -284,6 +299,19 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
             return file ? QVariant() : text(formatter.formatCount64(figures.folders));
         case ShareOfParent:
             return text(formatter.formatDecimal(100 * share) + "%");
+        case Change: {
+            if (!changed)
+                return {};
+            const auto found = changed->find(index.internalId());
+            if (found == changed->end())
+                return {};
+            const int64_t growth = found->second.growth;
+            const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
+            const QString amount = text(formatter.formatSize(magnitude, base1024, true));
+            if (found->second.isNew)
+                return tr("new %1").arg(amount);
+            return (growth > 0 ? "+" : growth < 0 ? "-" : "") + amount;
+        }
         default:
             return {};
         }
@@ -313,6 +341,7 @@ QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, in
     static const char* const titles[ColumnCount] = {
         QT_TR_NOOP("Name"),  QT_TR_NOOP("Disk Use"), QT_TR_NOOP("Allocated"),
         QT_TR_NOOP("Size"),  QT_TR_NOOP("Slack"),    QT_TR_NOOP("Slack %"),
-        QT_TR_NOOP("Files"), QT_TR_NOOP("Folders"),  QT_TR_NOOP("Share of Parent")};
+        QT_TR_NOOP("Files"), QT_TR_NOOP("Folders"),  QT_TR_NOOP("Share of Parent"),
+        QT_TR_NOOP("Change")};
     return tr(titles[section]);
 }

@@ -24,11 +24,33 @@
 class BreakdownModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { Name, DiskUse, Allocated, Size, Slack, SlackShare, Files, Folders, ShareOfParent, ColumnCount };
+    enum Column {
+        Name,
+        DiskUse,
+        Allocated,
+        Size,
+        Slack,
+        SlackShare,
+        Files,
+        Folders,
+        ShareOfParent,
+        Change,
+        ColumnCount
+    };
     // The item's share of its parent's figure, 0 to 1 (ShareOfParent).
     static constexpr int ShareRole = Qt::UserRole + 1;
 
     BreakdownModel(std::shared_ptr<const FolderTree> tree, const NumberOptions& numbers, QObject* parent = nullptr);
+
+    // Each item's change since the last scan, by key (the Change column);
+    // an item not in it is unchanged. None: no comparison.
+    struct ItemChange {
+        int64_t growth = 0;
+        bool isNew = false;
+    };
+    using Changes = std::unordered_map<MapKey, ItemChange>;
+    void setChanges(std::shared_ptr<const Changes> changes);
+    bool hasChanges() const { return changed != nullptr; }
 
     const FolderTree& tree() const { return *folders; }
     // Which of the tree's cluster sizes the figures are at.
@@ -86,6 +108,7 @@ private:
     mutable std::unordered_map<uint32_t, std::vector<MapKey>> rows;
     mutable std::vector<uint32_t> rowInParent;   // by node
     mutable std::vector<uint32_t> fileRow;   // by file
+    std::shared_ptr<const Changes> changed;
     QIcon folderIcon;
     QIcon fileIcon;
 };

@@ -136,6 +136,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     header->setMinimumSectionSize(metrics.horizontalAdvance(QString(6, 'x')));
     for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column) {
         const QString widest = column <= BreakdownModel::Slack ? "999.99 MB"
+            : column == BreakdownModel::Change                 ? "new 999.99 MB"
             : column == BreakdownModel::ShareOfParent          ? "100.00%_______"
                                                                : "100.00%";
         view->setColumnWidth(column,
@@ -143,10 +144,13 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
                                       metrics.horizontalAdvance(widest) + metrics.height() + 4));
     }
     view->setColumnWidth(BreakdownModel::Name, metrics.horizontalAdvance(QString(24, 'x')));
+    view->setColumnHidden(BreakdownModel::Change, true);   // until a comparison
     view->viewport()->installEventFilter(this);
     // The share bars beside the names, where the eye compares them; the
     // figures follow, the counts last.
     header->moveSection(header->visualIndex(BreakdownModel::ShareOfParent), 1);
+    // The change since last time, when shown, beside them.
+    header->moveSection(header->visualIndex(BreakdownModel::Change), 2);
 
     map->setObjectName("treemap");
     map->setAccessibleName(tr("Treemap"));
@@ -443,6 +447,8 @@ void BreakdownWindow::addSortMenu(QMenu* menu)
     QMenu* sortMenu = menu->addMenu(tr("&Sort By"));
     sortMenu->setObjectName("sortMenu");
     for (int column = 0; column < BreakdownModel::ColumnCount; ++column) {
+        if (view->isColumnHidden(column))
+            continue;
         QAction* action =
             sortMenu->addAction(folders->headerData(column, Qt::Horizontal).toString(), this, [this, column] {
                 view->sortByColumn(column, column == BreakdownModel::Name ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -548,6 +554,9 @@ void BreakdownWindow::forgetGrowth()
     // The tree changed: its items are numbered anew, and the tint by growth
     // no longer knows them (the Changes list, by path, stays).
     map->setGrowth(nullptr);
+    view->setColumnHidden(BreakdownModel::Change, true);
+    if (folders->sortColumn() == BreakdownModel::Change)
+        view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
     if (colourByList->count() > 2) {
         if (colourByList->currentIndex() == 2)
             colourByList->setCurrentIndex(0);
@@ -698,6 +707,23 @@ void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
             (*growth)[kFileItem | file] = change.growth();
         }
     }
+    auto marks = std::make_shared<BreakdownModel::Changes>();
+    for (const auto& [key, grew] : *growth)
+        (*marks)[key] = {grew, false};
+    for (const Change& change : all)
+        if (!change.before && change.after) {
+            const std::string path = (root.back() == '/' ? root : root + "/") + change.path;
+            const uint32_t node = change.folder ? tree->folderAt(path) : FolderTree::kNotFound;
+            const uint32_t file = change.folder ? FolderTree::kNotFound : tree->fileAt(path);
+            if (node != FolderTree::kNotFound)
+                (*marks)[MapKey{node}].isNew = true;
+            else if (file != FolderTree::kNotFound)
+                (*marks)[kFileItem | file].isNew = true;
+        }
+    folders->setChanges(std::move(marks));
+    view->setColumnHidden(BreakdownModel::Change, false);
+    // Most grown first, as the question asks.
+    view->sortByColumn(BreakdownModel::Change, Qt::DescendingOrder);
     map->setGrowth(std::move(growth));
     if (colourByList->count() < 3)
         colourByList->addItem(tr("Growth"));

@@ -134,7 +134,7 @@ QStringList clippedIn(BreakdownWindow& window)
     }
     QHeaderView* header = window.treeView()->header();
     for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column)
-        if (header->sectionSize(column) < header->sectionSizeHint(column))
+        if (!header->isSectionHidden(column) && header->sectionSize(column) < header->sectionSizeHint(column))
             clipped << "heading " + window.model()->headerData(column, Qt::Horizontal).toString();
     auto* tabs = window.findChild<QTabWidget*>("viewTabs");
     for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -164,9 +164,15 @@ QModelIndex childWith(const BreakdownModel& model, const QModelIndex& parent, co
     return {};
 }
 
-// The sort key of a row as the column shows it, as a number.
-double keyOf(const BreakdownModel& model, const QModelIndex& index, int column)
+// The sort key of a row as the column shows it, as a number; the Change
+// column's from `changes`.
+double keyOf(const BreakdownModel& model, const QModelIndex& index, int column,
+             const BreakdownModel::Changes* changes = nullptr)
 {
+    if (column == BreakdownModel::Change) {
+        const auto found = changes ? changes->find(index.internalId()) : BreakdownModel::Changes::const_iterator{};
+        return changes && found != changes->end() ? static_cast<double>(found->second.growth) : 0.0;
+    }
     const FolderTree& tree = model.tree();
     const FolderFigures sub = model.figuresOf(index);
     switch (column) {
@@ -225,6 +231,17 @@ private slots:
         const QModelIndex picked = childWith(model, root, "d17");
         QVERIFY(picked.isValid());
         view.setCurrentIndex(picked);
+        // Changes since a last scan, for the Change column: grown, shrunk, new.
+        auto changes = std::make_shared<BreakdownModel::Changes>();
+        (*changes)[childWith(model, root, "d3").internalId()] = {5000, false};
+        (*changes)[childWith(model, root, "d9").internalId()] = {-7000, false};
+        (*changes)[childWith(model, root, "d30").internalId()] = {90000, true};
+        model.setChanges(changes);
+        QCOMPARE(childWith(model, root, "d30").siblingAtColumn(BreakdownModel::Change).data().toString(),
+                 QString("new 87.89 KB"));
+        QCOMPARE(childWith(model, root, "d9").siblingAtColumn(BreakdownModel::Change).data().toString(),
+                 QString("-6.84 KB"));
+        QCOMPARE(childWith(model, root, "d1").siblingAtColumn(BreakdownModel::Change).data().toString(), QString());
         for (int column = 0; column < BreakdownModel::ColumnCount; ++column) {
             for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
                 view.sortByColumn(column, order);
@@ -237,7 +254,8 @@ private slots:
                         const std::string& nameB = model.tree().nodes[model.nodeOf(b)].name;
                         QVERIFY2(order == Qt::AscendingOrder ? nameA < nameB : nameA > nameB, nameA.c_str());
                     } else {
-                        const double keyA = keyOf(model, a, column), keyB = keyOf(model, b, column);
+                        const double keyA = keyOf(model, a, column, changes.get()),
+                                     keyB = keyOf(model, b, column, changes.get());
                         QVERIFY2(order == Qt::AscendingOrder ? keyA <= keyB : keyA >= keyB,
                                  qPrintable(QString("column %1, row %2").arg(column).arg(row)));
                     }
@@ -642,6 +660,15 @@ private slots:
         QCOMPARE(rows.value("/e/empty"), QString("0 B 0 B  gone"));
         QVERIFY(!rows.contains("/f g/"));   // unchanged: not listed
         QCOMPARE(order.front(), QString("/a/"));   // most grown first
+        // In the tree too: a Change column, sorted by it.
+        BreakdownModel* model = second->model();
+        QCOMPARE(model->sortColumn(), int(BreakdownModel::Change));
+        const QModelIndex top = model->index(0, 0);
+        QCOMPARE(model->index(0, BreakdownModel::Name, top).data().toString(), QString("a"));
+        QCOMPARE(model->index(0, BreakdownModel::Change, top).data().toString(), QString("+96.00 KB"));
+        QCOMPARE(childWith(*model, top, "new.bin").siblingAtColumn(BreakdownModel::Change).data().toString(),
+                 QString("new 52.00 KB"));
+        QVERIFY(!second->treeView()->isColumnHidden(BreakdownModel::Change));
         QVERIFY(text(*second, "actionLabel").startsWith("Since "));
         // The map tinted by it, red for growth, green for shrinkage.
         QCOMPARE(control<QComboBox>(*second, "colourByList")->currentText(), QString("Growth"));
@@ -653,6 +680,7 @@ private slots:
         QSignalSpy againDone(second.get(), &BreakdownWindow::workDone);
         QVERIFY(againDone.wait(10000));
         QCOMPARE(control<QComboBox>(*second, "colourByList")->count(), 2);
+        QVERIFY(second->treeView()->isColumnHidden(BreakdownModel::Change));
         QVERIFY(second->changesView()->topLevelItemCount() > 0);
 
         // Off by the setting: nothing kept.
