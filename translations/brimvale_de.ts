@@ -465,6 +465,14 @@ Größe: ihre scheinbare Größe.</translation>
         <source>Growth</source>
         <translation>Wachstum</translation>
     </message>
+    <message>
+        <source>Compare with Sc&amp;an...</source>
+        <translation>Mit Scan &amp;vergleichen...</translation>
+    </message>
+    <message>
+        <source>What grew since an older scan of this folder</source>
+        <translation>Was seit einem älteren Scan dieses Ordners gewachsen ist</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>

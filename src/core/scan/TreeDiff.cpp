@@ -12,15 +12,16 @@ struct Walk {
     const FolderTree& newer;
     Figure figure;
     bool withFiles;
+    size_t sizeIndex;
     std::vector<Change>& out;
 
     uint64_t folderFigure(const FolderTree& tree, uint32_t node) const
     {
-        return node == kNone ? 0 : FolderTree::amount(tree.nodes[node].subtree, 0, figure);
+        return node == kNone ? 0 : FolderTree::amount(tree.nodes[node].subtree, sizeIndex, figure);
     }
     uint64_t fileFigure(const FolderTree& tree, uint32_t file) const
     {
-        return file == kNone ? 0 : FolderTree::amount(tree.fileFigures(tree.files[file]), 0, figure);
+        return file == kNone ? 0 : FolderTree::amount(tree.fileFigures(tree.files[file]), sizeIndex, figure);
     }
 
     // The folders `a` (older) and `b` (newer) at `path`, either of them
@@ -74,12 +75,14 @@ struct Walk {
 }   // namespace
 
 std::vector<Change> compareTrees(const FolderTree& older, const FolderTree& newer, int depth, Figure figure,
-                                 bool withFiles)
+                                 bool withFiles, size_t sizeIndex)
 {
     std::vector<Change> changes;
     if (older.nodes.empty() || newer.nodes.empty())
         return changes;
-    Walk walk{older, newer, figure, withFiles, changes};
+    if (sizeIndex >= older.clusterSizes.size() || sizeIndex >= newer.clusterSizes.size())
+        sizeIndex = 0;
+    Walk walk{older, newer, figure, withFiles, sizeIndex, changes};
     walk.folder(0, 0, "", std::max(depth, 0));
     std::stable_sort(changes.begin(), changes.end(), [](const Change& x, const Change& y) {
         return x.growth() != y.growth() ? x.growth() > y.growth() : x.path < y.path;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What grew since last time: two trees of one folder (two scans, or a scan
-// and a new walk) compared path by path, by the figure chosen at the
-// trees' first cluster size. A folder or file only in the newer tree is
-// new, one only in the older is gone; a renamed one is both.
+// and a new walk) compared path by path, by the figure chosen, disk use at
+// the trees' cluster size `sizeIndex` (the first unless said). A folder or
+// file only in the newer tree is new, one only in the older is gone; a
+// renamed one is both.
 
 #include "core/measure/FolderTree.h"
 
@@ -24,4 +25,4 @@ struct Change {
 // most shrunk last); equal ones in path order. Folders below `depth` count
 // in the figures of the folder holding them.
 std::vector<Change> compareTrees(const FolderTree& older, const FolderTree& newer, int depth, Figure figure,
-                                 bool withFiles = false);
+                                 bool withFiles = false, size_t sizeIndex = 0);

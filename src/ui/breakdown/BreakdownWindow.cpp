@@ -181,6 +181,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     connect(clusterSizeList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
+        forgetGrowth();   // compared at the size before
         folders->setSizeIndex(static_cast<size_t>(index));
         map->setSizeIndex(static_cast<size_t>(index));
         updateSummary();
@@ -528,6 +529,7 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
     }
     progressRow->hide();
     setTree(result.tree);
+    updateCompareButton();
     clusterSizeList->setCurrentIndex(2);   // 4 KB, the commonest, to begin with
     const FolderNode& root = result.tree->nodes[0];
     setWindowTitle(tr("Folder Breakdown - %1 (scan)").arg(pathText(root.name)));
@@ -622,14 +624,25 @@ void BreakdownWindow::rememberScan()
 
 void BreakdownWindow::updateCompareButton()
 {
-    const bool known = !fromScan && !ScanJob::previousScanOf(tree->nodes[0].name).empty();
+    // A scan is compared with another scan the user chooses; a walk with
+    // its folder's last one.
+    if (fromScan) {
+        compareButton->setText(tr("Compare with Sc&an..."));
+        compareButton->setToolTip(tr("What grew since an older scan of this folder"));
+        compareButton->setEnabled(!compareJob && !scanJob);
+        return;
+    }
+    const bool known = !ScanJob::previousScanOf(tree->nodes[0].name).empty();
     compareButton->setEnabled(known && !compareJob);
 }
 
 void BreakdownWindow::compareWithLastTime()
 {
-    const std::string previous = ScanJob::previousScanOf(tree->nodes[0].name);
-    if (previous.empty() || compareJob)
+    if (compareJob)
+        return;
+    const std::string previous =
+        fromScan ? pathBytes(chooseScanFile(this, false, QString())) : ScanJob::previousScanOf(tree->nodes[0].name);
+    if (previous.empty())
         return;
     compareJob.reset(ScanJob::read(previous, tree->clusterSizes));
     compareButton->setEnabled(false);
@@ -646,7 +659,7 @@ void BreakdownWindow::compareWithLastTime()
 
 void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
 {
-    const std::vector<Change> all = compareTrees(older, *tree, 1000, folders->figure(), true);
+    const std::vector<Change> all = compareTrees(older, *tree, 1000, folders->figure(), true, folders->sizeIndex());
     changes->clear();
     // The changed ones, most grown first, the most shrunk last; a list a
     // person reads, not every file of a disk.
@@ -683,7 +696,8 @@ void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
         changes->resizeColumnToContents(column);
     const FolderFigures& now = tree->nodes[0].subtree;
     const uint64_t after = FolderTree::amount(now, folders->sizeIndex(), folders->figure());
-    const uint64_t before = FolderTree::amount(older.nodes[0].subtree, 0, folders->figure());
+    const uint64_t before = FolderTree::amount(
+        older.nodes[0].subtree, std::min(folders->sizeIndex(), older.clusterSizes.size() - 1), folders->figure());
     const QString since = info.timestamp > 0
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(info.timestamp), QLocale::ShortFormat)
         : tr("last time");

@@ -580,6 +580,26 @@ private slots:
         QVERIFY(control<QComboBox>(*shown, "clusterSizeList")->isVisibleTo(shown.get()));
         QCOMPARE(control<QComboBox>(*shown, "clusterSizeList")->count(), 6);
 
+        // Compared with an older scan of it, chosen.
+        QFile older(scans.filePath("older.json"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write(QByteArray("[1,2,{},[{\"name\":\"") + dir.path().toUtf8() +
+                    "\"},{\"name\":\"big.mkv\",\"asize\":1000000}]]");
+        older.close();
+        replaceSystemServices(
+            {{}, {}, {}, {}, {}, {}, {}, [&older](QWidget*, bool, const QString&) { return older.fileName(); }});
+        QCOMPARE(control<QPushButton>(*shown, "compareButton")->text(), QString("Compare with Sc&an..."));
+        QSignalSpy comparedScans(shown.get(), &BreakdownWindow::compared);
+        click(*shown, "compareButton");
+        QVERIFY(comparedScans.wait(10000));
+        const QModelIndex scanRoot = shown->model()->index(0, 0);
+        QCOMPARE(
+            childWith(*shown->model(), scanRoot, "big.mkv").siblingAtColumn(BreakdownModel::Change).data().toString(),
+            QString("+2.04 MB"));   // 1,000,000 bytes then (980 KB at 4 KB), 3 MB now
+        QCOMPARE(
+            childWith(*shown->model(), scanRoot, "a").siblingAtColumn(BreakdownModel::Change).data().toString().left(4),
+            QString("new "));
+
         // The same scan said to be of a folder this machine does not have.
         QFile plain(scans.filePath("elsewhere.json"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
