@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Taking files and folders away for the user: moving them to the trash as
-// the freedesktop.org trash specification says, or deleting them, and what
+// Taking files and folders away for the user: moving them to the desktop's
+// shared trash (the freedesktop.org layout file managers restore from), or
+// deleting them, and what
 // the program asks of a path before it does either. Declared here,
 // implemented per platform (linux/FileRemoval.cpp). Paths are raw bytes.
 

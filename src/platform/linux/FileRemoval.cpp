@@ -137,7 +137,7 @@ bool trashFolderFor(const std::string& path, std::string& trash, std::string& to
     return ownFolder(trash, why) && ownFolder(join(trash, "files"), why) && ownFolder(join(trash, "info"), why);
 }
 
-// The trash specification's Path value: bytes other than unreserved ones and
+// A .trashinfo file's Path value: bytes other than unreserved ones and
 // '/' as %XX.
 std::string escapedPath(const std::string& path)
 {

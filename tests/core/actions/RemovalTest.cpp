@@ -46,7 +46,7 @@ protected:
         all << in.rdbuf();
         return all.str();
     }
-    // The trash specification's Path, %XX decoded.
+    // A .trashinfo file's Path, %XX decoded.
     static std::string decoded(const std::string& escaped)
     {
         std::string out;
