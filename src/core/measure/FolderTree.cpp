@@ -362,8 +362,8 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
-            tree.nodes.push_back({std::move(record.name), parent, 0, 0, static_cast<FolderFlag>(record.flags),
-                                  record.own, firstFile, record.fileCount, record.identity});
+            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.flag, record.own, firstFile,
+                                  record.fileCount, record.identity});
         });
     }
     if (root == UINT32_MAX) {

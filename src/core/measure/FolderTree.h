@@ -265,7 +265,7 @@ struct FolderRecord {
     uint64_t firstFile = 0;
     uint32_t fileCount = 0;
     FolderIdentity identity;
-    uint8_t flags = 0;   // a FolderFlag
+    FolderFlag flag = FolderFlag::None;
 };
 // One worker's records, in the order made, in chunks that never move and
 // grow to 9 MB each on large pages: a walk of a million folders fills

@@ -1,22 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/TreeEdit.h"
 
-#include "core/measure/Measurement.h"
-
-#include <algorithm>
-#include <functional>
-#include <string>
 #include <string_view>
 #include <utility>
 
 namespace {
-bool isAtOrBelow(std::string_view path, std::string_view folder)
-{
-    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
-        return false;
-    return path.size() == folder.size() || path[folder.size()] == '/' || folder.back() == '/';
-}
-
 // Appends `from`'s files of `node` to `into` for its node `at`, skipping
 // those `gone` marks.
 void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into, uint32_t at,
@@ -38,28 +26,6 @@ void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into,
     }
 }
 
-// Without every file kept: the largest files left, and those of the
-// folders walked again.
-std::vector<LargeFile> largestLeft(const FolderTree& tree, const TreeEdit& edit, const std::vector<bool>& removed,
-                                   const std::vector<const FolderTree*>& replacement, const std::vector<bool>& covered)
-{
-    std::vector<std::string> goneFolders;
-    for (uint32_t i = 0; i < tree.nodes.size(); ++i)
-        if ((removed[i] || replacement[i]) && !covered[i])
-            goneFolders.push_back(tree.pathOf(i));
-    std::vector<LargeFile> largest;
-    for (const LargeFile& file : tree.largestFiles)
-        if (std::none_of(goneFolders.begin(), goneFolders.end(),
-                         [&](const std::string& folder) { return isAtOrBelow(file.path, folder); }))
-            largest.push_back(file);
-    for (const TreeEdit::Replacement& r : edit.replaced)
-        if (r.node < tree.nodes.size() && replacement[r.node] == r.walked.get() && !covered[r.node] && !removed[r.node])
-            largest.insert(largest.end(), r.walked->largestFiles.begin(), r.walked->largestFiles.end());
-    std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
-    if (largest.size() > tree.largestFilesWanted)
-        largest.resize(tree.largestFilesWanted);
-    return largest;
-}
 }   // namespace
 
 FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
@@ -167,7 +133,6 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     }
     indexChildren(made);
 
-    made.largestFiles =
-        made.keepsFiles ? largestKeptFiles(made) : largestLeft(tree, edit, removed, replacement, covered);
+    made.largestFiles = largestKeptFiles(made);
     return made;
 }

@@ -26,8 +26,9 @@ struct TreeEdit {
     bool empty() const { return removedFolders.empty() && removedFiles.empty() && replaced.empty(); }
 };
 
-// `tree` with `edit` applied: the nodes in depth-first name order again,
-// each ancestor's subtree figures changed by what left or changed below it,
-// the largest files without those that went. The measured folder itself is
+// `tree` (a walk that kept its files, as the window's does) with `edit`
+// applied: the nodes in depth-first name order again, each ancestor's
+// subtree figures changed by what left or changed below it, the largest
+// files chosen again from the files left. The measured folder itself is
 // never removed (an edit naming it removes nothing there).
 FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit);

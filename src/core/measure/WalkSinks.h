@@ -94,7 +94,7 @@ public:
         record.parent = parentRecord;
         record.firstFile = files.files.size();
         record.identity = identity;
-        record.flags = static_cast<uint8_t>(why);
+        record.flag = why;
         records.push_back(std::move(record));
     }
     // The listing of the folder being listed was broken off.
@@ -140,7 +140,7 @@ public:
         const uint64_t id = recordId(lot, records.size());
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
                            static_cast<uint32_t>(files.files.size() - firstFile), identity,
-                           static_cast<uint8_t>(listingBroken ? FolderFlag::ReadError : FolderFlag::None)});
+                           listingBroken ? FolderFlag::ReadError : FolderFlag::None});
         for (LeftOutEntry& entry : pendingLeftOut) {
             entry.parent = id;
             files.leftOut.push_back(std::move(entry));

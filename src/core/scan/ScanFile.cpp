@@ -698,7 +698,7 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
         record.name = open.empty() ? std::string() : info.name;
         const uint64_t device = info.hasDev || open.empty() ? info.dev : open.back().device;
         record.identity = {device, info.ino};
-        record.flags = static_cast<uint8_t>(flag);
+        record.flag = flag;
         if (!open.empty())
             ++open.back().own.folders;
         records.push_back(std::move(record));
