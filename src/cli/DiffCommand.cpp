@@ -13,7 +13,6 @@
 #include "core/measure/MeasureInput.h"
 #include "core/scan/ScanFile.h"
 #include "core/scan/TreeDiff.h"
-#include "platform/ScanFiles.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,17 +36,9 @@ std::optional<FolderTree> treeOf(const std::string& given, uint32_t clusterSize,
         }
         return tree;
     }
-    std::string why;
-    const std::unique_ptr<ScanFileReader> file = openScanForReading(given, why);
-    if (!file) {
-        err << "brimvale: cannot read the scan '" << printable(given) << "': " << why << '\n';
-        return std::nullopt;
-    }
-    const ScanRead read =
-        readScan([&file](char* into, size_t room) { return file->read(into, room); }, {clusterSize}, tree);
+    const ScanRead read = readScanFile(given, {clusterSize}, tree);
     if (!read.ok) {
-        err << "brimvale: cannot read the scan '" << printable(given)
-            << "': " << (file->error().empty() ? read.error : file->error()) << '\n';
+        err << "brimvale: cannot read the scan '" << printable(given) << "': " << read.error << '\n';
         return std::nullopt;
     }
     return tree;

@@ -20,9 +20,6 @@
 #include "core/volume/DriveTable.h"
 #include "core/volume/VolumeQuery.h"
 #include "platform/Console.h"
-#include "platform/ScanFiles.h"
-
-#include "Version.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +27,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iomanip>
 #include <map>
@@ -911,13 +907,6 @@ std::vector<bool> coveredByAnother(const MeasureRequest& request, const std::vec
 std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const std::optional<Target>& target,
                                          std::ostream& err)
 {
-    const std::string given = printable(*request.importFrom);
-    std::string why;
-    const std::unique_ptr<ScanFileReader> file = openScanForReading(*request.importFrom, why);
-    if (!file) {
-        err << "brimvale: cannot read the scan '" << given << "': " << why << '\n';
-        return std::nullopt;
-    }
     MeasureOutcome outcome;
     outcome.target = target;
     outcome.clusterSize = request.clusterSize != 0 ? request.clusterSize : 4096;
@@ -925,11 +914,9 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         ? std::vector<uint32_t>(std::begin(kTableClusterSizes), std::end(kTableClusterSizes))
         : std::vector<uint32_t>{outcome.clusterSize};
     const auto start = std::chrono::steady_clock::now();
-    const ScanRead read =
-        readScan([&file](char* into, size_t room) { return file->read(into, room); }, sizes, outcome.tree);
+    const ScanRead read = readScanFile(*request.importFrom, sizes, outcome.tree);
     if (!read.ok) {
-        err << "brimvale: cannot read the scan '" << given
-            << "': " << (file->error().empty() ? read.error : file->error() + " (" + read.error + ")") << '\n';
+        err << "brimvale: cannot read the scan '" << printable(*request.importFrom) << "': " << read.error << '\n';
         return std::nullopt;
     }
     FolderTree& tree = outcome.tree;
@@ -959,20 +946,10 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
 // Saves a walk's tree as a scan; false (said on `err`) when it cannot be.
 bool exportScan(const MeasureOutcome& outcome, const std::string& path, std::ostream& err)
 {
-    std::string why;
-    const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
-    bool ok = file != nullptr;
-    if (ok) {
-        const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
-        ok =
-            writeScan(outcome.tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
-        ok = file->finish() && ok;
-        why = file->error();
-    }
-    if (!ok)
-        err << "brimvale: cannot write the scan to '" << printable(path)
-            << "': " << (why.empty() ? "write failed" : why) << '\n';
-    return ok;
+    const std::string why = saveScanFile(outcome.tree, path);
+    if (!why.empty())
+        err << "brimvale: cannot write the scan to '" << printable(path) << "': " << why << '\n';
+    return why.empty();
 }
 }   // namespace
 

@@ -2,11 +2,15 @@
 #include "core/scan/ScanFile.h"
 
 #include "core/measure/Measurement.h"
+#include "platform/ScanFiles.h"
+
+#include "Version.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -834,4 +838,33 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     tree.largestFiles = largestKeptFiles(tree);
     result.ok = true;
     return result;
+}
+
+ScanRead readScanFile(const std::string& path, const std::vector<uint32_t>& clusterSizes, FolderTree& tree)
+{
+    std::string why;
+    const std::unique_ptr<ScanFileReader> file = openScanForReading(path, why);
+    if (!file) {
+        ScanRead result;
+        result.error = why;
+        return result;
+    }
+    ScanRead read = readScan([&file](char* into, size_t room) { return file->read(into, room); }, clusterSizes, tree);
+    if (!read.ok && !file->error().empty())
+        read.error = file->error() + " (" + read.error + ")";
+    return read;
+}
+
+std::string saveScanFile(const FolderTree& tree, const std::string& path)
+{
+    std::string why;
+    const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
+    if (!file)
+        return why.empty() ? "cannot be opened" : why;
+    const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
+    bool ok = writeScan(tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+    ok = file->finish() && ok;
+    if (ok)
+        return {};
+    return file->error().empty() ? "write failed" : file->error();
 }

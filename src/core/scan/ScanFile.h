@@ -53,3 +53,12 @@ struct ScanRead {
 // six), every file kept, as a walk of its root would have left it.
 ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& clusterSizes, FolderTree& tree,
                   const ScanLimits& limits = {});
+
+// The same from the file at `path` (plain, gzip or zstd, told by what it
+// holds; "-": standard input); the error says the file's own fault (cannot
+// be opened, broken compression) before the reading's.
+ScanRead readScanFile(const std::string& path, const std::vector<uint32_t>& clusterSizes, FolderTree& tree);
+// `tree` saved at `path` as a scan this program makes now (gzip or zstd for
+// a name ending in .gz or .zst; "-": standard output), written whole or
+// failed; empty, or why not.
+std::string saveScanFile(const FolderTree& tree, const std::string& path);

@@ -9,6 +9,7 @@
 // nobody waits for it, and its thread owns what it shares with the job.
 
 #include "core/actions/Removal.h"
+#include "ui/widgets/Handoff.h"
 
 #include <QObject>
 #include <QTimer>
@@ -34,12 +35,13 @@ signals:
     void finished(const std::vector<RemovalOutcome>& outcomes);
 
 private:
+    // What the job's thread reads and the job sets, shared with the thread.
     struct Run;
-    void deliver();
 
     Removal kind;
     std::vector<RemovalItem> items;
     std::string root;
     std::shared_ptr<Run> run;
     QTimer progressTimer;
+    Handoff<std::vector<RemovalOutcome>> handoff;
 };

@@ -6,6 +6,7 @@
 // the work to end on its own thread, its result going nowhere.
 
 #include "core/scan/ScanFile.h"
+#include "ui/widgets/Handoff.h"
 
 #include <QObject>
 #include <QString>
@@ -33,16 +34,13 @@ public:
     static ScanJob* remember(std::shared_ptr<const FolderTree> tree, QObject* parent = nullptr);
     // The cache's previous scan of the folder at `root`; empty when it has none.
     static std::string previousScanOf(const std::string& root);
-    ~ScanJob() override;
 
 signals:
     void finished(const ScanJob::Result& result);
 
 private:
-    struct Run;
     explicit ScanJob(QObject* parent);
     void start(std::function<Result()> work);
-    void deliver();
 
-    std::shared_ptr<Run> run;
+    Handoff<Result> handoff;
 };

@@ -7,20 +7,10 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
-// What the walk's thread and the job share; the thread holds its own share,
-// so it may outlive the job.
 struct MeasureJob::Run {
     std::atomic<bool> stop{false};
     MeasureProgress progress;
-    std::mutex mutex;   // guards what follows
-    Result result;
-    // Posts the result to the job; cleared, under the mutex, by the job's
-    // destructor, so it never runs once the job is gone.
-    std::function<void()> arrived;
 };
 
 namespace {
@@ -79,36 +69,18 @@ MeasureJob::MeasureJob(Request what, QObject* parent)
 MeasureJob::~MeasureJob()
 {
     run->stop = true;
-    const std::lock_guard lock(run->mutex);
-    run->arrived = nullptr;
+    handoff.cancel();
 }
 
 void MeasureJob::start()
 {
-    run->arrived = [this] { QMetaObject::invokeMethod(this, &MeasureJob::deliver, Qt::QueuedConnection); };
     progressTimer.start();
     // The thread gets the request by value and the shared run; nothing of
     // the job itself.
-    const auto body = [what = request](const std::shared_ptr<Run>& shared) {
-        const Result result = walk(what, shared->progress, shared->stop);
-        const std::lock_guard lock(shared->mutex);
-        shared->result = result;
-        if (shared->arrived)
-            shared->arrived();
-    };
-    try {
-        std::thread(body, run).detach();
-    } catch (const std::system_error&) {
-        body(run);   // no thread to be had: walk here; the result still comes queued
-    }
-}
-
-void MeasureJob::deliver()
-{
-    progressTimer.stop();
-    const Result result = [this] {
-        const std::lock_guard lock(run->mutex);
-        return run->result;
-    }();
-    emit finished(result);
+    handoff.start(
+        this, [what = request, shared = run] { return walk(what, shared->progress, shared->stop); },
+        [this](Result result) {
+            progressTimer.stop();
+            emit finished(result);
+        });
 }

@@ -5,11 +5,10 @@
 // signals: the counts so far ten times a second, then the result once.
 //
 // Destroying the job abandons the walk: it is told to stop and nobody waits
-// for it. A walk held in the kernel by a stalled mount ends when the kernel
-// lets it; its thread owns everything it touches jointly with the job
-// (`Run`), and once the job is gone its result goes nowhere.
+// for it (ui/widgets/Handoff.h).
 
 #include "core/measure/Measurement.h"
+#include "ui/widgets/Handoff.h"
 
 #include <QObject>
 #include <QTimer>
@@ -53,10 +52,11 @@ signals:
     void finished(const MeasureJob::Result& result);
 
 private:
+    // What the walk's thread reads and the job sets, shared with the thread.
     struct Run;
-    void deliver();
 
     Request request;
     std::shared_ptr<Run> run;
     QTimer progressTimer;
+    Handoff<Result> handoff;
 };
