@@ -545,9 +545,6 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
     actsHere = here.exists && here.isFolder && root.identity.device != 0 &&
         here.identity.device == root.identity.device &&
         (root.identity.inode == 0 || here.identity.inode == root.identity.inode);
-    if (!actsHere)
-        cannotAct = tr("This scan's folder is not on this machine as it was scanned: its files are not "
-                       "opened, moved or deleted from here.");
     emit walkEnded();
 }
 
@@ -570,7 +567,8 @@ bool BreakdownWindow::mayAct()
 {
     if (actsHere)
         return true;
-    setActionText(cannotAct);
+    setActionText(tr("This scan's folder is not on this machine as it was scanned: its files are not "
+                     "opened, moved or deleted from here."));
     return false;
 }
 

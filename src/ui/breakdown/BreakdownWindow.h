@@ -200,5 +200,4 @@ private:
     std::unique_ptr<ScanJob> savingJob;
     bool fromScan = false;
     bool actsHere = true;
-    QString cannotAct;   // why not, when not
 };
