@@ -42,7 +42,7 @@ void RemovalJob::start()
             }
             return outcomes;
         },
-        [this](std::vector<RemovalOutcome> outcomes) {
+        [this](const std::vector<RemovalOutcome>& outcomes) {
             progressTimer.stop();
             emit finished(outcomes);
         });

@@ -86,5 +86,5 @@ std::string ScanJob::previousScanOf(const std::string& root)
 
 void ScanJob::start(std::function<Result()> work)
 {
-    handoff.start(this, std::move(work), [this](Result result) { emit finished(result); });
+    handoff.start(this, std::move(work), [this](const Result& result) { emit finished(result); });
 }

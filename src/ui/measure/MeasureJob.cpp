@@ -79,7 +79,7 @@ void MeasureJob::start()
     // the job itself.
     handoff.start(
         this, [what = request, shared = run] { return walk(what, shared->progress, shared->stop); },
-        [this](Result result) {
+        [this](const Result& result) {
             progressTimer.stop();
             emit finished(result);
         });

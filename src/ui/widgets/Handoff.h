@@ -28,15 +28,14 @@ public:
 
     // Runs `work()` on a thread of its own and gives its result to
     // `deliver` on `receiver`'s thread (while `receiver` lives); call once.
-    void start(QObject* receiver, std::function<Result()> work, std::function<void(Result)> deliver)
+    void start(QObject* receiver, std::function<Result()> work, std::function<void(const Result&)> deliver)
     {
         const auto body = [shared = state, receiver, work = std::move(work), deliver = std::move(deliver)] {
             Result result = work();
             const std::lock_guard lock(shared->mutex);
             if (shared->live)
                 QMetaObject::invokeMethod(
-                    receiver, [deliver, result = std::move(result)]() mutable { deliver(std::move(result)); },
-                    Qt::QueuedConnection);
+                    receiver, [deliver, result = std::move(result)] { deliver(result); }, Qt::QueuedConnection);
         };
         try {
             std::thread(body).detach();
