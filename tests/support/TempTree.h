@@ -44,3 +44,8 @@ protected:
 
     std::string root;
 };
+
+// A fixture that costs seconds or touches the whole machine (hundreds of
+// thousands of files, chains thousands deep): its tests run in
+// `make test-heavy` (which CI runs), not in `make check` or `make test`.
+class HeavyTree : public TempTree { };

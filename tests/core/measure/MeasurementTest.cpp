@@ -3,6 +3,7 @@
 #include "core/volume/MountTable.h"
 
 #include "support/Shell.h"
+#include "support/SyntheticFolders.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -340,10 +341,11 @@ TEST_F(TempTree, ProgressEndsAtTheResult)
     }
 }
 
-// Deep trees with a side folder at every level cost about one open per
-// folder (a walk that reopened each side folder from the root took over ten
-// seconds at this depth).
-TEST_F(TempTree, DeepTreeWithSideFoldersIsLinear)
+// Deep trees with a side folder at every level, on a real disk: about as
+// fast as the folders are many (a walk that reopened each side folder from
+// the root took over ten seconds at this depth). The walk's own count of
+// opens is checked on a synthetic tree below.
+TEST_F(HeavyTree, DeepTreeWithSideFoldersIsLinear)
 {
     int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(at, 0);
@@ -367,6 +369,47 @@ TEST_F(TempTree, DeepTreeWithSideFoldersIsLinear)
     EXPECT_EQ(std::system(("rm -rf '" + root + "/d' '" + root + "/side'").c_str()), 0);
 }
 
+// A chain 10,000 deep with a side folder of one file at every level, in
+// memory: every folder listed, each opened about once (twice with a second
+// worker's handle), whatever the number of workers.
+TEST(SyntheticTree, DeepChainIsWalkedWholeWithAnOpenPerFolder)
+{
+    SyntheticFolders folders;
+    uint32_t at = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const uint32_t side = folders.addFolder(at, "side");
+        folders.nodes[side].files = 1;
+        folders.nodes[side].fileSize = 3;
+        at = folders.addFolder(at, "d");
+    }
+    for (unsigned threads : {1u, 2u, 8u}) {
+        folders.opens = 0;
+        MeasureOptions options;
+        options.threads = threads;
+        options.source = &folders;
+        const std::optional<FolderUse> use = measureFolder("/synthetic", 4096, options);
+        ASSERT_TRUE(use) << threads << " threads";
+        EXPECT_EQ(use->folders, 20000u);
+        EXPECT_EQ(use->files, 10000u);
+        EXPECT_EQ(use->diskUse, 10000u * 4096);
+        EXPECT_LE(folders.opens, 2 * 20001u) << threads << " threads";
+    }
+}
+
+// A stop asked while one worker lists a folder of a million names ends the
+// listing within the next few thousand names, not at the folder's end.
+TEST(SyntheticTree, StopEndsAHugeFolderPartWay)
+{
+    SyntheticFolders folders;
+    folders.nodes[0].files = 1000000;
+    MeasureOptions options;
+    options.source = &folders;
+    options.shouldStop = [&folders] { return folders.namesRead >= 10000; };
+    EXPECT_FALSE(measureFolder("/synthetic", 4096, options));
+    EXPECT_GE(folders.namesRead, 10000u);
+    EXPECT_LE(folders.namesRead, 10000u + 4096) << "asked every 4,096 names";
+}
+
 TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
 {
     folder("a/b");
@@ -387,8 +430,8 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     EXPECT_FALSE(measureFolder(root, 0)) << "no cluster size, no result";
 }
 
-// Deeper than a path may be long: every folder is still listed.
-TEST_F(TempTree, TenThousandFoldersDeep)
+// Deeper than a path may be long, on a real disk: every folder is still listed.
+TEST_F(HeavyTree, TenThousandFoldersDeep)
 {
     int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(at, 0);
