@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,10 +32,49 @@
 namespace {
 
 struct Outcome {
-    int status = -1;
+    int status = -1;   // the exit status; -1 when a signal ended it
+    int signal = 0;   // the signal that ended it, 0 when it exited
     std::string out;
     std::string err;
+    // From the interrupt to the end: the program's own answer to Ctrl+C,
+    // without its start.
+    std::chrono::duration<double> afterInterrupt{};
 };
+
+// A folder made for the test process and removed when it ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const char* prefix)
+    {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string path;
+};
+
+// Whether process `pid` takes SIGINT itself (a handler of its own, or the
+// signal blocked for a thread that waits for it: what /proc shows once it
+// has set that up), waiting up to ten seconds for it.
+bool catchesInterrupt(pid_t pid)
+{
+    for (int waited = 0; waited < 10000; ++waited) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if ((line.starts_with("SigCgt:") || line.starts_with("SigBlk:")) &&
+                (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0)
+                return true;
+        ::usleep(1000);
+    }
+    return false;
+}
 
 std::string readAll(int fd)
 {
@@ -51,15 +92,13 @@ std::string readAll(int fd)
 Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, bool asNobody = false, int fileLimit = -1,
             const char* stdoutPath = nullptr)
 {
-    static const std::string config = [] {
-        char pattern[] = "/tmp/brimvale-cli-config-XXXXXX";
-        return std::string(::mkdtemp(pattern));
-    }();
+    static const ScratchFolder configFolder("brimvale-cli-config");
+    const std::string& config = configFolder.path;
     // Run as nobody, the program must be where nobody reaches it: the build
     // may be in a folder of root's own (a clone in /root, mode 0700).
+    static const ScratchFolder binaryFolder("brimvale-cli-binary");
     static const std::string forNobody = [] {
-        char pattern[] = "/tmp/brimvale-cli-binary-XXXXXX";
-        const std::string folder = ::mkdtemp(pattern);
+        const std::string& folder = binaryFolder.path;
         const std::string copy = folder + "/brimvale";
         std::filesystem::copy_file(BRIMVALE_BINARY, copy);
         using std::filesystem::perms;
@@ -104,8 +143,13 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
     }
     ::close(out[1]);
     ::close(err[1]);
+    // The interrupt goes once the program listens for it: sent before, it
+    // would end the program by the default action, which is not its answer.
+    std::chrono::steady_clock::time_point interrupted;
     if (interruptAfterMs >= 0) {
+        catchesInterrupt(child);
         ::usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
+        interrupted = std::chrono::steady_clock::now();
         ::kill(child, SIGINT);
     }
     Outcome result;
@@ -115,7 +159,10 @@ Outcome run(const std::vector<std::string>& args, int interruptAfterMs = -1, boo
     ::close(err[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (interruptAfterMs >= 0)
+        result.afterInterrupt = std::chrono::steady_clock::now() - interrupted;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 
@@ -442,18 +489,23 @@ TEST(CommandLine, DrivesOfPathsAreThoseDfNames)
     EXPECT_NE(missing.out.find("\nTotals "), std::string::npos) << missing.out;
 }
 
+// The program's own answer to Ctrl+C: it exits with 130 (a program that let
+// the signal end it would have no exit status at all).
 TEST(CommandLine, InterruptedWalkGives130AndNoOutput)
 {
     const Outcome r = run({"measure", "/", "--threads", "1", "--no-progress"}, 30);
+    EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
     EXPECT_EQ(r.status, 130) << r.out << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
 }
 
 // Every drive's used and free space agree with df's Used and Avail, its
-// use_percent with df's Use%, its inode figures with df -i's.
+// use_percent with df's Use%, its inode figures with df -i's: to the byte,
+// each filesystem read at a quiet moment of its own.
 // df's figures for every filesystem it lists, by mount point.
 struct DfRow {
     uint64_t used = 0, avail = 0, size = 0, percent = 0, inodes = 0, inodesUsed = 0;
+    bool operator==(const DfRow&) const = default;
 };
 std::map<std::string, DfRow> dfByMountPoint()
 {
@@ -469,53 +521,62 @@ std::map<std::string, DfRow> dfByMountPoint()
     return rows;
 }
 
-// `value` between df's two reads, taken before and after ours, give or take `slack`.
-bool between(uint64_t value, uint64_t before, uint64_t after, uint64_t slack)
+// The same figures from `brimvale drives --all --json`, by mount point.
+std::map<std::string, DfRow> drivesByMountPoint()
 {
-    return value + slack >= std::min(before, after) && value <= std::max(before, after) + slack;
-}
-
-TEST(CommandLine, DrivesAgreeWithDf)
-{
-    // Tests running beside this one make files and whole filesystem images:
-    // what df reads before and after brackets what brimvale read between.
-    const std::map<std::string, DfRow> before = dfByMountPoint();
     const Outcome json = run({"drives", "--all", "--json"});
-    const std::map<std::string, DfRow> after = dfByMountPoint();
-    ASSERT_EQ(json.status, 0) << json.err;
-    const std::string script = "/tmp/brimvale-cli-drives.json";
+    EXPECT_EQ(json.status, 0) << json.err;
+    const ScratchFolder folder("brimvale-cli-drives");
+    const std::string script = folder.path + "/drives.json";
     std::ofstream(script) << json.out;
-    const std::string rows =
+    std::istringstream lines(
         capture("python3 -c 'import json,sys; "
                 "[print(d[\"used\"], d[\"free\"], d[\"fs_size\"], d[\"use_percent\"], d[\"inodes_total\"] or 0, "
                 "d[\"inodes_used\"] or 0, d[\"mount_point\"]) for d in json.load(open(\"" +
                 script + "\"))[\"drives\"]]'")
-            .value_or("");
-    std::remove(script.c_str());
-    std::istringstream lines(rows);
-    uint64_t used = 0, free = 0, size = 0, percent = 0, inodes = 0, inodesUsed = 0;
+            .value_or(""));
+    std::map<std::string, DfRow> rows;
+    DfRow row;
     std::string mountPoint;
+    while (lines >> row.used >> row.avail >> row.size >> row.percent >> row.inodes >> row.inodesUsed &&
+           std::getline(lines >> std::ws, mountPoint))
+        rows[mountPoint] = row;
+    return rows;
+}
+
+TEST(CommandLine, DrivesAgreeWithDf)
+{
+    // Tests running beside this one make files and whole filesystem images.
+    // A filesystem is compared in a round where df read it the same before
+    // and after brimvale did: nothing changed it meanwhile, so the figures
+    // must be equal. One that is never quiet is named and left out.
+    std::set<std::string> waiting;
     int compared = 0;
-    while (lines >> used >> free >> size >> percent >> inodes >> inodesUsed &&
-           std::getline(lines >> std::ws, mountPoint)) {
-        const auto first = before.find(mountPoint), last = after.find(mountPoint);
-        if (first == before.end() || last == after.end())
-            continue;
-        const DfRow& a = first->second;
-        const DfRow& b = last->second;
-        constexpr uint64_t slack = 1 << 20;   // what is written back as the reads are made
-        EXPECT_TRUE(between(used, a.used, b.used, slack))
-            << mountPoint << ": " << used << " vs df " << a.used << ", " << b.used;
-        EXPECT_TRUE(between(free, a.avail, b.avail, slack))
-            << mountPoint << ": " << free << " vs df " << a.avail << ", " << b.avail;
-        EXPECT_TRUE(between(size, a.size, b.size, 0)) << "fs_size is df's Size: " << mountPoint;
-        EXPECT_TRUE(between(percent, a.percent, b.percent, 1)) << mountPoint;
-        EXPECT_TRUE(between(inodes, a.inodes, b.inodes, 0)) << mountPoint;
-        EXPECT_TRUE(between(inodesUsed, a.inodesUsed, b.inodesUsed, 100))
-            << mountPoint << ": " << inodesUsed << " vs df " << a.inodesUsed << ", " << b.inodesUsed;
-        ++compared;
+    for (int round = 0; round < 30 && (round == 0 || !waiting.empty()); ++round) {
+        const std::map<std::string, DfRow> before = dfByMountPoint();
+        const std::map<std::string, DfRow> ours = drivesByMountPoint();
+        const std::map<std::string, DfRow> after = dfByMountPoint();
+        ASSERT_FALSE(ours.empty());
+        for (const auto& [mountPoint, row] : ours) {
+            if (round == 0)
+                waiting.insert(mountPoint);
+            const auto a = before.find(mountPoint), b = after.find(mountPoint);
+            if (!waiting.contains(mountPoint) || a == before.end() || b == after.end() || !(a->second == b->second))
+                continue;
+            const DfRow& df = a->second;
+            EXPECT_EQ(row.used, df.used) << mountPoint;
+            EXPECT_EQ(row.avail, df.avail) << mountPoint << " (free)";
+            EXPECT_EQ(row.size, df.size) << mountPoint << " (fs_size is df's Size)";
+            EXPECT_EQ(row.percent, df.percent) << mountPoint;
+            EXPECT_EQ(row.inodes, df.inodes) << mountPoint;
+            EXPECT_EQ(row.inodesUsed, df.inodesUsed) << mountPoint;
+            waiting.erase(mountPoint);
+            ++compared;
+        }
     }
-    EXPECT_GT(compared, 0) << json.out;
+    EXPECT_GT(compared, 0);
+    for (const std::string& mountPoint : waiting)
+        std::cout << "not compared (never quiet, or not listed by df): " << mountPoint << '\n';
 
     const Outcome text = run({"drives"});
     ASSERT_EQ(text.status, 0);
@@ -707,8 +768,9 @@ TEST_F(TempTree, OutputErrorsAndPathsAsGiven)
     EXPECT_EQ(windowTargetOf({deep})->path, deep);   // the window opens with it too
 }
 
-// Ctrl+C ends a walk at once, even one listing a single huge folder on one thread.
-TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
+// Ctrl+C ends a walk at once, even one listing a single huge folder on one
+// thread (the walk's own check, in memory, is SyntheticTree.StopEndsAHugeFolderPartWay).
+TEST_F(HeavyTree, InterruptEndsAHugeFolderAtOnce)
 {
     folder("huge");
     const int dir = ::open((root + "/huge").c_str(), O_DIRECTORY | O_RDONLY);
@@ -719,14 +781,10 @@ TEST_F(TempTree, InterruptEndsAHugeFolderAtOnce)
         ::close(fd);
     }
     ::close(dir);
-    ::system(("sync -f " + quote(root)).c_str());
-    ::system("echo 2 > /proc/sys/vm/drop_caches 2>/dev/null");   // a cold listing where allowed
-    const auto start = std::chrono::steady_clock::now();
     const Outcome r = run({"measure", root, "--threads", "1", "--no-progress", "--cluster-size", "4K"}, 50);
-    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 130) << r.out << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_LT(took, std::chrono::milliseconds(50 + 400))
+    EXPECT_LT(r.afterInterrupt, std::chrono::milliseconds(400))
         << "ends within 200 ms of Ctrl+C (with room for a busy machine)";
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -23,36 +24,43 @@ TEST(VolumeQuery, AnswersOnlyForAnAbsolutePathThatExists)
     EXPECT_GE(root->totalBytes, root->freeBytes);
 }
 
-// Used and free agree with df's Used and Avail, the cluster size with
-// stat -f, on every drive of this machine. The figures may move between our
-// call and df's, so df's must lie between two readings of ours.
+// Used and free agree with df's Used and Avail to the byte, the cluster size
+// with stat -f, on every drive of this machine. Tests beside this one write
+// to the same filesystems: a drive is compared in a round where our two
+// readings around df's are the same (nothing changed it meanwhile); one that
+// is never quiet is named and left out.
 TEST(VolumeQuery, AgreesWithDfAndStat)
 {
     const std::vector<Drive> drives = listSystemDrives();
     ASSERT_FALSE(drives.empty());
     int compared = 0;
     for (const Drive& drive : drives) {
-        const std::optional<VolumeFigures> first = queryVolume(drive.rootPath);
-        if (!first)
+        const std::optional<VolumeFigures> probe = queryVolume(drive.rootPath);
+        if (!probe)
             continue;
-        const auto df = capture("df -B1 --output=used,avail -- " + quote(drive.rootPath) + " | tail -n 1");
+        bool quiet = false;
+        for (int round = 0; round < 30 && !quiet; ++round) {
+            const std::optional<VolumeFigures> first = queryVolume(drive.rootPath);
+            const auto df = capture("df -B1 --output=used,avail -- " + quote(drive.rootPath) + " | tail -n 1");
+            const std::optional<VolumeFigures> second = queryVolume(drive.rootPath);
+            if (!first || !second || !df)
+                break;
+            if (first->freeBytes != second->freeBytes || first->totalBytes != second->totalBytes)
+                continue;
+            quiet = true;
+            uint64_t dfUsed = 0, dfAvail = 0;
+            std::istringstream(*df) >> dfUsed >> dfAvail;
+            EXPECT_EQ(first->totalBytes - first->freeBytes, dfUsed) << drive.rootPath;
+            EXPECT_EQ(first->freeBytes, dfAvail) << drive.rootPath;
+        }
         const auto cluster = capture("stat -f -c %S -- " + quote(drive.rootPath));
-        const std::optional<VolumeFigures> second = queryVolume(drive.rootPath);
-        ASSERT_TRUE(second.has_value());
-        if (!df || !cluster)
+        if (!quiet || !cluster) {
+            std::cout << "not compared (never quiet): " << drive.rootPath << '\n';
             continue;
-        uint64_t dfUsed = 0, dfAvail = 0, statCluster = 0;
-        std::istringstream(*df) >> dfUsed >> dfAvail;
+        }
+        uint64_t statCluster = 0;
         std::istringstream(*cluster) >> statCluster;
-
-        constexpr uint64_t slack = 1 << 20;
-        const uint64_t free1 = first->freeBytes, free2 = second->freeBytes;
-        const uint64_t used1 = first->totalBytes - free1, used2 = second->totalBytes - free2;
-        EXPECT_GE(dfUsed + slack, std::min(used1, used2)) << drive.rootPath;
-        EXPECT_LE(dfUsed, std::max(used1, used2) + slack) << drive.rootPath;
-        EXPECT_GE(dfAvail + slack, std::min(free1, free2)) << drive.rootPath;
-        EXPECT_LE(dfAvail, std::max(free1, free2) + slack) << drive.rootPath;
-        EXPECT_EQ(first->clusterSize, statCluster) << drive.rootPath;
+        EXPECT_EQ(probe->clusterSize, statCluster) << drive.rootPath;
         ++compared;
     }
     EXPECT_GT(compared, 0);

@@ -31,6 +31,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/resource.h>
 
@@ -245,6 +246,15 @@ private slots:
     {
         QTemporaryDir oddRoot;
         const std::string odd = oddRoot.path().toStdString() + "/odd \xff\xfe";
+        // QTemporaryDir removes by QString, which cannot name these bytes.
+        struct RemovedByBytes {
+            std::string path;
+            ~RemovedByBytes()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } const removeOdd{odd};
         QVERIFY(::mkdir(odd.c_str(), 0755) == 0);
         QVERIFY(::mkdir((odd + "/inner \x80").c_str(), 0755) == 0);
         for (const std::string& file : {odd + "/a", odd + "/inner \x80/b"}) {
