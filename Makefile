@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The two user commands, `make run` and `make test`. Each installs what is
-# missing, configures and builds; ninja shows its progress (one line on a
-# terminal, a line per step in a log) and what fails.
+# The two user commands, `make run` and `make test`, and `make check` for the
+# edit-build-test cycle. Installing packages is `make deps` alone (make run
+# and make test call it); `make build` and `make check` only build and test.
+# ninja shows its progress (one line on a terminal, a line per step in a log)
+# and what fails.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMVALE_WERROR=ON
@@ -11,8 +13,16 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 DEB_BUILD  ?= build-deb
 PREFIX     ?= /usr/local
+# The package set `make deps` installs (scripts/install-deps names them).
+DEPS       ?= test
+JOBS       ?= $(shell nproc)
+# Tests of the HeavyTree fixture (hundreds of thousands of files, chains
+# thousands deep) run in `make test-heavy` only.
+HEAVY       = ^HeavyTree\.
+CTEST       = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-.PHONY: run test build build-asan tsan fuzz tidy screenshots bench clean install uninstall deb check-deb
+.PHONY: deps run test check test-heavy build build-asan tsan fuzz tidy screenshots bench clean install uninstall \
+	deb check-deb
 
 # $(1): the build folder, $(2): more CMake options.
 define configure_and_build
@@ -21,27 +31,49 @@ define configure_and_build
 	@cmake --build $(1)
 endef
 
+# $(1): the build folder, $(2): ctest's selection, $(3): the environment.
+# The skipped tests' reasons follow the summary.
+define run_tests
+	@cd $(1) && $(3) $(CTEST) $(2); status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
+endef
+
+deps:
+	@scripts/install-deps $(DEPS)
+
 build:
-	@scripts/install-deps run
 	$(call configure_and_build,$(BUILD),)
 
-run: build
+run:
+	@$(MAKE) --no-print-directory deps DEPS=run
+	@$(MAKE) --no-print-directory build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		echo "run: no display (DISPLAY and WAYLAND_DISPLAY are empty); on a machine without a desktop: xvfb-run make run" >&2; \
+		exit 1; fi
 	@$(BUILD)/brimvale
 
 build-asan:
-	@scripts/install-deps test
 	$(call configure_and_build,$(ASAN_BUILD),-DBRIMVALE_SANITIZE=ON -DBRIMVALE_REQUIRE_TESTS=ON)
 
-# The whole suite, then the same suite again under ASan and UBSan.
+# The edit cycle: the main build brought up to date and its tests, the
+# heavy ones left out (about 40 s from a warm build on two cores).
+check:
+	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
+	$(call run_tests,$(BUILD),-E '$(HEAVY)',)
+
+# The whole suite (heavy tests aside), then the same suite again under ASan
+# and UBSan.
 test:
-	@scripts/install-deps test
+	@$(MAKE) --no-print-directory deps DEPS=test
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	@$(MAKE) --no-print-directory build-asan
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure; \
-		status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
-	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp ctest --output-on-failure; \
-		status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
+	$(call run_tests,$(BUILD),-E '$(HEAVY)',)
+	$(call run_tests,$(ASAN_BUILD),-E '$(HEAVY)',ASAN_OPTIONS=detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp)
+
+# The heavy tests, on the main build (CI runs them after make test).
+test-heavy:
+	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
+	$(call run_tests,$(BUILD),-R '$(HEAVY)',)
 
 # The core's tests under ThreadSanitizer (not part of make test: a build of its own).
 tsan:
@@ -77,9 +109,12 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(DEB_BUILD)
 
 # The program, its menu entry, icons, metainfo and man page under PREFIX
-# (below DESTDIR when given). uninstall removes what the last install wrote,
-# as listed in $(BUILD)/installed-files.
-install: build
+# (below DESTDIR when given), from a build made first (`make build`, as
+# yourself: run as root, a build would leave root's files in $(BUILD)).
+# uninstall removes what the last install wrote, as listed in
+# $(BUILD)/installed-files.
+install:
+	@test -x $(BUILD)/brimvale || { echo "install: nothing built in $(BUILD); run make build first" >&2; exit 1; }
 	@# The folders this install will make (those not there yet), so that
 	@# uninstall removes them again: found by a rehearsal in a scratch folder.
 	@stage=$$(mktemp -d) && DESTDIR=$$stage cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null && \
@@ -88,6 +123,8 @@ install: build
 		rm -rf "$$stage"
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" >/dev/null
 	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files
+	@# The lists stay the build's owner's, as the rest of $(BUILD) is.
+	@chown --reference=$(BUILD) $(BUILD)/install_manifest.txt $(BUILD)/installed-files $(BUILD)/installed-folders
 	@echo "installed in $(DESTDIR)$(PREFIX): $$(grep -c '' $(BUILD)/installed-files) files"
 
 uninstall:
@@ -119,13 +156,15 @@ check-deb: deb
 	@scripts/install-deps check-deb
 	@tests/package/check-deb $(DEB_BUILD)
 
-screenshots: build
+screenshots:
 	@scripts/install-deps tools
+	@$(MAKE) --no-print-directory build
 	@cmake --build $(BUILD) --target brimvale_grab -- --quiet
 	@scripts/screenshots screenshots
 
 # Measurement against du and find on a synthetic tree and /usr (slow; not part of make test).
-bench: build
+bench:
 	@scripts/install-deps tools
+	@$(MAKE) --no-print-directory build
 	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_dialog_bench brimvale_breakdown_bench -- --quiet
 	@bench/compare
