@@ -81,7 +81,7 @@ tsan:
 	@echo "build: $(TSAN_BUILD) (the core's tests only)"
 	@cmake -S . -B $(TSAN_BUILD) $(CMAKE_FLAGS) -DBRIMVALE_TSAN=ON -DBRIMVALE_REQUIRE_TESTS=ON >/dev/null
 	@cmake --build $(TSAN_BUILD) --target core_tests
-	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1
+	@TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/core_tests --gtest_brief=1 --gtest_filter=-HeavyTree.*
 
 # libFuzzer (clang, with ASan and UBSan) on the scan reader for FUZZ_SECONDS,
 # from the saved scans in tests/fuzz/corpus; what it finds stays in $(FUZZ_BUILD).

@@ -10,6 +10,13 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+// What "at once" is checked as, in milliseconds, where a test holds a wait
+// that never ends by itself (a stalled mount, a listing that waits): a
+// window that waited on it would not answer at all, so an answer within
+// this bound did not wait, however busy the machine (the program's own
+// designed waits, 50 ms at most, fit many times over).
+inline constexpr int kAtOnceMs = 2000;
+
 template <typename T = QWidget>
 T* control(const QWidget& dialog, const char* name)
 {

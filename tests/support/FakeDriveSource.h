@@ -52,6 +52,7 @@ public:
             const FakeDrive* d = find(mountPoint);
             return d == nullptr || !d->stalls;
         });
+        ++answered[mountPoint];
         const FakeDrive* d = find(mountPoint);
         if (d == nullptr || !d->answers)
             return std::nullopt;
@@ -74,6 +75,13 @@ public:
         return queries[mountPoint];
     }
 
+    // Queries of `mountPoint` that have returned (a stalled one once released).
+    int answeredQueries(const std::string& mountPoint)
+    {
+        std::lock_guard lock(mutex);
+        return answered[mountPoint];
+    }
+
     std::vector<FakeDrive> drives;   // change() them once queries may run
     std::atomic<int> listings{0};   // listDrives calls
     bool listingStalls = false;   // listDrives waits until it is false; change() it
@@ -90,4 +98,5 @@ private:
     std::mutex mutex;
     std::condition_variable released;
     std::map<std::string, int> queries;
+    std::map<std::string, int> answered;
 };

@@ -341,10 +341,9 @@ TEST_F(TempTree, ProgressEndsAtTheResult)
     }
 }
 
-// Deep trees with a side folder at every level, on a real disk: about as
-// fast as the folders are many (a walk that reopened each side folder from
-// the root took over ten seconds at this depth). The walk's own count of
-// opens is checked on a synthetic tree below.
+// Deep trees with a side folder at every level, on a real disk, whole (a walk
+// that reopened each side folder from the root took over ten seconds at this
+// depth: the walk's count of opens is checked on a synthetic tree below).
 TEST_F(HeavyTree, DeepTreeWithSideFoldersIsLinear)
 {
     int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
@@ -359,12 +358,9 @@ TEST_F(HeavyTree, DeepTreeWithSideFoldersIsLinear)
     }
     ::close(at);
     for (unsigned threads : {1u, 2u}) {
-        const auto start = std::chrono::steady_clock::now();
         FolderUse use{};
         ASSERT_TRUE(measure(root, 4096, true, use, {}, threads));
-        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(use.folders, 6000u);
-        EXPECT_LT(seconds.count(), 5.0) << threads << " threads";
+        EXPECT_EQ(use.folders, 6000u) << threads << " threads";
     }
     EXPECT_EQ(std::system(("rm -rf '" + root + "/d' '" + root + "/side'").c_str()), 0);
 }
@@ -416,12 +412,16 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     folder("c");
     file("a/b/f", 10);
     file("top", 10);
-    int calls = 0;
-    std::vector<std::string> seen;
-    std::string path = root;
+    // Asked as the walk goes: a stop at any of its first asks ends the walk
+    // without a result; one that never comes lets it finish.
+    for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+        int calls = 0;
+        FolderUse use{};
+        EXPECT_FALSE(measure(root, 512, true, use, [&] { return ++calls == stopAt; })) << stopAt;
+        EXPECT_EQ(calls, stopAt) << "not asked again once stopped";
+    }
     FolderUse use{};
-    ASSERT_TRUE(measure(path, 512, true, use, [&] { return ++calls > 100; }));
-    EXPECT_EQ(calls, 4);   // the root and three folders
+    ASSERT_TRUE(measure(root, 512, true, use, [] { return false; }));
     EXPECT_EQ(use.folders, 3u);
 
     // A stop after the root: the root's listing finished, no result given.

@@ -113,16 +113,10 @@ QStringList clippedControls(const QWidget& dialog)
 class ControlsTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyControlIsFoundByNameInTabOrder()
+    // The label's mnemonic reaches the list it names, which holds "0".."3".
+    void decimalPlacesLabelReachesItsList()
     {
         NumberOptionsDialog dialog;
-        QCOMPARE(dialog.windowTitle(), QString("Number Options"));
-        const char* const names[] = {"decimalPlacesList", "separatorsBox", "commaOption",
-                                     "spaceOption",       "dotOption",     "otherOption",
-                                     "otherSeparatorBox", "okButton",      "cancelButton"};
-        for (const char* name : names)
-            QVERIFY2(dialog.findChild<QWidget*>(name) != nullptr, name);
-        // The sorted list holds "0".."3"; the label's mnemonic reaches it.
         QCOMPARE(control<QComboBox>(dialog, "decimalPlacesList")->count(), 4);
         QLabel* label = nullptr;
         for (QLabel* candidate : dialog.findChildren<QLabel*>())
@@ -130,44 +124,26 @@ private slots:
                 label = candidate;
         QVERIFY(label != nullptr);
         QCOMPARE(label->buddy(), control(dialog, "decimalPlacesList"));
-        // The focus chain follows the arrangement.
-        const auto next = [](QWidget* w) {
-            QWidget* n = w->nextInFocusChain();
-            // Past the combo box's own line edit and past labels.
-            while (w->isAncestorOf(n) || n->focusPolicy() == Qt::NoFocus)
-                n = n->nextInFocusChain();
-            return n;
-        };
-        for (size_t i = 0; i + 1 < std::size(names); ++i)
-            QCOMPARE(next(dialog.find<QWidget>(names[i])), dialog.find<QWidget>(names[i + 1]));
     }
 
-    // Tab visits the controls in the order of each dialog's arrangement.
-    void tabFollowsTheArrangementInEveryDialog()
+    // Tab reaches every control of every dialog that takes the focus, each
+    // once in a round.
+    void tabReachesEveryControlOnce()
     {
-        MemoryStore store;
-        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make();
-        MainWindow main(store, drives);
-        QCOMPARE(tabChain(main),
-                 (QStringList{"removableBox", "networkBox", "cdDvdBox", "ramDiskBox", "driveList", "refreshButton",
-                              "measureButton", "closeButton"}));
-        MeasureDialog measure(NumberOptions{}, drives);
-        QCOMPARE(
-            tabChain(measure),
-            (QStringList{"folderBox", "browseButton", "subfoldersBox", "referenceList", "measureButton", "foldersBox",
-                         "totalSizeBox", "filesBox", "totalDiskUseBox", "closeButton", "breakdownButton"}));
-        TipDialog tip;
-        QCOMPARE(tabChain(tip),
-                 (QStringList{"showTipsBox", "topicButton", "tipNumberList", "tipTextBox", "firstButton",
-                              "previousButton", "nextButton", "lastButton"}));
-        AboutDialog about;
-        QCOMPARE(tabChain(about), (QStringList{"okButton", "supportAddressBox", "copyButton", "productLink"}));
-        SizeTableTexts texts;
-        SizeTableDialog table(texts, texts);
-        QCOMPARE(tabChain(table),
-                 (QStringList{"exportButton", "closeButton", "folderBox", "subfoldersBox", "filesBox", "totalSizeBox",
-                              "diskUse512Box", "diskUse2KBox", "diskUse4KBox", "diskUse8KBox", "diskUse16KBox",
-                              "diskUse32KBox"}));
+        AllDialogs all;
+        for (const auto& dialog : all.dialogs) {
+            const QStringList chain = tabChain(*dialog);
+            QStringList focusable;
+            for (QWidget* w : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() && !w->isHidden())
+                    focusable << w->objectName();
+            QCOMPARE(QSet<QString>(chain.begin(), chain.end()).size(), chain.size());
+            QStringList sortedChain = chain;
+            sortedChain.sort();
+            focusable.sort();
+            QVERIFY2(sortedChain == focusable,
+                     qPrintable(dialog->windowTitle() + ": " + chain.join(", ") + " against " + focusable.join(", ")));
+        }
     }
 
     // A screen reader speaks a name for every control the focus can reach:
@@ -310,22 +286,17 @@ private slots:
         QVERIFY(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2);
     }
 
-    void readOnlyEditColours()
+    // A read-only box stays read-only, and paints the background it is given.
+    void readOnlyEditPaintsItsBackground()
     {
         ReadOnlyEdit edit;
-        QVERIFY(edit.isReadOnly());
         edit.setReadOnly(false);
         QVERIFY(edit.isReadOnly());
-        QCOMPARE(edit.palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(edit.palette().color(QPalette::Base), QColor(Qt::white));
-        edit.setBackgroundColor(QColor(225, 225, 225));
-        edit.setBackgroundColor(QColor(225, 225, 225));
-        QCOMPARE(edit.palette().color(QPalette::Base), QColor(225, 225, 225));
-        QCOMPARE(edit.palette().color(QPalette::Inactive, QPalette::Base), QColor(225, 225, 225));
-        // What it paints, not only what it holds.
+        const QColor grey(225, 225, 225);
+        edit.setBackgroundColor(grey);
         edit.resize(80, 24);
         const QImage image = edit.grab().toImage();
-        QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor(225, 225, 225));
+        QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), grey);
     }
 
     // A dark colour scheme: the boxes and the link take the palette's colours

@@ -739,8 +739,13 @@ private slots:
             dialog.ensureInitialised();
             QCOMPARE(column(dialog.driveView(), 0), QStringList{"Totals"});
         }
+        QCOMPARE(stalling->answeredQueries("/"), 0);
         stalling->change([](std::vector<FakeDrive>& fakes) { fakes[0].stalls = false; });
-        QTest::qWait(100);   // the answer arrives and goes nowhere (ASan would see a use after free)
+        // The answer arrives after the window has gone, and what it posts
+        // is delivered to nobody (ASan would see a use after free).
+        QTRY_COMPARE(stalling->answeredQueries("/"), 1);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(stalling->spaceQueries("/"), 1);
     }
 
@@ -785,17 +790,16 @@ private slots:
         const int listings = slow->listings;
         dialog.mountsChanged();
         QTest::qWait(2 * MainWindow::kMountSettle);   // the listing has started, and waits
-        // Timed twice at most: a busy machine may be slow once; a frozen
-        // window is slow every time.
-        qint64 fastest = std::numeric_limits<qint64>::max();
+        // The listing waits until the test lets it go: a window that waited
+        // for it would not answer these clicks.
         for (int row : {1, 0}) {
             QElapsedTimer clock;
             clock.start();
             clickRow(list, row);
             QCOMPARE(cell(list, 2, 4), row == 1 ? QString("465.66 GB") : QString("74.51 GB"));
-            fastest = std::min(fastest, clock.elapsed());
+            QVERIFY2(clock.elapsed() < kAtOnceMs, qPrintable(QString::number(clock.elapsed())));
         }
-        QVERIFY2(fastest < 100, qPrintable(QString::number(fastest)));
+        QCOMPARE(slow->listings, listings);   // still waiting
         clickRow(list, 1);
         slow->change([&slow](std::vector<FakeDrive>&) { slow->listingStalls = false; });
         QTRY_COMPARE(column(list, 0), (QStringList{"    /", "    /home", "    /zz", "Totals"}));

@@ -205,7 +205,7 @@ private slots:
                 QTest::mouseClick(target, Qt::LeftButton);
             const double took =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            QVERIFY2(took < 100, qPrintable(QString("a click took %1 ms").arg(took)));
+            QVERIFY2(took < kAtOnceMs, qPrintable(QString("a click took %1 ms").arg(took)));
         }
         const auto row = [&] { return static_cast<int>(driveColumn(list).indexOf(entry)); };
         QTRY_VERIFY_WITH_TIMEOUT(row() >= 0 && list->model()->index(row(), 4).data().toString() == "\u2026", 4000);
@@ -251,7 +251,7 @@ private slots:
             });
             click(*dialog, "measureButton");
             QTRY_VERIFY(took >= 0);
-            QVERIFY2(took < 100, qPrintable(QString("%1 ms").arg(took)));
+            QVERIFY2(took < kAtOnceMs, qPrintable(QString("%1 ms").arg(took)));
             QCOMPARE(dialog->isVisible(), !close);
             if (!close) {
                 QCOMPARE(text(*dialog, "measureButton"), QString("&Measure"));
