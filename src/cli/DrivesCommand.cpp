@@ -99,7 +99,7 @@ DriveTable gatherDrives(const std::shared_ptr<DriveSource>& source, const DriveF
     std::map<std::string, DriveFigures> known;
     for (const VolumeQueries::Answer& answer : queries.takeAnswers())
         known[answer.mountPoint] = DriveFigures::answered(answer.figures);
-    DriveTable table(*source);
+    DriveTable table;
     table.assemble(listed, filter, [&](const std::string& rootPath) {
         const auto it = known.find(rootPath);
         return it != known.end() ? it->second : DriveFigures{DriveFigures::State::Late, {}};
@@ -223,9 +223,9 @@ void printInodes(const DriveTable& table, const NumberOptions& numbers, std::ost
             cells[1] = "\u2026";
         } else if (row.inodesTotal > 0) {
             const uint64_t used = row.inodesTotal - row.inodesFree;
-            cells[1] = formatter.formatCount64(row.inodesTotal);
-            cells[2] = formatter.formatCount64(used);
-            cells[3] = formatter.formatCount64(row.inodesFree);
+            cells[1] = formatter.formatCount(row.inodesTotal);
+            cells[2] = formatter.formatCount(used);
+            cells[3] = formatter.formatCount(row.inodesFree);
             cells[4] = std::to_string(usePercent(used, row.inodesFree).value_or(0)) + "%";
             total += row.inodesTotal;
             free += row.inodesFree;
@@ -233,8 +233,8 @@ void printInodes(const DriveTable& table, const NumberOptions& numbers, std::ost
         lines.push_back(cells);
     }
     const std::optional<uint32_t> percent = usePercent(total - free, free);
-    lines.push_back({"Totals", formatter.formatCount64(total), formatter.formatCount64(total - free),
-                     formatter.formatCount64(free), percent ? std::to_string(*percent) + "%" : ""});
+    lines.push_back({"Totals", formatter.formatCount(total), formatter.formatCount(total - free),
+                     formatter.formatCount(free), percent ? std::to_string(*percent) + "%" : ""});
     printColumns(lines, out);
 }
 }   // namespace

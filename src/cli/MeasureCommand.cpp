@@ -62,8 +62,8 @@ private:
     {
         std::unique_lock lock(mutex);
         while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return done; }))
-            err << "\r\033[K" << formatter.formatCount64(progress.folders) << " folders, "
-                << formatter.formatCount64(progress.files) << " files, "
+            err << "\r\033[K" << formatter.formatCount(progress.folders) << " folders, "
+                << formatter.formatCount(progress.files) << " files, "
                 << formatter.formatSize(progress.totalBytes, kilo1024, true) << std::flush;
     }
 
@@ -477,8 +477,8 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
             formatter.formatSize(figures.allocatedBytes, base1024, true),
             formatter.formatSize(figures.totalBytes, base1024, true),
             formatter.formatSize(tree.slack(figures, 0), base1024, true),
-            formatter.formatCount64(figures.files),
-            formatter.formatCount64(figures.folders)};
+            formatter.formatCount(figures.files),
+            formatter.formatCount(figures.folders)};
 }
 
 // Like du -d N, with the cluster figures: a line per folder to `depth`
@@ -581,7 +581,7 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
     if (!target.mountPoint.empty())
         out << "On " << printable(target.mountPoint) << ":\t" << fitText(fitOf(target, extras), numbers) << '\n';
     else if (extras.targetTooLarge > 0)
-        out << "Cannot go there:\t" << formatter.formatCount64(extras.targetTooLarge)
+        out << "Cannot go there:\t" << formatter.formatCount(extras.targetTooLarge)
             << (extras.targetTooLarge == 1 ? " file is" : " files are") << " larger than " << targetName(target.fs.kind)
             << " holds\n";
 }
@@ -675,14 +675,14 @@ void printText(const MeasureOutcome& outcome, const NumberOptions& numbers, std:
     } else {
         out << "Folder:\t\t\t" << path << '\n'
             << "Cluster Size:\t\t" << formatter.formatSize(outcome.clusterSize, true, false) << '\n'
-            << "Subfolders:\t\t" << formatter.formatCount64(use->folders) << '\n'
-            << "Files:\t\t\t" << formatter.formatCount64(use->files) << '\n'
+            << "Subfolders:\t\t" << formatter.formatCount(use->folders) << '\n'
+            << "Files:\t\t\t" << formatter.formatCount(use->files) << '\n'
             << "Total File Size:\t" << formatter.formatSizeAndBytes(use->totalBytes, base1024) << '\n'
             << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
     }
     const FolderExtras extras = extrasOf(outcome);
     out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
-        << "Hard links once:\t" << formatter.formatCount64(extras.linkedOnceFiles) << " files, "
+        << "Hard links once:\t" << formatter.formatCount(extras.linkedOnceFiles) << " files, "
         << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
     if (use)
         out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
@@ -772,9 +772,9 @@ void printTotal(const Total& total, const NumberOptions& numbers, std::ostream& 
 {
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
-    out << "Total of " << formatter.formatCount64(total.paths) << (total.paths == 1 ? " path" : " paths") << '\n'
-        << "Subfolders:\t\t" << formatter.formatCount64(total.folders) << '\n'
-        << "Files:\t\t\t" << formatter.formatCount64(total.files) << '\n'
+    out << "Total of " << formatter.formatCount(total.paths) << (total.paths == 1 ? " path" : " paths") << '\n'
+        << "Subfolders:\t\t" << formatter.formatCount(total.folders) << '\n'
+        << "Files:\t\t\t" << formatter.formatCount(total.files) << '\n'
         << "Total File Size:\t" << formatter.formatSizeAndBytes(total.totalBytes, base1024) << '\n';
     for (const auto& [size, bytes] : total.diskUse) {
         out << "Disk Use";

@@ -181,12 +181,7 @@ std::string SizeFormatter::formatDecimal(double value, bool* isOne) const
     return localise(number);
 }
 
-std::string SizeFormatter::formatCount(int32_t count) const
-{
-    return count <= 0 ? "0" : formatCount64(static_cast<uint64_t>(count));
-}
-
-std::string SizeFormatter::formatCount64(uint64_t count) const
+std::string SizeFormatter::formatCount(uint64_t count) const
 {
     return group(std::to_string(count));
 }
@@ -194,5 +189,5 @@ std::string SizeFormatter::formatCount64(uint64_t count) const
 std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024, bool inEnglish) const
 {
     return fillIn(inEnglish ? std::string("%1 (or %2 bytes)") : translate("SizeFormatter", "%1 (or %2 bytes)"),
-                  {formatSize(bytes, base1024, true), formatCount64(bytes)});
+                  {formatSize(bytes, base1024, true), formatCount(bytes)});
 }

@@ -21,8 +21,7 @@ public:
     // "12.35"; isOne tells whether the text reads as one (for "second"/"seconds").
     std::string formatDecimal(double value, bool* isOne = nullptr) const;
     // Grouped whole numbers; counts of 0 or less give "0".
-    std::string formatCount(int32_t count) const;
-    std::string formatCount64(uint64_t count) const;
+    std::string formatCount(uint64_t count) const;
     // "1.50 GB (or 1,610,612,736 bytes)", in the window's language unless
     // `inEnglish` (the export file is English throughout).
     std::string formatSizeAndBytes(uint64_t bytes, bool base1024, bool inEnglish = false) const;

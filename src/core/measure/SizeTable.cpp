@@ -26,8 +26,8 @@ SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTabl
     const bool base1024 = options.kilo1024();
     SizeTableTexts texts;
     texts[0] = folder;
-    texts[1] = formatter.formatCount64(table.folders);
-    texts[2] = formatter.formatCount64(table.files);
+    texts[1] = formatter.formatCount(table.folders);
+    texts[2] = formatter.formatCount(table.files);
     texts[3] = formatter.formatSizeAndBytes(table.totalBytes, base1024, inEnglish);
     for (int i = 0; i < 6; ++i)
         texts[4 + i] = formatter.formatSize(table.diskUse[i], base1024, true);

@@ -234,7 +234,7 @@ std::string fitText(const TargetFit& fit, const NumberOptions& numbers)
     if (fit.tooLarge > 0)
         return fillIn(fit.tooLarge == 1 ? translate("TargetModel", "does not fit: %1 file is larger than %2 holds")
                                         : translate("TargetModel", "does not fit: %1 files are larger than %2 holds"),
-                      {formatter.formatCount64(fit.tooLarge), targetName(fit.fs.kind)});
+                      {formatter.formatCount(fit.tooLarge), targetName(fit.fs.kind)});
     if (fit.bytes <= fit.freeBytes && fit.freeBytes - fit.bytes < fit.margin())
         return fillIn(translate("TargetModel", "may fit: %1 to spare, within the estimate's margin of %2"),
                       {formatter.formatSize(fit.freeBytes - fit.bytes, base1024, true),

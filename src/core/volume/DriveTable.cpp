@@ -54,12 +54,6 @@ void setSums(DriveRow& row, uint64_t freeSum, uint64_t totalSum)
 }
 }   // namespace
 
-void DriveTable::buildDriveTable(const DriveFilter& filter)
-{
-    assemble(source.listDrives(), filter,
-             [this](const std::string& rootPath) { return DriveFigures::answered(source.queryVolume(rootPath)); });
-}
-
 void DriveTable::assemble(const std::vector<Drive>& drives, const DriveFilter& filter,
                           const std::function<DriveFigures(const std::string& rootPath)>& figuresOf)
 {

@@ -83,13 +83,9 @@ using RowSelection = std::vector<int>;
 
 class DriveTable {
 public:
-    explicit DriveTable(DriveSource& driveSource) : source(driveSource) { }
-
-    // Empties the table and fills it afresh: the admitted drives whose space
-    // query answers, then the totals row over all of them.
-    void buildDriveTable(const DriveFilter& filter);
-    // The same from drives already listed and figures already asked for:
-    // rows for the admitted drives whose figures are known or late.
+    // Empties the table and fills it afresh from drives already listed and
+    // figures already asked for: rows for the admitted drives whose figures
+    // are known or late, then the totals row over all of them.
     void assemble(const std::vector<Drive>& drives, const DriveFilter& filter,
                   const std::function<DriveFigures(const std::string& rootPath)>& figures);
     // Sums free and total bytes over the first `count` rows: all of them when
@@ -110,7 +106,6 @@ public:
     void replaceRow(int index, const DriveRow& row);
 
 private:
-    DriveSource& source;
     std::vector<std::unique_ptr<DriveRow>> rows;
 };
 

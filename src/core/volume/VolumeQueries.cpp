@@ -70,12 +70,6 @@ std::vector<VolumeQueries::Answer> VolumeQueries::takeAnswers()
     return std::exchange(shared->answers, {});
 }
 
-bool VolumeQueries::isOutstanding(const std::string& mountPoint) const
-{
-    std::lock_guard lock(shared->mutex);
-    return shared->outstanding.count(mountPoint) != 0;
-}
-
 std::vector<std::string> VolumeQueries::outstandingFor(std::chrono::milliseconds limit) const
 {
     const auto now = std::chrono::steady_clock::now();

@@ -48,7 +48,6 @@ public:
     bool waitForAnswers(std::chrono::milliseconds limit);
     // The answers stored since the last call, oldest first.
     std::vector<Answer> takeAnswers();
-    bool isOutstanding(const std::string& mountPoint) const;
     // Mount points whose query has been outstanding for `limit` or longer.
     std::vector<std::string> outstandingFor(std::chrono::milliseconds limit) const;
     bool anyOutstanding() const;

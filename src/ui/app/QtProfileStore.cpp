@@ -85,11 +85,11 @@ constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
 constexpr int kLockWait = 2000;   // ms
 }   // namespace
 
-QtProfileStore::QtProfileStore(Mode storeMode) : QtProfileStore(usersSettingsFile(), storeMode)
+QtProfileStore::QtProfileStore() : QtProfileStore(usersSettingsFile())
 {
 }
 
-QtProfileStore::QtProfileStore(const QString& fileName, Mode storeMode) : path(fileName), mode(storeMode)
+QtProfileStore::QtProfileStore(const QString& fileName) : path(fileName)
 {
     load();
 }
@@ -105,21 +105,19 @@ void QtProfileStore::load()
     access = inspectFile(QFile::encodeName(path).toStdString());
     if (access.exists && access.size > kSettingsFileLimit) {
         access.readable = false;
-        if (mode == Mode::ReadWrite) {
-            const QString target = fileName();
-            QFile::remove(target + ".bad");
-            if (QFile::rename(target, target + ".bad")) {
-                std::fprintf(stderr,
-                             "brimvale: the settings file %s is over 1 MiB, which this program never writes: "
-                             "moved to %s.bad, starting with the defaults\n",
-                             qPrintable(target), qPrintable(target));
-                access.exists = false;
-            } else {
-                access.writable = false;
-                warn(target, "is over 1 MiB and cannot be moved aside: it is neither read nor written");
-            }
+        const QString target = fileName();
+        QFile::remove(target + ".bad");
+        if (QFile::rename(target, target + ".bad")) {
+            std::fprintf(stderr,
+                         "brimvale: the settings file %s is over 1 MiB, which this program never writes: "
+                         "moved to %s.bad, starting with the defaults\n",
+                         qPrintable(target), qPrintable(target));
+            access.exists = false;
+        } else {
+            access.writable = false;
+            warn(target, "is over 1 MiB and cannot be moved aside: it is neither read nor written");
         }
-    } else if (!access.problem.empty() && mode == Mode::ReadWrite) {
+    } else if (!access.problem.empty()) {
         warn(path, access.problem + (access.writable ? "" : ": the settings are not saved"));
         refusalReported = true;
     }
@@ -182,7 +180,7 @@ void QtProfileStore::writeString(const std::string& section, const std::string& 
 
 void QtProfileStore::flush()
 {
-    if (!changed || mode == Mode::ReadOnly)
+    if (!changed)
         return;
     changed = false;
     if (!access.writable) {

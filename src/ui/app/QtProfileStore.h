@@ -26,14 +26,11 @@
 
 class QtProfileStore : public ProfileStore {
 public:
-    // ReadOnly: the command line's use; never writes, never moves a file.
-    enum class Mode { ReadWrite, ReadOnly };
-
     // The user's own file; nothing is borrowed from the organisation's file
     // or from the system-wide folders ($XDG_CONFIG_DIRS).
-    explicit QtProfileStore(Mode mode = Mode::ReadWrite);
+    QtProfileStore();
     // A store on one settings file (tests).
-    explicit QtProfileStore(const QString& fileName, Mode mode = Mode::ReadWrite);
+    explicit QtProfileStore(const QString& fileName);
     // Writes what was changed and not yet flushed.
     ~QtProfileStore() override;
 
@@ -54,7 +51,6 @@ private:
     std::optional<QMap<QString, QVariant>> readFile() const;
 
     QString path;
-    Mode mode;
     FileAccess access;
     QMap<QString, QVariant> values;
     // Keys written since the last save, and every key the program has asked

@@ -294,9 +294,9 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
         case SlackShare:
             return text(formatter.formatDecimal(100 * slackShare(tree, figures, size)) + "%");
         case Files:
-            return file ? QVariant() : text(formatter.formatCount64(figures.files));
+            return file ? QVariant() : text(formatter.formatCount(figures.files));
         case Folders:
-            return file ? QVariant() : text(formatter.formatCount64(figures.folders));
+            return file ? QVariant() : text(formatter.formatCount(figures.folders));
         case ShareOfParent:
             return text(formatter.formatDecimal(100 * share) + "%");
         case Change: {

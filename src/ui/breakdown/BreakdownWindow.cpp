@@ -410,7 +410,7 @@ void BreakdownWindow::updateTypes()
         const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
         const uint64_t slack = tree->slack(figures, size);
         const QString cells[] = {name,
-                                 QString::fromStdString(formatter.formatCount64(figures.files)),
+                                 QString::fromStdString(formatter.formatCount(figures.files)),
                                  sizeText(numbers, figures.totalBytes),
                                  sizeText(numbers, figures.diskUse[size]),
                                  sizeText(numbers, slack),
@@ -751,8 +751,8 @@ void BreakdownWindow::startWalk()
     connect(job.get(), &MeasureJob::progressed, this, [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
         const SizeFormatter formatter = formatterFor(numbers);
         progressLabel->setText(tr("Measuring: %1 files in %2 folders, %3 so far")
-                                   .arg(QString::fromStdString(formatter.formatCount64(files)),
-                                        QString::fromStdString(formatter.formatCount64(folderCount)),
+                                   .arg(QString::fromStdString(formatter.formatCount(files)),
+                                        QString::fromStdString(formatter.formatCount(folderCount)),
                                         sizeText(numbers, bytes)));
     });
     connect(job.get(), &MeasureJob::finished, this, &BreakdownWindow::walkFinished);
@@ -826,8 +826,8 @@ void BreakdownWindow::updateSummary()
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t slack = tree->slack(all, size);
     const double share = 100 * shareOf(slack, all.diskUse[size]);
-    const QString counts = QString::fromStdString(formatter.formatCount64(all.files));
-    const QString folderCount = QString::fromStdString(formatter.formatCount64(all.folders));
+    const QString counts = QString::fromStdString(formatter.formatCount(all.files));
+    const QString folderCount = QString::fromStdString(formatter.formatCount(all.folders));
     switch (folders->figure()) {
     case Figure::Allocated:
         summaryLabel->setText(
@@ -1039,8 +1039,7 @@ void BreakdownWindow::deleteSelection()
     const QString what = items.size() == 1
         ? tr("Delete %1 (%2) for good?").arg(pathText(items.front().path), sizeText(numbers, amount))
         : tr("Delete these %1 items (%2) for good?")
-              .arg(QString::fromStdString(formatterFor(numbers).formatCount64(items.size())),
-                   sizeText(numbers, amount));
+              .arg(QString::fromStdString(formatterFor(numbers).formatCount(items.size())), sizeText(numbers, amount));
     if (!askToProceed(this, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
         return;
     enqueue({Work::Delete, std::move(items), {}});
@@ -1086,8 +1085,8 @@ void BreakdownWindow::runNext()
                 [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
                     const SizeFormatter formatter = formatterFor(numbers);
                     progressLabel->setText(tr("Measuring again: %1 files in %2 folders, %3 so far")
-                                               .arg(QString::fromStdString(formatter.formatCount64(files)),
-                                                    QString::fromStdString(formatter.formatCount64(folderCount)),
+                                               .arg(QString::fromStdString(formatter.formatCount(files)),
+                                                    QString::fromStdString(formatter.formatCount(folderCount)),
                                                     sizeText(numbers, bytes)));
                 });
         connect(again.get(), &MeasureJob::finished, this, &BreakdownWindow::againFinished);
@@ -1100,7 +1099,7 @@ void BreakdownWindow::runNext()
     connect(removal.get(), &RemovalJob::progressed, this, [this](uint64_t removed) {
         progressLabel->setText((running.kind == Work::Trash ? tr("Moving to the trash: %1 items so far")
                                                             : tr("Deleting: %1 items removed so far"))
-                                   .arg(QString::fromStdString(formatterFor(numbers).formatCount64(removed))));
+                                   .arg(QString::fromStdString(formatterFor(numbers).formatCount(removed))));
     });
     connect(removal.get(), &RemovalJob::finished, this, &BreakdownWindow::removalFinished);
     progressLabel->setText(running.kind == Work::Trash ? tr("Moving to the trash...") : tr("Deleting..."));
@@ -1153,7 +1152,7 @@ void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcome
         const QString items = count == 1
             ? tr("1 item")
             : tr("%1 items")
-                  .arg(QString::fromStdString(formatterFor(numbers).formatCount64(static_cast<uint64_t>(count))));
+                  .arg(QString::fromStdString(formatterFor(numbers).formatCount(static_cast<uint64_t>(count))));
         setActionText(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
                                     .arg(items, sizeText(numbers, amount))
                               : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, amount)));

@@ -389,7 +389,7 @@ QString TreemapView::describe(const MapItem& item) const
         if (const std::optional<FileType> main = mainTypeOf(item.node))
             text += "\n" + tr("Mostly: %1").arg(typeName(*main));
     if (item.kind != MapItem::Kind::File)
-        text += "\n" + tr("Files: %1").arg(QString::fromStdString(formatter.formatCount64(item.files)));
+        text += "\n" + tr("Files: %1").arg(QString::fromStdString(formatter.formatCount(item.files)));
     return text;
 }
 

@@ -16,8 +16,7 @@
 namespace {
 QMessageBox::StandardButton realMessageBox(QWidget* owner, const QString& text, MessageIcon icon)
 {
-    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Critical,
-                                              QMessageBox::Question};
+    static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Information, QMessageBox::Critical};
     QMessageBox box(icons[static_cast<int>(icon)], QString::fromUtf8(strings::appTitle), text, QMessageBox::Ok, owner);
     box.exec();
     return box.standardButton(box.clickedButton());

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-enum class MessageIcon { Warning, Information, Error, Question };
+enum class MessageIcon { Warning, Information, Error };
 
 // Modal, one OK button, titled with the program's name; returns the button
 // pressed (Ok; Escape and the close box press it too).

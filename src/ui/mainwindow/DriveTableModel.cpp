@@ -21,7 +21,7 @@ bool sameRow(const DriveRow& a, const DriveRow& b)
 }   // namespace
 
 DriveTableModel::DriveTableModel(std::shared_ptr<DriveSource> driveSource, QObject* parent)
-    : QAbstractTableModel(parent), source(std::move(driveSource)), drives(*source),
+    : QAbstractTableModel(parent), source(std::move(driveSource)),
       queries([source = source](const std::string& mountPoint) { return source->queryVolume(mountPoint); },
               [this] {
                   // On a query's thread: one posted call collects all answers
@@ -127,7 +127,7 @@ void DriveTableModel::assembleInto(DriveTable& table) const
 void DriveTableModel::collectAnswers()
 {
     storeAnswers();
-    DriveTable next(*source);
+    DriveTable next;
     assembleInto(next);
     next.updateTotalsRow(scopeRows(next));
     follow(next);

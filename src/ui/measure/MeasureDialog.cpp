@@ -160,8 +160,8 @@ void MeasureDialog::initDialog()
 void MeasureDialog::showCounts(uint64_t folders, uint64_t files, uint64_t totalBytes)
 {
     const SizeFormatter formatter = formatterFor(numberOptions);
-    foldersBox->setText(QString::fromStdString(formatter.formatCount64(folders)));
-    filesBox->setText(QString::fromStdString(formatter.formatCount64(files)));
+    foldersBox->setText(QString::fromStdString(formatter.formatCount(folders)));
+    filesBox->setText(QString::fromStdString(formatter.formatCount(files)));
     totalSizeBox->setText(QString::fromStdString(formatter.formatSize(totalBytes, numberOptions.kilo1024(), true)));
 }
 

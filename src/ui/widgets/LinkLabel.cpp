@@ -55,9 +55,7 @@ void LinkLabel::openFrom(int source)
 {
     if (source == 1)
         target = text();
-    else if (source == 2)
-        target = fallbackTarget;
-    if (source > 2) {
+    if (source > 1) {
         beep();
         return;
     }

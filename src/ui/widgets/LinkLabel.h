@@ -2,9 +2,9 @@
 #pragma once
 // A label that is a hyperlink: underlined, blue until it has been opened and
 // purple after (on a dark palette: the palette's link colours, made
-// readable), with a hand pointer. A click opens its target; without one
-// it tries its own text, then a fallback address its owner may give; when
-// nothing opens, it beeps. It takes the focus by Tab, opens by Enter or
+// readable), with a hand pointer. A click opens its target; without one,
+// or when it does not open, it tries its own text; when nothing opens, it
+// beeps. It takes the focus by Tab, opens by Enter or
 // Space, and reads to a screen reader as a link.
 
 #include <QLabel>
@@ -16,11 +16,9 @@ public:
 
     void setLinkTarget(const QString& newTarget) { target = newTarget; }
     const QString& linkTarget() const { return target; }
-    // The last address tried, after the target and the label's own text.
-    void setFallbackTarget(const QString& address) { fallbackTarget = address; }
     QColor currentColor() const { return color; }
 
-    // Tries the three sources of the target in turn, each once the opener
+    // Tries the two sources of the target in turn, each once the opener
     // has answered for the one before; beeps when none opened. Returns at
     // once.
     void open();
@@ -38,7 +36,7 @@ protected:
 
 private:
     static void installAccessibility();
-    // Tries source `source` (0: the target, 1: the text, 2: the fallback) and
+    // Tries source `source` (0: the target, 1: the text) and
     // those after it.
     void openFrom(int source);
     // Where the text is drawn: the part of the label that is the link.
@@ -46,7 +44,6 @@ private:
     void applyColour();
 
     QString target;
-    QString fallbackTarget;
     QColor color;
     bool visited = false;
 };

@@ -146,20 +146,17 @@ TEST(SizeFormatter, Counts)
     const SizeFormatter blank(2, true, U' ');
     const SizeFormatter off(2, false, U',');
     EXPECT_EQ(comma.formatCount(0), "0");
-    EXPECT_EQ(comma.formatCount(-5), "0");
-    EXPECT_EQ(comma.formatCount(INT32_MIN), "0");
     EXPECT_EQ(comma.formatCount(999), "999");
     EXPECT_EQ(comma.formatCount(1000), "1,000");
     EXPECT_EQ(comma.formatCount(123456), "123,456");
     EXPECT_EQ(comma.formatCount(1234567), "1,234,567");
     EXPECT_EQ(comma.formatCount(INT32_MAX), "2,147,483,647");
     EXPECT_EQ(off.formatCount(1234567), "1234567");
-    EXPECT_EQ(comma.formatCount64(0), "0");
-    EXPECT_EQ(comma.formatCount64(kGiB15), "1,610,612,736");
-    EXPECT_EQ(dot.formatCount64(kGiB15), "1.610.612.736");
-    EXPECT_EQ(blank.formatCount64(kGiB15), "1 610 612 736");
-    EXPECT_EQ(comma.formatCount64(UINT64_MAX), "18,446,744,073,709,551,615");
-    EXPECT_EQ(comma.formatCount64(UINT64_MAX).size(), 26u);
+    EXPECT_EQ(comma.formatCount(kGiB15), "1,610,612,736");
+    EXPECT_EQ(dot.formatCount(kGiB15), "1.610.612.736");
+    EXPECT_EQ(blank.formatCount(kGiB15), "1 610 612 736");
+    EXPECT_EQ(comma.formatCount(UINT64_MAX), "18,446,744,073,709,551,615");
+    EXPECT_EQ(comma.formatCount(UINT64_MAX).size(), 26u);
 }
 
 TEST(SizeFormatter, SizeAndBytes)

@@ -29,6 +29,14 @@ std::vector<std::string> column(const DriveTable& table, DriveColumn column)
     return out;
 }
 
+// The table from every drive of `source`, each answering as it does.
+void build(DriveTable& table, DriveSource& source, const DriveFilter& filter)
+{
+    table.assemble(source.listDrives(), filter, [&source](const std::string& rootPath) {
+        return DriveFigures::answered(source.queryVolume(rootPath));
+    });
+}
+
 TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
 {
     FakeDriveSource source({
@@ -38,7 +46,7 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
         {"/ram", DriveKind::RamDisk, true, 4096, 1 * GB, 2 * GB},
         {"/usb", DriveKind::Removable, true, 4096, 3 * GB, 4 * GB},
     });
-    DriveTable table(source);
+    DriveTable table;
     const struct {
         DriveFilter filter;
         std::vector<std::string> drives;
@@ -52,7 +60,7 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
     };
     const std::vector<std::string> all = {"/", "/cd", "/net", "/ram", "/usb"};
     for (const auto& c : cases) {
-        table.buildDriveTable(c.filter);
+        build(table, source, c.filter);
         EXPECT_EQ(column(table, DriveColumn::Drive), c.drives);
         // Drive numbers follow the full drive list, whatever the filter:
         // "/usb" is drive 5 also when it is the second row.
@@ -64,7 +72,7 @@ TEST(DriveTable, FiltersAdmitKindsAndTotalsFollow)
     // A kind that is filtered out is not even asked for its space.
     EXPECT_EQ(source.spaceQueries("/usb"), 2);
 
-    table.buildDriveTable({true, true, true, true});
+    build(table, source, {true, true, true, true});
     const DriveRow& totals = table.row(table.rowCount() - 1);
     EXPECT_EQ(totals.driveNumber, 0);
     EXPECT_EQ(totals.clusterSize, 0u);
@@ -82,8 +90,8 @@ TEST(DriveTable, FailingQueryAndUnknownClusterSize)
         {"/gone", DriveKind::Fixed, false, 4096, 5 * GB, 9 * GB},
         {"/proc", DriveKind::NotADrive, true, 4096, 5 * GB, 9 * GB},
     });
-    DriveTable table(source);
-    table.buildDriveTable({true, true, true, true});
+    DriveTable table;
+    build(table, source, {true, true, true, true});
     EXPECT_EQ(column(table, DriveColumn::Drive), (std::vector<std::string>{"    /", "Totals"}));
     EXPECT_EQ(column(table, DriveColumn::ClusterSize), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(table.row(1).totalBytes, 2 * GB);
@@ -107,8 +115,7 @@ TEST(DriveTable, FiguresOfTheFilesystemBelowAreNotTaken)
         {"/srv/sub", {1 * GB, 2 * GB, 4096, 2 * GB, 0x2c, true}},   // a subvolume's own device
         {"/old", {1 * GB, 3 * GB, 4096, 3 * GB, 0x801, false}},   // its device not known
     };
-    FakeDriveSource unused;
-    DriveTable table(unused);
+    DriveTable table;
     table.assemble(drives, {},
                    [&](const std::string& rootPath) { return DriveFigures::answered(answers.at(rootPath)); });
     EXPECT_EQ(column(table, DriveColumn::Drive),
@@ -119,8 +126,8 @@ TEST(DriveTable, FiguresOfTheFilesystemBelowAreNotTaken)
 TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)
 {
     FakeDriveSource source;
-    DriveTable table(source);
-    table.buildDriveTable({});
+    DriveTable table;
+    build(table, source, {});
     ASSERT_EQ(table.rowCount(), 1);
     const std::vector<std::string> expected = {"Totals", "", "0 B", "0 B", "0 B"};
     for (int column = 0; column < kDriveColumnCount; ++column)
@@ -130,8 +137,8 @@ TEST(DriveTable, NoDrivesGivesTotalsRowOfZeros)
 TEST(DriveTable, SelectionDecidesTotals)
 {
     FakeDriveSource source = threeDrives();
-    DriveTable table(source);
-    table.buildDriveTable({true, false, false, false});
+    DriveTable table;
+    build(table, source, {true, false, false, false});
     ASSERT_EQ(table.rowCount(), 4);
     const struct {
         RowSelection selection;
@@ -166,8 +173,8 @@ TEST(DriveTable, SumsWrapModulo64Bits)
         // Free above total (a filesystem that reports it): used wraps too.
         {"/c", DriveKind::Fixed, true, 4096, 10, 4},
     });
-    DriveTable table(source);
-    table.buildDriveTable({});
+    DriveTable table;
+    build(table, source, {});
     EXPECT_EQ(table.row(2).usedBytes, uint64_t(4) - 10);
     EXPECT_EQ(table.row(3).freeBytes, uint64_t(11));
     EXPECT_EQ(table.row(3).totalBytes, uint64_t(6));
@@ -176,8 +183,8 @@ TEST(DriveTable, SumsWrapModulo64Bits)
 TEST(DriveTable, CellTexts)
 {
     FakeDriveSource source({{"/", DriveKind::Fixed, true, 4096, 30 * GB, 80 * GB}});
-    DriveTable table(source);
-    table.buildDriveTable({});
+    DriveTable table;
+    build(table, source, {});
     const DriveRow& row = table.row(0);
     EXPECT_EQ(driveCellText(row, DriveColumn::Drive, {}), "    /");
     EXPECT_EQ(driveCellText(row, DriveColumn::ClusterSize, {}), "4 KB");
@@ -192,8 +199,8 @@ TEST(DriveTable, CellTexts)
     EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, decimal), "80.00 GB");
     // Cluster sizes ignore the size definition and never show decimals.
     FakeDriveSource odd({{"/", DriveKind::Fixed, true, 1536, 0, 0}});
-    DriveTable oddTable(odd);
-    oddTable.buildDriveTable({});
+    DriveTable oddTable;
+    build(oddTable, odd, {});
     EXPECT_EQ(driveCellText(oddTable.row(0), DriveColumn::ClusterSize, decimal), "1 KB");
     NumberOptions european{3, 1, 1, U'.'};
     EXPECT_EQ(driveCellText(row, DriveColumn::TotalSpace, european), "74,506 GB");
@@ -205,8 +212,8 @@ TEST(DriveTable, ManyDrives)
     for (int i = 0; i < 300; ++i)
         drives.push_back({"/mnt/d" + std::to_string(1000 + i), DriveKind::Fixed, true, 4096, GB, 2 * GB});
     FakeDriveSource source(drives);
-    DriveTable table(source);
-    table.buildDriveTable({});
+    DriveTable table;
+    build(table, source, {});
     ASSERT_EQ(table.rowCount(), 301);
     EXPECT_EQ(table.row(299).driveNumber, 300);
     EXPECT_EQ(table.row(300).totalBytes, 600 * GB);

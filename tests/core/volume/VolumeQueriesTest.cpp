@@ -56,8 +56,6 @@ TEST(VolumeQueries, AStalledQueryHoldsNobodyAndIsAskedOnce)
     queries.ask("/stuck");   // still outstanding: not asked twice
     EXPECT_FALSE(queries.waitForAnswers(100ms));
     EXPECT_EQ(gate->calls, 3);
-    EXPECT_TRUE(queries.isOutstanding("/stuck"));
-    EXPECT_FALSE(queries.isOutstanding("/"));
     EXPECT_EQ(queries.outstandingFor(50ms), std::vector<std::string>{"/stuck"});
     EXPECT_TRUE(queries.outstandingFor(10s).empty());
 

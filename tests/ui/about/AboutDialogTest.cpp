@@ -108,7 +108,6 @@ private slots:
         replaceSystemServices({{}, {}, {}, realOpen, {}});
         LinkLabel link("https://c.example/");
         link.setText("https://d.example/");
-        link.setFallbackTarget("https://e.example/");
         link.open();
         QTRY_COMPARE_WITH_TIMEOUT(log.beeps, 1, 10000);
         QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
@@ -118,7 +117,7 @@ private slots:
         QVERIFY(tried.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(tried.readAll()).split('\n', Qt::SkipEmptyParts),
                  (QStringList{"https://a.example/", "https://b.example/", "https://slow.example/", "https://c.example/",
-                              "https://d.example/", "https://e.example/"}));
+                              "https://d.example/"}));
     }
 
     void showsNameVersionAndAddress()
@@ -187,14 +186,13 @@ private slots:
         log.openSucceeds = false;
         LinkLabel link("https://first.example/");
         link.setText("https://text.example/");
-        link.setFallbackTarget("Brimvale");
         link.show();
         QTest::mouseClick(&link, Qt::LeftButton);
-        QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/", "Brimvale"}));
+        QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/"}));
         QCOMPARE(log.beeps, 1);
         QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
 
-        // With an empty target and nothing to open, all three are tried again.
+        // With an empty target and nothing to open, both are tried again.
         LinkLabel empty;
         empty.setText("");
         empty.show();

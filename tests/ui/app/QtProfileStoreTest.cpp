@@ -255,11 +255,6 @@ private slots:
         QCOMPARE(moved.readAll(), huge);
         QVERIFY(QFileInfo(path).size() < 1000);
         QCOMPARE(QSettings(path, QSettings::IniFormat).value("Numbers/Decimal Places").toInt(), 1);
-        // The command line only reads: it moves nothing.
-        const QString again = write("huge-too.conf", huge);
-        QtProfileStore readOnly(again, QtProfileStore::Mode::ReadOnly);
-        QCOMPARE(readOnly.readInt("Numbers", "Decimal Places", 2), 2);
-        QVERIFY(!QFile::exists(again + ".bad"));
     }
 
     // A file of exactly 1 MiB of junk is read, and a save writes it back no
