@@ -5,6 +5,8 @@
 #include "platform/FileAccess.h"
 
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <iterator>
 #include <vector>
 
@@ -153,6 +155,103 @@ std::string decodeValue(std::string_view text)
         value.erase(0, 1);
     return value;
 }
+
+// A section or key name as Qt writes it: letters, digits, '_', '-' and '.'
+// as they are, '/' as '\\', other characters as "%XX" up to U+00FF and
+// "%UXXXX" beyond (each half of a pair beyond U+FFFF); a byte that is not
+// UTF-8 as "%XX".
+std::string encodeName(std::string_view name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    const auto percent = [&out](char32_t code) {
+        if (code <= 0xFF) {
+            out += '%';
+            out += hex[code >> 4];
+            out += hex[code & 15];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(code >> shift) & 15];
+        }
+    };
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.') {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c == '/') {
+            out += '\\';
+            ++i;
+        } else if (const std::optional<char32_t> decoded = firstCodePoint(name.substr(i))) {
+            const char32_t code = *decoded;
+            if (code > 0xFFFF) {
+                percent(0xD800 + ((code - 0x10000) >> 10));
+                percent(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                percent(code);
+            }
+            i += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        } else {
+            percent(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A value as Qt writes a text: '\\', '"' and control characters escaped
+// (a hex digit after a "\x" escape escaped too, so that it is not read as
+// part of it), the rest as its bytes; in double quotes when it holds ';',
+// ',' or '=' or begins or ends with a blank; "@@" for a leading '@'.
+std::string encodeValue(std::string_view value)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out = value.starts_with('@') ? "@" : "";
+    bool quotes = !value.empty() && (value.front() == ' ' || value.back() == ' ');
+    bool afterHex = false;
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        quotes = quotes || c == ';' || c == ',' || c == '=';
+        const bool hexDigit = hexValue(c) >= 0;
+        if (afterHex && hexDigit) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+            continue;
+        }
+        afterHex = false;
+        switch (c) {
+        case '\\':
+        case '"':
+            out += '\\';
+            out += c;
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                out += "\\x";
+                if (u >= 0x10)
+                    out += hex[u >> 4];
+                out += hex[u & 15];
+                afterHex = true;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return quotes ? '"' + out + '"' : out;
+}
+
 }   // namespace
 
 std::string usersProfilePath(const char* xdgConfigHome, const char* home)
@@ -167,17 +266,42 @@ std::string usersProfilePath(const char* xdgConfigHome, const char* home)
     return folder + "/Tarnwick Software/Brimvale.conf";
 }
 
+namespace {
+// Whether `line` ends in a backslash that escapes nothing: the line goes on.
+bool continues(std::string_view line)
+{
+    size_t backslashes = 0;
+    while (backslashes < line.size() && line[line.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+}   // namespace
+
 std::map<std::string, std::string> IniProfile::parse(const std::string& text)
 {
     std::map<std::string, std::string> found;
     std::string section;
-    size_t start = 0;
+    size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    std::string joined;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         std::string_view line = trimmed(std::string_view(text).substr(start, end - start));
         start = end + 1;
+        if (!line.empty() && line[0] != '[' && line[0] != ';' && line[0] != '#') {
+            joined.assign(line);
+            while (continues(joined) && start < text.size()) {
+                joined.pop_back();
+                end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                const std::string_view more = std::string_view(text).substr(start, end - start);
+                joined += more.ends_with('\r') ? more.substr(0, more.size() - 1) : more;
+                start = end + 1;
+            }
+            line = joined;
+        }
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
@@ -195,6 +319,33 @@ std::map<std::string, std::string> IniProfile::parse(const std::string& text)
         found[key] = decodeValue(line.substr(equals + 1));
     }
     return found;
+}
+
+std::string IniProfile::format(const std::map<std::string, std::string>& values)
+{
+    // By section, [General] first, as Qt lays the file out.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> sections;
+    for (const auto& [key, value] : values) {
+        const size_t slash = key.find('/');
+        if (slash == std::string::npos)
+            sections["General"].emplace_back(key, value);
+        else
+            sections[key.substr(0, slash)].emplace_back(key.substr(slash + 1), value);
+    }
+    std::string text;
+    const auto write = [&text](const std::string& section, const auto& entries) {
+        if (!text.empty())
+            text += '\n';
+        text += '[' + encodeName(section) + "]\n";
+        for (const auto& [name, value] : entries)
+            text += encodeName(name) + '=' + encodeValue(value) + '\n';
+    };
+    if (const auto general = sections.find("General"); general != sections.end())
+        write(general->first, general->second);
+    for (const auto& [section, entries] : sections)
+        if (section != "General")
+            write(section, entries);
+    return text;
 }
 
 IniProfile::IniProfile(const std::string& path)

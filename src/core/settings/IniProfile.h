@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The settings file read without Qt, for the command line: the same file
-// the window writes (Qt's INI format, $XDG_CONFIG_HOME/Tarnwick Software/
-// Brimvale.conf), taken with the same rules (only a regular file of the
-// user's, at most 1 MiB) and read as Qt reads it (section and key names
-// percent-encoded, values quoted, escaped or split at commas). It never
-// writes.
+// The settings file's text, the one reader and writer of it for the window
+// and the command line: Qt's INI format ($XDG_CONFIG_HOME/Tarnwick
+// Software/Brimvale.conf), section and key names percent-encoded, values
+// quoted, escaped or split at commas, as Qt reads and writes it. Values are
+// bytes: one that is not UTF-8 is kept as it is, read and written back (a
+// raw byte a hand edit left, say), and a reader decides what it means.
+// Beyond Qt's reading: a leading UTF-8 byte-order mark is passed over, a
+// line ending in a backslash goes on in the next line, and "\x" takes
+// every hex digit that follows (a code point beyond 16 bits as well).
+//
+// IniProfile is the command line's store: the same file, taken with the
+// window's rules (only a regular file of the user's, at most 1 MiB); it
+// never writes.
 
 #include "core/settings/Settings.h"
 
@@ -20,8 +27,11 @@ class IniProfile : public ProfileStore {
 public:
     explicit IniProfile(const std::string& path);
 
-    // The values of an INI text, "section/key" to text, as Qt would read them.
+    // The values of an INI text, "section/key" to text.
     static std::map<std::string, std::string> parse(const std::string& text);
+    // The INI text of `values` ("section/key" to text; a key without a
+    // section goes to [General]), which parse() and Qt read back as they are.
+    static std::string format(const std::map<std::string, std::string>& values);
 
     int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) override;
     std::string readString(const std::string& section, const std::string& name,

@@ -1,55 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/QtProfileStore.h"
 
-#include <QCoreApplication>
+#include "core/settings/IniProfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
-QString key(const std::string& section, const std::string& name)
+std::string key(const std::string& section, const std::string& name)
 {
-    return QString::fromStdString(section) + '/' + QString::fromStdString(name);
-}
-
-// The text of a stored value. The INI reader splits an unquoted value at its
-// commas, so a hand-written "," comes back as a list: join it again.
-std::optional<std::string> storedText(const QVariant& value)
-{
-    if (!value.isValid())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(',').toStdString();
-    if (!value.canConvert<QString>())
-        return std::nullopt;
-    return value.toString().toStdString();
-}
-
-// The INI text with each value that starts with '@' (Qt's mark for a typed
-// value: @Variant, @ByteArray, ...) marked as a literal: "@@" reads as "@".
-QByteArray plainTextValues(const QByteArray& text)
-{
-    QByteArray out;
-    out.reserve(text.size() + 64);
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        const bool header = line.trimmed().startsWith('[');
-        qsizetype value = equals + 1;
-        while (value < line.size() && (line[value] == ' ' || line[value] == '\t'))
-            ++value;
-        const bool typed = equals >= 0 && !header && value < line.size() && line[value] == '@' &&
-            !(value + 1 < line.size() && line[value + 1] == '@');
-        out += typed ? line.left(value) + '@' + line.mid(value) : line;
-        out += '\n';
-    }
-    out.chop(1);
-    return out;
+    return section + '/' + name;
 }
 
 QFileDevice::Permissions unixPermissions(unsigned mode)
@@ -66,8 +32,7 @@ QFileDevice::Permissions unixPermissions(unsigned mode)
 
 QString usersSettingsFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' +
-        QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
+    return QFile::decodeName(usersProfilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")).c_str());
 }
 
 void warn(const QString& path, const std::string& what)
@@ -123,56 +88,43 @@ void QtProfileStore::load()
     }
     if (!access.readable || !access.exists)
         return;
-    if (std::optional<QMap<QString, QVariant>> read = readFile())
+    if (std::optional<std::map<std::string, std::string>> read = readFile())
         values = std::move(*read);
 }
 
-std::optional<QMap<QString, QVariant>> QtProfileStore::readFile() const
+std::optional<std::map<std::string, std::string>> QtProfileStore::readFile() const
 {
     QFile file(fileName());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Read through a copy in which every value is plain text: Qt's INI reader
-    // would otherwise decode "@Variant(...)" values, whose stated lengths it
-    // believes (gigabytes for a hand-made one).
-    QTemporaryFile plain;
-    if (!plain.open() || plain.write(plainTextValues(file.read(kSettingsFileLimit))) < 0 || !plain.flush())
-        return std::nullopt;
-    QSettings settings(plain.fileName(), QSettings::IniFormat);
-    settings.setFallbacksEnabled(false);
-    QMap<QString, QVariant> read;
-    for (const QString& name : settings.allKeys())
-        read.insert(name, settings.value(name));
-    return read;
+    return IniProfile::parse(file.read(kSettingsFileLimit).toStdString());
 }
 
 int32_t QtProfileStore::readInt(const std::string& section, const std::string& name, int32_t defaultValue)
 {
     asked.insert(key(section, name));
-    const std::optional<std::string> text = storedText(values.value(key(section, name)));
-    if (!text)
+    const auto found = values.find(key(section, name));
+    if (found == values.end())
         return defaultValue;
-    return parseProfileInt(*text).value_or(defaultValue);
+    return parseProfileInt(found->second).value_or(defaultValue);
 }
 
 void QtProfileStore::writeInt(const std::string& section, const std::string& name, int32_t value)
 {
-    values.insert(key(section, name), value);
-    asked.insert(key(section, name));
-    written.insert(key(section, name));
-    changed = true;
+    writeString(section, name, std::to_string(value));
 }
 
 std::string QtProfileStore::readString(const std::string& section, const std::string& name,
                                        const std::string& defaultValue)
 {
     asked.insert(key(section, name));
-    return storedText(values.value(key(section, name))).value_or(defaultValue);
+    const auto found = values.find(key(section, name));
+    return found == values.end() ? defaultValue : found->second;
 }
 
 void QtProfileStore::writeString(const std::string& section, const std::string& name, const std::string& value)
 {
-    values.insert(key(section, name), QString::fromStdString(value));
+    values[key(section, name)] = value;
     asked.insert(key(section, name));
     written.insert(key(section, name));
     changed = true;
@@ -224,9 +176,9 @@ void QtProfileStore::flush()
     // read it), with what this store changed over it.
     const FileAccess now = inspectFile(QFile::encodeName(target).toStdString());
     if (now.exists && now.readable && now.size <= kSettingsFileLimit) {
-        if (std::optional<QMap<QString, QVariant>> onDisk = readFile()) {
-            for (const QString& name : written)
-                onDisk->insert(name, values.value(name));
+        if (std::optional<std::map<std::string, std::string>> onDisk = readFile()) {
+            for (const std::string& name : written)
+                (*onDisk)[name] = values[name];
             values = std::move(*onDisk);
         }
     }
@@ -239,22 +191,20 @@ void QtProfileStore::flush()
         warn(target, "cannot be written: no new file can be made beside it");
         return;
     }
-    temporary.close();
-    const auto writeOut = [&](bool ownKeysOnly) {
-        QSettings out(temporary.fileName(), QSettings::IniFormat);
-        out.setFallbacksEnabled(false);
-        out.clear();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (!ownKeysOnly || asked.contains(it.key()))
-                out.setValue(it.key(), it.value());
-        out.sync();
-        return out.status() == QSettings::NoError;
-    };
-    bool saved = writeOut(false);
+    std::string text = IniProfile::format(values);
     // Keys of no use to the program (a file of junk read as settings) that
     // would grow the file past what is read at the next start are dropped.
-    if (saved && QFileInfo(temporary.fileName()).size() > qint64(kSettingsFileLimit))
-        saved = writeOut(true);
+    if (text.size() > kSettingsFileLimit) {
+        std::map<std::string, std::string> own;
+        for (const std::string& name : asked)
+            if (const auto found = values.find(name); found != values.end())
+                own.insert(*found);
+        text = IniProfile::format(own);
+    }
+    const bool saved =
+        temporary.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+        temporary.flush();
+    temporary.close();
     if (!saved) {
         warn(target, "cannot be written");
         return;

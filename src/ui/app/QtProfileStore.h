@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The profile store: the user's settings file in Qt's INI format, below the
-// organisation and application names that the start-up sets. The file is
-// read when the store is made; the values live here until flush(), which,
+// The profile store: the user's settings file, read and written as text by
+// the one INI reader and writer the command line shares (IniProfile), so
+// both take a hand-edited file alike and a save keeps every value's bytes.
+// The file is read when the store is made; the values live here until flush(), which,
 // under a lock, reads the file again, puts what this store changed over it
 // (two windows each keep their own changes), and writes the whole to a new
 // file beside the old one that is renamed into place: whole or not at all.
@@ -17,17 +18,18 @@
 #include "core/settings/Settings.h"
 #include "platform/FileAccess.h"
 
-#include <QMap>
-#include <QSet>
 #include <QString>
-#include <QVariant>
 
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 class QtProfileStore : public ProfileStore {
 public:
-    // The user's own file; nothing is borrowed from the organisation's file
-    // or from the system-wide folders ($XDG_CONFIG_DIRS).
+    // The user's own file (usersProfilePath, as the command line finds it);
+    // nothing is borrowed from the organisation's file or from the
+    // system-wide folders ($XDG_CONFIG_DIRS).
     QtProfileStore();
     // A store on one settings file (tests).
     explicit QtProfileStore(const QString& fileName);
@@ -48,17 +50,17 @@ public:
 private:
     void load();
     // The values in the settings file as it is now; none when it cannot be read.
-    std::optional<QMap<QString, QVariant>> readFile() const;
+    std::optional<std::map<std::string, std::string>> readFile() const;
 
     QString path;
     FileAccess access;
-    QMap<QString, QVariant> values;
+    std::map<std::string, std::string> values;   // "section/key" to its text
     // Keys written since the last save, and every key the program has asked
     // for: a save writes the former over what is on disk by then (another
     // window may have saved meanwhile), and keeps only the latter when the
     // file would otherwise grow past the limit.
-    QSet<QString> written;
-    QSet<QString> asked;
+    std::set<std::string> written;
+    std::set<std::string> asked;
     bool changed = false;
     bool refusalReported = false;
     bool lockGaveUp = false;   // a held lock was waited for in vain once

@@ -122,6 +122,12 @@ private slots:
                           "Thousands Separator=@ByteArray(\\x7f\\xff\\xff\\xff)\n")
             << 2 << uint('@');   // the text's first character, as with any text
         QTest::newRow("escaped at") << QByteArray("[Numbers]\nThousands Separator=@@\n") << 2 << uint('@');
+        // Where Qt's own reader and the command line's once differed.
+        QTest::newRow("raw byte") << QByteArray("[Numbers]\nThousands Separator=\xa0\n") << 2 << uint(',');
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Numbers]\nDecimal Places=3\n") << 3 << uint(',');
+        QTest::newRow("escape past 16 bits")
+            << QByteArray("[Numbers]\nThousands Separator=\\x1F600\n") << 2 << uint(0x1F600);
+        QTest::newRow("continued line") << QByteArray("[Numbers]\nDecimal Places=\\\n3\n") << 3 << uint(',');
     }
 
     void oddValues()
@@ -141,6 +147,28 @@ private slots:
         const NumberOptions read = loadSettings(plain).numbers;
         QCOMPARE(read.decimalPlaces, decimalPlaces);
         QCOMPARE(uint(read.thousandsSeparator), separator);
+    }
+
+    // A save keeps the bytes of what it did not change: a value that is not
+    // UTF-8 is neither read as a replacement character nor written back as
+    // one; what the program writes is its own.
+    void aSaveKeepsEveryValuesBytes()
+    {
+        const QString path = write("bytes.conf", "[Numbers]\nThousands Separator=\xa0\n[Other]\nKept=\xff\xfe x\n");
+        {
+            QtProfileStore store(path);
+            auto [s, n] = loadSettings(store);
+            QCOMPARE(uint(n.thousandsSeparator), uint(','));
+            saveSettings(store, s, n);
+        }
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(!text.contains("\xef\xbf\xbd"), text.constData());   // no U+FFFD
+        QVERIFY2(text.contains("[Other]\nKept=\xff\xfe x\n"), text.constData());
+        QVERIFY2(text.contains("Thousands%20Separator=\",\"\n"), text.constData());
+        QtProfileStore again(path);
+        QCOMPARE(again.readString("Other", "Kept", ""), std::string("\xff\xfe x"));
     }
 
     void separatorRoundTrips_data()
@@ -166,6 +194,10 @@ private slots:
         QCOMPARE(uint(n.thousandsSeparator), separator);
         IniProfile plain(QFile::encodeName(path).toStdString());
         QCOMPARE(uint(loadSettings(plain).numbers.thousandsSeparator), separator);
+        // Written as Qt writes it: Qt's reader takes the same text from it.
+        const char32_t code = separator;
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value("Numbers/Thousands Separator").toString(),
+                 QString::fromUcs4(&code, 1));
     }
 
     // What stands in the settings file's place decides what is read and
