@@ -586,14 +586,33 @@ void printTarget(const Target& target, const FolderExtras& extras, const NumberO
             << " holds\n";
 }
 
-// An outcome's figures whatever the walk gave: disk use by cluster size,
-// its one or the six.
+// An outcome's figures whatever the walk gave (disk use by cluster size,
+// its one or the six), or several outcomes' added up: each path's disk use
+// is at its own cluster size, and paths measured at the same size add up
+// under it.
 struct OutcomeFigures {
     uint64_t folders = 0;
     uint64_t files = 0;
     uint64_t totalBytes = 0;
     std::map<uint32_t, uint64_t> diskUse;
     std::map<uint32_t, uint64_t> linkedOnceDiskUse;
+    FolderExtras extras;
+
+    void add(const OutcomeFigures& other)
+    {
+        folders += other.folders;
+        files += other.files;
+        totalBytes += other.totalBytes;
+        for (const auto& [size, bytes] : other.diskUse)
+            diskUse[size] += bytes;
+        for (const auto& [size, bytes] : other.linkedOnceDiskUse)
+            linkedOnceDiskUse[size] += bytes;
+        extras.allocatedBytes += other.extras.allocatedBytes;
+        extras.linkedOnceFiles += other.extras.linkedOnceFiles;
+        extras.linkedOnceBytes += other.extras.linkedOnceBytes;
+        extras.targetBytes += other.extras.targetBytes;
+        extras.targetTooLarge += other.extras.targetTooLarge;
+    }
 };
 
 OutcomeFigures figuresOf(const MeasureOutcome& outcome)
@@ -603,9 +622,10 @@ OutcomeFigures figuresOf(const MeasureOutcome& outcome)
                 use->files,
                 use->totalBytes,
                 {{outcome.clusterSize, use->diskUse}},
-                {{outcome.clusterSize, use->linkedOnceDiskUse}}};
+                {{outcome.clusterSize, use->linkedOnceDiskUse}},
+                use->extras};
     const FolderUseTable& table = *outcome.table;
-    OutcomeFigures figures{table.folders, table.files, table.totalBytes, {}, {}};
+    OutcomeFigures figures{table.folders, table.files, table.totalBytes, {}, {}, table.extras};
     for (size_t i = 0; i < std::size(kTableClusterSizes); ++i) {
         figures.diskUse[kTableClusterSizes[i]] = table.diskUse[i];
         figures.linkedOnceDiskUse[kTableClusterSizes[i]] = table.linkedOnceDiskUse[i];
@@ -622,15 +642,10 @@ Json keyedJson(const std::map<uint32_t, uint64_t>& figures)
     return keyed;
 }
 
-FolderExtras extrasOf(const MeasureOutcome& outcome)
-{
-    return outcome.use ? outcome.use->extras : outcome.table->extras;
-}
-
 Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcome)
 {
     const OutcomeFigures figures = figuresOf(outcome);
-    const FolderExtras extras = extrasOf(outcome);
+    const FolderExtras& extras = figures.extras;
     Json document;
     document["path"] = utf8Text(outcome.path);
     document["include_subfolders"] = request.includeSubfolders;
@@ -680,7 +695,7 @@ void printText(const MeasureOutcome& outcome, const NumberOptions& numbers, std:
             << "Total File Size:\t" << formatter.formatSizeAndBytes(use->totalBytes, base1024) << '\n'
             << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
     }
-    const FolderExtras extras = extrasOf(outcome);
+    const FolderExtras extras = figuresOf(outcome).extras;
     out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
         << "Hard links once:\t" << formatter.formatCount(extras.linkedOnceFiles) << " files, "
         << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
@@ -703,68 +718,47 @@ void printMeasurement(const MeasureRequest& request, const MeasureOutcome& outco
     else
         printText(outcome, numbers, out);
     if (outcome.target)
-        printTarget(*outcome.target, extrasOf(outcome), numbers, out);
+        printTarget(*outcome.target, figuresOf(outcome).extras, numbers, out);
 }
 
-// --total: every PATH's figures added up. Each path's disk use is at its own
-// cluster size; paths measured at the same size add up under it.
+// --total: every PATH's figures added up.
 struct Total {
     uint64_t paths = 0;
-    uint64_t folders = 0;
-    uint64_t files = 0;
-    uint64_t totalBytes = 0;
-    std::map<uint32_t, uint64_t> diskUse;
-    uint64_t allocatedBytes = 0;
-    uint64_t linkedOnceFiles = 0;
-    uint64_t linkedOnceBytes = 0;
-    std::map<uint32_t, uint64_t> linkedOnceDiskUse;
+    OutcomeFigures sum;
     uint64_t unreadableFolders = 0;
     uint64_t unexaminedFiles = 0;
     double seconds = 0;
-    FolderExtras target;   // targetBytes and targetTooLarge
     std::optional<Target> targetDrive;
 
     void add(const MeasureOutcome& outcome)
     {
         ++paths;
-        const OutcomeFigures figures = figuresOf(outcome);
-        const FolderExtras extras = extrasOf(outcome);
-        folders += figures.folders;
-        files += figures.files;
-        totalBytes += figures.totalBytes;
-        for (const auto& [size, bytes] : figures.diskUse)
-            diskUse[size] += bytes;
-        for (const auto& [size, bytes] : figures.linkedOnceDiskUse)
-            linkedOnceDiskUse[size] += bytes;
-        allocatedBytes += extras.allocatedBytes;
-        linkedOnceFiles += extras.linkedOnceFiles;
-        linkedOnceBytes += extras.linkedOnceBytes;
+        sum.add(figuresOf(outcome));
         unreadableFolders += outcome.report.unreadableFolders;
         unexaminedFiles += outcome.report.unexaminedFiles;
         seconds += outcome.seconds;
-        target.targetBytes += extras.targetBytes;
-        target.targetTooLarge += extras.targetTooLarge;
         targetDrive = outcome.target;
     }
 };
 
 Json totalJson(const Total& total)
 {
+    const OutcomeFigures& sum = total.sum;
     Json json = {{"paths", total.paths},
-                 {"folders", total.folders},
-                 {"files", total.files},
-                 {"total_bytes", total.totalBytes},
-                 {"disk_use", keyedJson(total.diskUse)},
-                 {"allocated_bytes", total.allocatedBytes},
+                 {"folders", sum.folders},
+                 {"files", sum.files},
+                 {"total_bytes", sum.totalBytes},
+                 {"disk_use", keyedJson(sum.diskUse)},
+                 {"allocated_bytes", sum.extras.allocatedBytes},
                  {"hard_links_counted_once",
-                  {{"files", total.linkedOnceFiles},
-                   {"total_bytes", total.linkedOnceBytes},
-                   {"disk_use", keyedJson(total.linkedOnceDiskUse)}}},
+                  {{"files", sum.extras.linkedOnceFiles},
+                   {"total_bytes", sum.extras.linkedOnceBytes},
+                   {"disk_use", keyedJson(sum.linkedOnceDiskUse)}}},
                  {"unreadable_folders", total.unreadableFolders},
                  {"unexamined_files", total.unexaminedFiles},
                  {"seconds", std::round(total.seconds * 1000) / 1000}};
     if (total.targetDrive)
-        json["target"] = targetJson(*total.targetDrive, total.target);
+        json["target"] = targetJson(*total.targetDrive, sum.extras);
     return json;
 }
 
@@ -772,20 +766,21 @@ void printTotal(const Total& total, const NumberOptions& numbers, std::ostream& 
 {
     const SizeFormatter formatter = formatterFor(numbers);
     const bool base1024 = numbers.kilo1024();
+    const OutcomeFigures& sum = total.sum;
     out << "Total of " << formatter.formatCount(total.paths) << (total.paths == 1 ? " path" : " paths") << '\n'
-        << "Subfolders:\t\t" << formatter.formatCount(total.folders) << '\n'
-        << "Files:\t\t\t" << formatter.formatCount(total.files) << '\n'
-        << "Total File Size:\t" << formatter.formatSizeAndBytes(total.totalBytes, base1024) << '\n';
-    for (const auto& [size, bytes] : total.diskUse) {
+        << "Subfolders:\t\t" << formatter.formatCount(sum.folders) << '\n'
+        << "Files:\t\t\t" << formatter.formatCount(sum.files) << '\n'
+        << "Total File Size:\t" << formatter.formatSizeAndBytes(sum.totalBytes, base1024) << '\n';
+    for (const auto& [size, bytes] : sum.diskUse) {
         out << "Disk Use";
-        if (total.diskUse.size() > 1)
+        if (sum.diskUse.size() > 1)
             out << " (" << formatter.formatSize(size, true, false) << ')';
         out << ":\t\t" << formatter.formatSizeAndBytes(bytes, base1024) << '\n';
     }
-    out << "Allocated:\t\t" << formatter.formatSizeAndBytes(total.allocatedBytes, base1024) << '\n'
+    out << "Allocated:\t\t" << formatter.formatSizeAndBytes(sum.extras.allocatedBytes, base1024) << '\n'
         << measureTimeText(formatter, total.seconds) << '\n';
     if (total.targetDrive)
-        printTarget(*total.targetDrive, total.target, numbers, out);
+        printTarget(*total.targetDrive, sum.extras, numbers, out);
 }
 
 // One PATH measured (made absolute against `current`), or none when it
