@@ -7,11 +7,11 @@
 
 #include "core/measure/FileTypes.h"
 #include "core/measure/FolderTree.h"
-#include "ui/breakdown/MimeFileTypes.h"
 #include "core/measure/Measurement.h"
 #include "ui/app/Application.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
+#include "ui/breakdown/MimeFileTypes.h"
 
 #include <QCoreApplication>
 #include <QTreeView>

@@ -5,16 +5,16 @@
 // loop while it measures: how long a click could wait for an answer.
 //     brimvale_dialog_bench FOLDER [RUNS]     (QT_QPA_PLATFORM=offscreen works)
 
+#include "core/measure/Measurement.h"
 #include "ui/app/Application.h"
 #include "ui/measure/MeasureDialog.h"
-#include "core/measure/Measurement.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>

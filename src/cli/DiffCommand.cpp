@@ -9,8 +9,8 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/measure/FolderSource.h"
-#include "core/measure/Measurement.h"
 #include "core/measure/MeasureInput.h"
+#include "core/measure/Measurement.h"
 #include "core/scan/ScanFile.h"
 #include "core/scan/TreeDiff.h"
 

@@ -5,11 +5,11 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 
+#include "core/format/SizeFormatter.h"
+#include "core/format/Utf8.h"
 #include "core/volume/DriveTable.h"
 #include "core/volume/MountTable.h"
 #include "core/volume/VolumeQueries.h"
-#include "core/format/SizeFormatter.h"
-#include "core/format/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // The command line, run as a user or a script runs it: the built program,
 // without a display, with a throw-away profile folder.
 
-#include "Version.h"
 #include "cli/CommandLine.h"
+#include "Version.h"
 #include "cli/Json.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/SizeTable.h"

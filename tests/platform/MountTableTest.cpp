@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sys/sysmacros.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 

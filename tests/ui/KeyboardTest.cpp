@@ -4,13 +4,13 @@
 // and Export, Tip of the Day and its topics, About and its link.
 
 #include "ui/about/AboutDialog.h"
+#include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
+#include "ui/dialogs/SystemServices.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
-#include "ui/breakdown/BreakdownModel.h"
-#include "ui/dialogs/SystemServices.h"
 
 #include "support/Controls.h"
 #include "support/FakeDriveSource.h"
@@ -20,13 +20,13 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QSignalSpy>
-#include <QTreeView>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 constexpr uint64_t GB = 1000000000;

@@ -5,8 +5,8 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>

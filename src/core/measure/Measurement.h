@@ -6,8 +6,8 @@
 #include "core/measure/FolderTree.h"
 #include "core/measure/TargetModel.h"
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>

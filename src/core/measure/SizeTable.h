@@ -2,8 +2,8 @@
 #pragma once
 // The ten texts of an all-sizes result, and the text file they export to.
 
-#include "core/settings/Settings.h"
 #include "core/measure/Measurement.h"
+#include "core/settings/Settings.h"
 
 #include <array>
 #include <string>

@@ -5,9 +5,9 @@
 #include "platform/FileAccess.h"
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <utility>
-#include <iterator>
 #include <vector>
 
 namespace {

@@ -3,15 +3,15 @@
 #include "platform/linux/LongPath.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <unordered_map>
 #include <set>
-#include <utility>
 #include <string_view>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unordered_map>
+#include <utility>
 
 #include <libmount/libmount.h>
 

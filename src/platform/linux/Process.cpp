@@ -2,10 +2,10 @@
 #include "platform/Process.h"
 
 #include <cerrno>
-#include <csignal>
-#include <initializer_list>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 std::string ownExecutableFolder()

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/AboutDialog.h"
 
-#include "ui/widgets/LinkLabel.h"
-#include "ui/widgets/ReadOnlyEdit.h"
-#include "ui/dialogs/SystemServices.h"
 #include "BuildSettings.h"
 #include "Version.h"
+#include "ui/dialogs/SystemServices.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -5,22 +5,22 @@
 #include "core/format/Translate.h"
 #include "platform/TerminationSignals.h"
 #include "ui/app/QtProfileStore.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/dialogs/StringTable.h"
+#include "ui/mainwindow/MainWindow.h"
 
-#include <functional>
-#include <memory>
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QKeyEvent>
-#include <QIcon>
 #include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
+#include <functional>
+#include <memory>
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 // The window program, started by `brimvale` for a window (installed in
 // libexec): Qt's options, a folder to open measured, or nothing.
 #include "cli/CommandLine.h"
-#include "ui/widgets/PathText.h"
-#include "ui/app/Application.h"
 #include "platform/TerminationSignals.h"
+#include "ui/app/Application.h"
+#include "ui/widgets/PathText.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 
 #include "core/measure/FileTypes.h"
 #include "core/scan/ScanCache.h"
-#include "ui/app/QtProfileStore.h"
 #include "platform/ScanFiles.h"
+#include "ui/app/QtProfileStore.h"
 
 #include <QFileInfo>
 

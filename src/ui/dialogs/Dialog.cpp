@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTimer>
 #include <QStyle>
+#include <QTimer>
 
 Dialog::Dialog(QWidget* parent, bool minimizeBox) : QDialog(parent)
 {

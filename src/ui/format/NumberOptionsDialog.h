@@ -2,8 +2,8 @@
 #pragma once
 // Decimal places, whether to insert thousands separators, and which one.
 
-#include "ui/dialogs/Dialog.h"
 #include "core/format/NumberChoices.h"
+#include "ui/dialogs/Dialog.h"
 
 #include <array>
 

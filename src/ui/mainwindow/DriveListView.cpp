@@ -5,9 +5,9 @@
 
 #include "ui/widgets/Readability.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QApplication>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 

@@ -1,28 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow/MainWindow.h"
 
+#include "core/settings/ColumnWidths.h"
+#include "core/volume/MountWatch.h"
 #include "ui/about/AboutDialog.h"
-#include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/dialogs/StringTable.h"
 #include "ui/format/NumberOptionsDialog.h"
 #include "ui/format/SizeDefinitionDialog.h"
-#include "core/settings/ColumnWidths.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/DriveTableModel.h"
-#include "ui/measure/MeasureDialog.h"
-#include "ui/dialogs/StringTable.h"
 #include "ui/mainwindow/WindowCommand.h"
+#include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
-#include "core/volume/MountWatch.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
-#include <QLocale>
-#include <QCheckBox>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QGridLayout>
+#include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>

@@ -5,10 +5,10 @@
 // widths and its placement when it ends.
 
 #include "core/settings/Settings.h"
+#include "core/volume/DriveTable.h"
 #include "ui/dialogs/Dialog.h"
 #include "ui/mainwindow/WindowCommand.h"
 #include "ui/mainwindow/WindowPlacement.h"
-#include "core/volume/DriveTable.h"
 
 #include <memory>
 

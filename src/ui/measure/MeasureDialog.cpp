@@ -12,11 +12,11 @@
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

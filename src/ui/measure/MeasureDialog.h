@@ -10,8 +10,8 @@
 
 #include "core/settings/Settings.h"
 #include "core/volume/DriveTable.h"
-#include "ui/dialogs/Dialog.h"
 #include "ui/breakdown/ScanJob.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/measure/MeasureJob.h"
 #include "ui/widgets/BusyCursor.h"
 

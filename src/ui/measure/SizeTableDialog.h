@@ -4,8 +4,8 @@
 // to a text file. The dialog keeps the texts it was given; the boxes only show
 // them.
 
-#include "ui/dialogs/Dialog.h"
 #include "core/measure/SizeTable.h"
+#include "ui/dialogs/Dialog.h"
 
 class SizeTableDialog : public Dialog {
     Q_OBJECT

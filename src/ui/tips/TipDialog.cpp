@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tips/TipDialog.h"
 
-#include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/dialogs/SystemServices.h"
 #include "ui/tips/TopicDialog.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // Tip of the Day: one tip at a time, with First/Previous/Next/Last, a number
 // box and the topic chooser, and the "show at start-up" choice.
 
-#include "ui/dialogs/Dialog.h"
 #include "core/tips/TipStore.h"
+#include "ui/dialogs/Dialog.h"
 
 class QCheckBox;
 class QComboBox;

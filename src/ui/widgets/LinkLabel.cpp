@@ -8,11 +8,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QMouseEvent>
 
 const QColor LinkLabel::kUnvisited(0, 0, 255);
 const QColor LinkLabel::kVisited(128, 0, 128);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/measure/MeasureInput.h"
 #include "core/measure/SizeTable.h"
+#include "core/measure/MeasureInput.h"
 
 #include "support/TempTree.h"
 

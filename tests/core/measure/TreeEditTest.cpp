@@ -2,8 +2,8 @@
 // A tree edited after an action against a fresh walk of the folder as the
 // action left it: every folder's figures, files and largest files.
 
-#include "core/measure/Measurement.h"
 #include "core/measure/TreeEdit.h"
+#include "core/measure/Measurement.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>

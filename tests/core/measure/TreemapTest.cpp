@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/measure/Measurement.h"
 #include "core/measure/Treemap.h"
+#include "core/measure/Measurement.h"
 
 #include "support/TempTree.h"
 

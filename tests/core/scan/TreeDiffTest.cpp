@@ -2,8 +2,8 @@
 // What grew between two walks of a folder changed in between, against
 // figures worked out by hand at 4 KB clusters.
 
-#include "core/measure/Measurement.h"
 #include "core/scan/TreeDiff.h"
+#include "core/measure/Measurement.h"
 #include "support/RemovalItems.h"
 #include "support/TempTree.h"
 

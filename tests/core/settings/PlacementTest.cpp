@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/settings/ColumnWidths.h"
 #include "core/settings/Placement.h"
+#include "core/settings/ColumnWidths.h"
 
 #include "support/MemoryStore.h"
 

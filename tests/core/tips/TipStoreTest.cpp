@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Version.h"
 #include "core/tips/TipStore.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 

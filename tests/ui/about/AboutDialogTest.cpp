@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Version.h"
 #include "ui/about/AboutDialog.h"
-#include "ui/widgets/LinkLabel.h"
 #include "BuildSettings.h"
+#include "Version.h"
 #include "ui/dialogs/StringTable.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include "support/Controls.h"
 #include "support/QtTestMain.h"
@@ -12,8 +12,8 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <optional>
 

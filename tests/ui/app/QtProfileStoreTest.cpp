@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 #include "core/settings/IniProfile.h"
+#include "ui/app/Application.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
+#include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/TreemapView.h"
 
 #include "support/Controls.h"
@@ -15,23 +15,23 @@
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QHeaderView>
-#include <QTemporaryDir>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTreeWidget>
-#include <QClipboard>
-#include <QComboBox>
+#include <QMap>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QMap>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <string>
 #include <unistd.h>

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/about/AboutDialog.h"
 #include "ui/app/Application.h"
+#include "ui/dialogs/Dialog.h"
 #include "ui/format/NumberOptionsDialog.h"
 #include "ui/format/SizeDefinitionDialog.h"
-#include "ui/measure/SizeTableDialog.h"
-#include "ui/tips/TopicDialog.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
+#include "ui/measure/SizeTableDialog.h"
 #include "ui/tips/TipDialog.h"
+#include "ui/tips/TopicDialog.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/widgets/Readability.h"
-#include "ui/dialogs/Dialog.h"
 
 #include "support/Controls.h"
 #include "support/FakeDriveSource.h"
@@ -21,13 +21,13 @@
 #include "support/QtTestMain.h"
 
 #include <QAccessible>
-#include <QTranslator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace {
 // The names of the controls that Tab visits from the first one, once round.

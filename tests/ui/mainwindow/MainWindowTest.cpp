@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/mainwindow/MainWindow.h"
+#include "core/settings/ColumnWidths.h"
 #include "ui/about/AboutDialog.h"
 #include "ui/app/QtProfileStore.h"
-#include "ui/widgets/ReadOnlyEdit.h"
-#include "core/settings/ColumnWidths.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/DriveTableModel.h"
-#include "ui/tips/TipDialog.h"
-#include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
+#include "ui/tips/TipDialog.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
-#include "support/FakeDriveSource.h"
 #include "support/Controls.h"
+#include "support/FakeDriveSource.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
@@ -18,9 +18,9 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>

@@ -3,14 +3,14 @@
 // in a private mount namespace (tests/support/in-mount-namespace): a RAM disk
 // mounted and unmounted, and a FUSE filesystem whose server is stopped.
 
+#include "core/volume/MountTable.h"
+#include "core/volume/VolumeQuery.h"
 #include "ui/app/Application.h"
 #include "ui/app/QtProfileStore.h"
 #include "ui/mainwindow/DriveListView.h"
 #include "ui/mainwindow/DriveTableModel.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/measure/MeasureDialog.h"
-#include "core/volume/MountTable.h"
-#include "core/volume/VolumeQuery.h"
 
 #include "support/Controls.h"
 #include "support/QtTestMain.h"

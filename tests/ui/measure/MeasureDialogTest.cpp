@@ -1,39 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/widgets/ReadOnlyEdit.h"
+#include "ui/measure/MeasureDialog.h"
+#include "core/volume/VolumeQueries.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
-#include "ui/measure/MeasureDialog.h"
 #include "ui/measure/SizeTableDialog.h"
-#include "core/volume/VolumeQueries.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
-#include "support/FakeDriveSource.h"
-#include "ui/widgets/PathText.h"
 #include "support/Controls.h"
+#include "support/FakeDriveSource.h"
 #include "support/QtTestMain.h"
+#include "ui/widgets/PathText.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QLabel>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTreeView>
-#include <QMimeData>
-#include <QMenu>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr uint64_t GB = 1000000000;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/tips/TipDialog.h"
 #include "Version.h"
 #include "ui/app/QtProfileStore.h"
-#include "ui/widgets/ReadOnlyEdit.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/tips/TipDialog.h"
 #include "ui/tips/TopicDialog.h"
+#include "ui/widgets/ReadOnlyEdit.h"
 
-#include "support/FakeDriveSource.h"
 #include "support/Controls.h"
+#include "support/FakeDriveSource.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractButton>
