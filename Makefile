@@ -32,9 +32,12 @@ define configure_and_build
 endef
 
 # $(1): the build folder, $(2): ctest's selection, $(3): the environment.
-# The skipped tests' reasons follow the summary.
+# The skipped tests' reasons follow the summary. The programs the tests
+# start get a runtime folder in the build (Qt would make /tmp/runtime-USER).
 define run_tests
-	@cd $(1) && $(3) $(CTEST) $(2); status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
+	@mkdir -p -m 700 $(1)/runtime
+	@cd $(1) && XDG_RUNTIME_DIR=$(abspath $(1))/runtime $(3) $(CTEST) $(2); status=$$?; \
+		$(CURDIR)/tests/skip-reasons .; exit $$status
 endef
 
 deps:

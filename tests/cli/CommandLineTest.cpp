@@ -377,10 +377,10 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     // Valid JSON whatever the path holds: a line break and a byte that is no UTF-8.
     const Outcome odd = run({"measure", root + "/line\nbreak/bad \xff name", "--json"});
     ASSERT_EQ(odd.status, 0) << odd.err;
-    const std::string check = "/tmp/brimvale-cli-check.json";
+    const ScratchFolder scratch("brimvale-cli-check");   // another run of the suite may be beside this one
+    const std::string check = scratch.path + "/check.json";
     std::ofstream(check) << odd.out;
     EXPECT_EQ(std::system(("python3 -m json.tool '" + check + "' >/dev/null").c_str()), 0) << odd.out;
-    std::remove(check.c_str());
     EXPECT_NE(odd.out.find("line\\nbreak/bad \\\\xff name"), std::string::npos) << odd.out;
 
     // The same figures through every thread count, and as text.
@@ -547,11 +547,12 @@ std::map<std::string, DfRow> drivesByMountPoint()
 TEST(CommandLine, DrivesAgreeWithDf)
 {
     // Tests running beside this one make files and whole filesystem images.
-    // A filesystem is compared in a round where df read it the same before
-    // and after brimvale did: nothing changed it meanwhile, so the figures
-    // must be equal. One that is never quiet is named and left out.
-    std::set<std::string> waiting;
-    int compared = 0;
+    // A filesystem is compared in rounds where df read it the same before
+    // and after brimvale did, and must agree in one of them (a write and its
+    // undoing between the reads can still fool one round; a wrong figure
+    // disagrees in every round). One that is never quiet is named and left out.
+    std::map<std::string, std::string> disagreements;   // of the last quiet round
+    std::set<std::string> waiting, agreed;
     for (int round = 0; round < 30 && (round == 0 || !waiting.empty()); ++round) {
         const std::map<std::string, DfRow> before = dfByMountPoint();
         const std::map<std::string, DfRow> ours = drivesByMountPoint();
@@ -564,19 +565,26 @@ TEST(CommandLine, DrivesAgreeWithDf)
             if (!waiting.contains(mountPoint) || a == before.end() || b == after.end() || !(a->second == b->second))
                 continue;
             const DfRow& df = a->second;
-            EXPECT_EQ(row.used, df.used) << mountPoint;
-            EXPECT_EQ(row.avail, df.avail) << mountPoint << " (free)";
-            EXPECT_EQ(row.size, df.size) << mountPoint << " (fs_size is df's Size)";
-            EXPECT_EQ(row.percent, df.percent) << mountPoint;
-            EXPECT_EQ(row.inodes, df.inodes) << mountPoint;
-            EXPECT_EQ(row.inodesUsed, df.inodesUsed) << mountPoint;
-            waiting.erase(mountPoint);
-            ++compared;
+            if (row == df) {
+                agreed.insert(mountPoint);
+                waiting.erase(mountPoint);
+                disagreements.erase(mountPoint);
+                continue;
+            }
+            disagreements[mountPoint] = "used " + std::to_string(row.used) + "/" + std::to_string(df.used) + ", free " +
+                std::to_string(row.avail) + "/" + std::to_string(df.avail) + ", size " + std::to_string(row.size) +
+                "/" + std::to_string(df.size) + ", use% " + std::to_string(row.percent) + "/" +
+                std::to_string(df.percent) + ", inodes " + std::to_string(row.inodes) + "/" +
+                std::to_string(df.inodes) + ", used inodes " + std::to_string(row.inodesUsed) + "/" +
+                std::to_string(df.inodesUsed);
         }
     }
-    EXPECT_GT(compared, 0);
+    for (const auto& [mountPoint, what] : disagreements)
+        ADD_FAILURE() << mountPoint << " (ours/df's): " << what;
+    EXPECT_FALSE(agreed.empty());
     for (const std::string& mountPoint : waiting)
-        std::cout << "not compared (never quiet, or not listed by df): " << mountPoint << '\n';
+        if (!disagreements.contains(mountPoint))
+            std::cout << "not compared (never quiet, or not listed by df): " << mountPoint << '\n';
 
     const Outcome text = run({"drives"});
     ASSERT_EQ(text.status, 0);

@@ -26,9 +26,10 @@ TEST(VolumeQuery, AnswersOnlyForAnAbsolutePathThatExists)
 
 // Used and free agree with df's Used and Avail to the byte, the cluster size
 // with stat -f, on every drive of this machine. Tests beside this one write
-// to the same filesystems: a drive is compared in a round where our two
-// readings around df's are the same (nothing changed it meanwhile); one that
-// is never quiet is named and left out.
+// to the same filesystems: a drive is compared in rounds where our two
+// readings around df's are the same, and must agree in one of them (a write
+// and its undoing between the readings can still fool one round; a wrong
+// figure disagrees in every round). One never quiet is named and left out.
 TEST(VolumeQuery, AgreesWithDfAndStat)
 {
     const std::vector<Drive> drives = listSystemDrives();
@@ -38,8 +39,9 @@ TEST(VolumeQuery, AgreesWithDfAndStat)
         const std::optional<VolumeFigures> probe = queryVolume(drive.rootPath);
         if (!probe)
             continue;
-        bool quiet = false;
-        for (int round = 0; round < 30 && !quiet; ++round) {
+        std::optional<std::string> disagreement;   // of the last quiet round
+        bool agreed = false;
+        for (int round = 0; round < 30 && !agreed; ++round) {
             const std::optional<VolumeFigures> first = queryVolume(drive.rootPath);
             const auto df = capture("df -B1 --output=used,avail -- " + quote(drive.rootPath) + " | tail -n 1");
             const std::optional<VolumeFigures> second = queryVolume(drive.rootPath);
@@ -47,17 +49,20 @@ TEST(VolumeQuery, AgreesWithDfAndStat)
                 break;
             if (first->freeBytes != second->freeBytes || first->totalBytes != second->totalBytes)
                 continue;
-            quiet = true;
             uint64_t dfUsed = 0, dfAvail = 0;
             std::istringstream(*df) >> dfUsed >> dfAvail;
-            EXPECT_EQ(first->totalBytes - first->freeBytes, dfUsed) << drive.rootPath;
-            EXPECT_EQ(first->freeBytes, dfAvail) << drive.rootPath;
+            const uint64_t used = first->totalBytes - first->freeBytes;
+            agreed = used == dfUsed && first->freeBytes == dfAvail;
+            disagreement = "used " + std::to_string(used) + " against df's " + std::to_string(dfUsed) + ", free " +
+                std::to_string(first->freeBytes) + " against " + std::to_string(dfAvail);
         }
-        const auto cluster = capture("stat -f -c %S -- " + quote(drive.rootPath));
-        if (!quiet || !cluster) {
+        if (!disagreement) {
             std::cout << "not compared (never quiet): " << drive.rootPath << '\n';
             continue;
         }
+        EXPECT_TRUE(agreed) << drive.rootPath << ": " << *disagreement;
+        const auto cluster = capture("stat -f -c %S -- " + quote(drive.rootPath));
+        ASSERT_TRUE(cluster.has_value());
         uint64_t statCluster = 0;
         std::istringstream(*cluster) >> statCluster;
         EXPECT_EQ(probe->clusterSize, statCluster) << drive.rootPath;

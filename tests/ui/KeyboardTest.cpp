@@ -240,8 +240,10 @@ private slots:
         press(Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(dialog.breakdownWindow() != nullptr && dialog.breakdownWindow()->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(dialog.breakdownWindow()));
-        // Its folder menu by Shift+F10 on the tree.
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString("breakdownTree"));
+        // Its folder menu by Shift+F10 on the tree (the focus arrives with the
+        // window's activation, after it on a busy machine).
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr &&
+                    QApplication::focusWidget()->objectName() == QString("breakdownTree"));
         press(Qt::Key_F10, Qt::ShiftModifier);
         auto* folderMenu = dialog.breakdownWindow()->findChild<QMenu*>("folderMenu");
         QVERIFY(folderMenu != nullptr && folderMenu->isVisible());
