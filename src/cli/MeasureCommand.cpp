@@ -844,7 +844,8 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
             outcome.table = measureFolderAllSizes(path, options);
         else
             outcome.use = measureFolder(path, outcome.clusterSize, options);
-        if (outcome.tree.keepsFiles)
+        // Types only for --by-type: an export has no use for them.
+        if (request.byType)
             assignFileTypes(outcome.tree);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -920,7 +921,8 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
     tree.fileFigure = request.figure;
     tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
     tree.largestFiles = largestKeptFiles(tree);
-    assignFileTypes(tree);
+    if (request.byType)
+        assignFileTypes(tree);
     if (request.allSizes)
         outcome.table = tableOfTree(tree);
     else

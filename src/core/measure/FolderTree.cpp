@@ -455,14 +455,41 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     for (size_t i = tree.nodes.size(); i-- > 1;)
         tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
 
-    // Each folder's files: theirs, in name order.
+    // Each folder's files: theirs, in name order. Sorted by the first eight
+    // bytes of each name as one number (a name holds no NUL, so a shorter
+    // one padded with zeros sorts first, as by bytes), the rest compared only
+    // on a tie, then moved into place: most comparisons touch no name.
+    struct Keyed {
+        uint64_t key;
+        uint32_t at;
+    };
+    std::vector<Keyed> keyed;
+    std::vector<FileNode> moved;
     for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
         const FolderNode& node = tree.nodes[i];
         const auto begin = tree.files.begin() + node.firstFile;
         for (auto file = begin; file != begin + node.fileCount; ++file)
             file->parent = i;
-        std::sort(begin, begin + node.fileCount,
-                  [&tree](const FileNode& a, const FileNode& b) { return tree.fileName(a) < tree.fileName(b); });
+        if (node.fileCount < 2)
+            continue;
+        keyed.clear();
+        for (uint32_t k = 0; k < node.fileCount; ++k) {
+            const std::string_view name = tree.fileName(begin[k]);
+            uint64_t key = 0;
+            for (size_t b = 0; b < 8; ++b)
+                key = key << 8 | (b < name.size() ? static_cast<unsigned char>(name[b]) : 0u);
+            keyed.push_back({key, k});
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const std::string_view x = tree.fileName(begin[a.at]), y = tree.fileName(begin[b.at]);
+            return x.substr(std::min<size_t>(8, x.size())) < y.substr(std::min<size_t>(8, y.size()));
+        });
+        moved.clear();
+        for (const Keyed& k : keyed)
+            moved.push_back(begin[k.at]);
+        std::copy(moved.begin(), moved.end(), begin);
     }
 
     std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});

@@ -189,7 +189,7 @@ public:
 
     std::string error;
 
-    bool fail(const std::string& what) { return failAt({line, column}, what); }
+    bool fail(const std::string& what) { return failAt(here(), what); }
     // Where the reading is: what an error about a whole entry names.
     struct Place {
         uint64_t line, column;
@@ -197,7 +197,7 @@ public:
     Place place()
     {
         skipSpace();
-        return {line, column};
+        return here();
     }
     bool failAt(Place where, const std::string& what)
     {
@@ -217,18 +217,27 @@ public:
         if (c < 0)
             return c;
         ++at;
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+        if (c == '\n')
+            newLine();
         return c;
     }
     void skipSpace()
     {
-        for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek())
-            get();
+        for (;;) {
+            while (at < filled) {
+                const char c = buffer[at];
+                if (c == '\n') {
+                    ++at;
+                    newLine();
+                } else if (c == ' ' || c == '\r' || c == '\t') {
+                    ++at;
+                } else {
+                    return;
+                }
+            }
+            if (!refill())
+                return;
+        }
     }
     bool expect(char wanted, const char* what)
     {
@@ -266,18 +275,17 @@ public:
                     ++at;
                 }
                 out.append(buffer.data() + start, at - start);
-                column += at - start;
                 if (out.size() > most)
                     return fail("a string longer than " + std::to_string(most) + " bytes");
             }
-            const Place here{line, column};
+            const Place where = here();
             const int c = get();
             if (c < 0)
                 return fail("the scan ends inside a string");
             if (c == '"')
                 return true;
             if (c < 0x20)
-                return failAt(here, "a control character inside a string");
+                return failAt(where, "a control character inside a string");
             if (c == '\\') {
                 const int e = get();
                 switch (e) {
@@ -308,10 +316,10 @@ public:
                     if (code >= 0xD800 && code < 0xDC00) {
                         uint32_t low = 0;
                         if (get() != '\\' || get() != 'u' || !hex4(low) || low < 0xDC00 || low >= 0xE000)
-                            return failAt(here, "a \\u escape of half a character");
+                            return failAt(where, "a \\u escape of half a character");
                         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                     } else if (code >= 0xDC00 && code < 0xE000) {
-                        return failAt(here, "a \\u escape of half a character");
+                        return failAt(where, "a \\u escape of half a character");
                     }
                     appendUtf8(out, code);
                     break;
@@ -330,7 +338,7 @@ public:
     bool number(uint64_t& out, bool& negative)
     {
         skipSpace();
-        const Place start{line, column};
+        const Place start = here();
         out = 0;
         negative = false;
         if (peek() == '-') {
@@ -342,12 +350,15 @@ public:
             return fail("expected a number");
         bool any = false;
         while (c >= '0' && c <= '9') {
-            const auto digit = static_cast<uint64_t>(c - '0');
-            if (out > (UINT64_MAX - digit) / 10)
-                return failAt(start, "a number past 64 bits");
-            out = out * 10 + digit;
-            any = true;
-            get();
+            // The digits in the buffer at once, then the next piece's.
+            while (at < filled && buffer[at] >= '0' && buffer[at] <= '9') {
+                const auto digit = static_cast<uint64_t>(buffer[at] - '0');
+                if (out > (UINT64_MAX - digit) / 10)
+                    return failAt(start, "a number past 64 bits");
+                out = out * 10 + digit;
+                any = true;
+                ++at;
+            }
             c = peek();
         }
         // A fraction or an exponent: a number all the same, not a whole one.
@@ -486,6 +497,7 @@ private:
                 fail("the scan could not be read further");
             return false;
         }
+        consumed += filled;
         at = 0;
         filled = static_cast<size_t>(n);
         return true;
@@ -496,7 +508,17 @@ private:
     std::array<char, 1 << 16> buffer{};
     size_t at = 0, filled = 0;
     bool ended = false, broken = false;
-    uint64_t line = 1, column = 1;
+    // Where the reading is, for errors: lines counted as they pass, the
+    // column from where the line began (offsets into the whole input).
+    uint64_t line = 1;
+    uint64_t consumed = 0;   // bytes of the input before buffer[0]
+    uint64_t lineStart = 0;
+    Place here() const { return {line, consumed + at - lineStart + 1}; }
+    void newLine()
+    {
+        ++line;
+        lineStart = consumed + at;
+    }
 };
 
 // One info object, as far as this program reads it.
