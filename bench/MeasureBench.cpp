@@ -36,8 +36,8 @@ int main(int argc, char** argv)
     if (extra == "target")
         options.target = TargetFs{TargetKind::Exfat, 131072};
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<FolderUseTable> result = measureFolderAllSizes(argv[1], options);
-    const FolderUseTable table = result.value_or(FolderUseTable{});
+    const std::optional<FolderUse> result = measureFolderAllSizes(argv[1], options);
+    const FolderUse table = result.value_or(FolderUse{});
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     if (extra == "export") {
         size_t bytes = 0;

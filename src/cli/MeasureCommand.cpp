@@ -318,7 +318,7 @@ struct MeasureOutcome {
     std::string path;   // absolute
     uint32_t clusterSize = 0;   // with `use`
     std::optional<FolderUse> use;
-    std::optional<FolderUseTable> table;
+    std::optional<FolderUse> table;
     MeasureReport report;
     double seconds = 0;
     FolderTree tree;   // with --depth
@@ -621,10 +621,10 @@ OutcomeFigures figuresOf(const MeasureOutcome& outcome)
         return {use->folders,
                 use->files,
                 use->totalBytes,
-                {{outcome.clusterSize, use->diskUse}},
-                {{outcome.clusterSize, use->linkedOnceDiskUse}},
+                {{outcome.clusterSize, use->diskUse[0]}},
+                {{outcome.clusterSize, use->linkedOnceDiskUse[0]}},
                 use->extras};
-    const FolderUseTable& table = *outcome.table;
+    const FolderUse& table = *outcome.table;
     OutcomeFigures figures{table.folders, table.files, table.totalBytes, {}, {}, table.extras};
     for (size_t i = 0; i < std::size(kTableClusterSizes); ++i) {
         figures.diskUse[kTableClusterSizes[i]] = table.diskUse[i];
@@ -693,14 +693,14 @@ void printText(const MeasureOutcome& outcome, const NumberOptions& numbers, std:
             << "Subfolders:\t\t" << formatter.formatCount(use->folders) << '\n'
             << "Files:\t\t\t" << formatter.formatCount(use->files) << '\n'
             << "Total File Size:\t" << formatter.formatSizeAndBytes(use->totalBytes, base1024) << '\n'
-            << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse, base1024) << '\n';
+            << "Disk Use:\t\t" << formatter.formatSizeAndBytes(use->diskUse[0], base1024) << '\n';
     }
     const FolderExtras extras = figuresOf(outcome).extras;
     out << "Allocated:\t\t" << formatter.formatSizeAndBytes(extras.allocatedBytes, base1024) << '\n'
         << "Hard links once:\t" << formatter.formatCount(extras.linkedOnceFiles) << " files, "
         << formatter.formatSizeAndBytes(extras.linkedOnceBytes, base1024);
     if (use)
-        out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse, base1024, true);
+        out << ", disk use " << formatter.formatSize(use->linkedOnceDiskUse[0], base1024, true);
     out << '\n' << measureTimeText(formatter, outcome.seconds) << '\n';
 }
 

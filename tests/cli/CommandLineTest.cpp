@@ -431,7 +431,7 @@ TEST_F(TempTree, AllSizesPrintsTheExportFileWithLineFeeds)
     file("g", 1);
     const Outcome r = run({"measure", root, "--all-sizes"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::optional<FolderUseTable> table = measureFolderAllSizes(root);
+    const std::optional<FolderUse> table = measureFolderAllSizes(root);
     ASSERT_TRUE(table);
     const std::string exported = root + "/../" + root.substr(root.rfind('/') + 1) + ".txt";
     ASSERT_EQ(writeExportFile(exported, makeSizeTableTexts(root, *table, NumberOptions{})), ExportResult::Written);

@@ -186,18 +186,15 @@ std::optional<FolderUse> measureFolder(const std::string& root, uint32_t cluster
     const std::optional<SizeCounter<1>> c = measure(root, empty, options);
     if (!c)
         return std::nullopt;
-    return FolderUse{c->folders, c->files, c->totalBytes, c->diskUse[0], c->extras, c->linkedOnceDiskUse[0]};
+    return c->use();
 }
 
-std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options)
+std::optional<FolderUse> measureFolderAllSizes(const std::string& root, const MeasureOptions& options)
 {
     SizeCounter<6> empty;
     std::copy(std::begin(kTableClusterSizes), std::end(kTableClusterSizes), empty.clusterSizes.begin());
     const std::optional<SizeCounter<6>> c = measure(root, empty, options);
     if (!c)
         return std::nullopt;
-    FolderUseTable table{c->folders, c->files, c->totalBytes, {}, c->extras, {}};
-    std::copy(c->diskUse.begin(), c->diskUse.end(), table.diskUse);
-    std::copy(c->linkedOnceDiskUse.begin(), c->linkedOnceDiskUse.end(), table.linkedOnceDiskUse);
-    return table;
+    return c->use();
 }

@@ -6,6 +6,7 @@
 #include "core/measure/FolderTree.h"
 #include "core/measure/TargetModel.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,24 +31,19 @@ struct FolderExtras {
     uint32_t targetTooLarge = 0;
 };
 
-struct FolderUse {
-    uint32_t folders;   // subfolders at every depth; 0 without subfolders
-    uint32_t files;
-    uint64_t totalBytes;
-    uint64_t diskUse;
-    FolderExtras extras;
-    uint64_t linkedOnceDiskUse;
-};
-
 inline constexpr uint32_t kTableClusterSizes[6] = {512, 2048, 4096, 8192, 16384, 32768};
 
-struct FolderUseTable {
-    uint32_t folders;
-    uint32_t files;
-    uint64_t totalBytes;
-    uint64_t diskUse[6];   // at each of kTableClusterSizes
-    FolderExtras extras;
-    uint64_t linkedOnceDiskUse[6];
+// What a walk measured, the one set of figures from the walk to the command
+// line's JSON, the dialog and the size table: counts and sizes, and disk use
+// at each of the walk's cluster sizes (diskUse[0] alone for a walk at one
+// size; one per kTableClusterSizes for the size table).
+struct FolderUse {
+    uint32_t folders = 0;   // subfolders at every depth; 0 without subfolders
+    uint32_t files = 0;
+    uint64_t totalBytes = 0;
+    std::array<uint64_t, 6> diskUse{};
+    FolderExtras extras{};
+    std::array<uint64_t, 6> linkedOnceDiskUse{};
 };
 
 // The smallest multiple of clusterSize that holds `bytes`.
@@ -143,4 +139,4 @@ struct MeasureOptions {
 std::optional<FolderUse> measureFolder(const std::string& root, uint32_t clusterSize,
                                        const MeasureOptions& options = {});
 // The same walk, rounded at all six kTableClusterSizes at once; nullopt: stopped.
-std::optional<FolderUseTable> measureFolderAllSizes(const std::string& root, const MeasureOptions& options = {});
+std::optional<FolderUse> measureFolderAllSizes(const std::string& root, const MeasureOptions& options = {});

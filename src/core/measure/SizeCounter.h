@@ -31,6 +31,14 @@ struct SizeCounter {
         return (cluster & (cluster - 1)) == 0 ? (size + cluster - 1) & ~uint64_t{cluster - 1}
                                               : roundToClusters(size, cluster);
     }
+    // The figures as a walk gives them: disk use at the first N sizes.
+    FolderUse use() const
+    {
+        FolderUse out{folders, files, totalBytes, {}, extras, {}};
+        std::copy(diskUse.begin(), diskUse.end(), out.diskUse.begin());
+        std::copy(linkedOnceDiskUse.begin(), linkedOnceDiskUse.end(), out.linkedOnceDiskUse.begin());
+        return out;
+    }
     void folder() { ++folders; }
     void file(uint64_t size, uint64_t allocated)
     {

@@ -19,7 +19,7 @@ const ExportRow kExportRows[kSizeTableRows] = {
 
 }   // namespace
 
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options,
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUse& table, const NumberOptions& options,
                                   bool inEnglish)
 {
     const SizeFormatter formatter = formatterFor(options);

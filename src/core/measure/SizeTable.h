@@ -16,7 +16,7 @@ using SizeTableTexts = std::array<std::string, kSizeTableRows>;
 
 // `inEnglish`: the words too (the export file's labels are English, and so is
 // its "or"), whatever the window's language.
-SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUseTable& table, const NumberOptions& options,
+SizeTableTexts makeSizeTableTexts(const std::string& folder, const FolderUse& table, const NumberOptions& options,
                                   bool inEnglish = false);
 
 // One line of the export file: label, a fixed number of tabs, the value, CR LF.

@@ -59,17 +59,15 @@ FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& targe
     counter.countLinksOnce(repeats(tree));
     if (target)
         predict(tree, *target, counter.extras);
-    return {counter.folders,    counter.files,  counter.totalBytes,
-            counter.diskUse[0], counter.extras, counter.linkedOnceDiskUse[0]};
+    return counter.use();
 }
 
-FolderUseTable tableOfTree(const FolderTree& tree)
+FolderUse tableOfTree(const FolderTree& tree)
 {
     SizeCounter<6> counter;
     std::copy(std::begin(kTableClusterSizes), std::end(kTableClusterSizes), counter.clusterSizes.begin());
-    FolderUseTable table{};
     if (tree.nodes.empty())
-        return table;
+        return {};
     const FolderFigures& all = tree.nodes[0].subtree;
     counter.folders = all.folders;
     counter.files = all.files;
@@ -77,11 +75,5 @@ FolderUseTable tableOfTree(const FolderTree& tree)
     std::copy(all.diskUse.begin(), all.diskUse.end(), counter.diskUse.begin());
     counter.extras.allocatedBytes = all.allocatedBytes;
     counter.countLinksOnce(repeats(tree));
-    table.folders = counter.folders;
-    table.files = counter.files;
-    table.totalBytes = counter.totalBytes;
-    std::copy(counter.diskUse.begin(), counter.diskUse.end(), table.diskUse);
-    table.extras = counter.extras;
-    std::copy(counter.linkedOnceDiskUse.begin(), counter.linkedOnceDiskUse.end(), table.linkedOnceDiskUse);
-    return table;
+    return counter.use();
 }

@@ -15,4 +15,4 @@
 // At the tree's first cluster size.
 FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& target = std::nullopt);
 // At the tree's six (kTableClusterSizes).
-FolderUseTable tableOfTree(const FolderTree& tree);
+FolderUse tableOfTree(const FolderTree& tree);

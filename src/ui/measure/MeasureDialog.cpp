@@ -401,7 +401,7 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
         const SizeFormatter formatter = formatterFor(numberOptions);
         const bool base1024 = numberOptions.kilo1024();
         showCounts(result.use->folders, result.use->files, result.use->totalBytes);
-        totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(result.use->diskUse, base1024, true)));
+        totalDiskUseBox->setText(QString::fromStdString(formatter.formatSize(result.use->diskUse[0], base1024, true)));
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - pending.start;
         measureTimeLabel->setText(QString::fromStdString(measureTimeText(formatter, seconds.count())));
         if (pending.fit) {

@@ -32,7 +32,7 @@ public:
     // figure (the folder could not be opened, or memory ran out).
     struct Result {
         std::optional<FolderUse> use;
-        std::optional<FolderUseTable> table;
+        std::optional<FolderUse> table;
         // Every folder's figures, at the size or sizes measured, with the
         // largest files; set whenever a figure is.
         std::shared_ptr<const FolderTree> tree;

@@ -36,9 +36,9 @@ bool measure(const std::string& root, uint32_t cluster, bool includeSubfolders, 
     return result.has_value();
 }
 
-bool measureAll(const std::string& root, bool includeSubfolders, FolderUseTable& table, unsigned threads = 1)
+bool measureAll(const std::string& root, bool includeSubfolders, FolderUse& table, unsigned threads = 1)
 {
-    const std::optional<FolderUseTable> result = measureFolderAllSizes(root, {includeSubfolders, {}, threads, nullptr});
+    const std::optional<FolderUse> result = measureFolderAllSizes(root, {includeSubfolders, {}, threads, nullptr});
     if (result)
         table = *result;
     return result.has_value();
@@ -90,9 +90,9 @@ void expectAgreesWithFind(const std::string& root, bool includeSubfolders)
             EXPECT_EQ(use.folders, e.folders);
             EXPECT_EQ(use.files, e.files);
             EXPECT_EQ(use.totalBytes, e.totalBytes);
-            EXPECT_EQ(use.diskUse, diskUse) << cluster;
+            EXPECT_EQ(use.diskUse[0], diskUse) << cluster;
         }
-        FolderUseTable table{};
+        FolderUse table{};
         ASSERT_TRUE(measureAll(root, includeSubfolders, table, threads));
         EXPECT_EQ(table.folders, e.folders);
         EXPECT_EQ(table.files, e.files);
@@ -210,11 +210,11 @@ TEST_F(TempTree, RoundingPerCluster)
         FolderUse use{};
         ASSERT_TRUE(measure(path, c.cluster, true, use));
         EXPECT_EQ(use.files, 1u);
-        EXPECT_EQ(use.diskUse, c.diskUse) << c.size << " at " << c.cluster;
+        EXPECT_EQ(use.diskUse[0], c.diskUse) << c.size << " at " << c.cluster;
     }
     file("f", 5000);
     std::string path = root;
-    FolderUseTable table{};
+    FolderUse table{};
     ASSERT_TRUE(measureAll(path, true, table));
     const uint64_t expected[6] = {5120, 6144, 8192, 8192, 16384, 32768};
     for (int i = 0; i < 6; ++i)
@@ -228,11 +228,11 @@ TEST_F(TempTree, NothingToListMeasuresEmpty)
         std::string path = missing;
         FolderUse use{1, 1, 1, 1};
         EXPECT_TRUE(measure(path, 4096, true, use)) << missing;
-        EXPECT_EQ(use.folders + use.files + use.totalBytes + use.diskUse, 0u) << missing;
+        EXPECT_EQ(use.folders + use.files + use.totalBytes + use.diskUse[0], 0u) << missing;
     }
     folder("empty");
     std::string path = root + "/empty";
-    FolderUseTable table{};
+    FolderUse table{};
     EXPECT_TRUE(measureAll(path, true, table));
     EXPECT_EQ(table.files, 0u);
     EXPECT_EQ(table.diskUse[5], 0u);
@@ -387,7 +387,7 @@ TEST(SyntheticTree, DeepChainIsWalkedWholeWithAnOpenPerFolder)
         ASSERT_TRUE(use) << threads << " threads";
         EXPECT_EQ(use->folders, 20000u);
         EXPECT_EQ(use->files, 10000u);
-        EXPECT_EQ(use->diskUse, 10000u * 4096);
+        EXPECT_EQ(use->diskUse[0], 10000u * 4096);
         EXPECT_LE(folders.opens, 2 * 20001u) << threads << " threads";
     }
 }
@@ -549,7 +549,7 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
     EXPECT_EQ(tree.nodes[0].subtree.folders, use->folders);
     EXPECT_EQ(tree.nodes[0].subtree.files, use->files);
     EXPECT_EQ(tree.nodes[0].subtree.totalBytes, use->totalBytes);
-    EXPECT_EQ(tree.nodes[0].subtree.diskUse[0], use->diskUse);
+    EXPECT_EQ(tree.nodes[0].subtree.diskUse[0], use->diskUse[0]);
     EXPECT_EQ(tree.nodes[0].subtree.allocatedBytes, use->extras.allocatedBytes);
     EXPECT_EQ(tree.nodes.size(), 1u + 6 * 3 + 2);   // every folder, the root included
 

@@ -81,9 +81,9 @@ TEST(MeasureInput, MeasureTimeText)
     EXPECT_EQ(measureTimeText(SizeFormatter(1, true, U'.'), 1234.5), "Measure time: 1.234,5 seconds");
 }
 
-FolderUseTable oneFileOfOneByte()
+FolderUse oneFileOfOneByte()
 {
-    return FolderUseTable{2, 1, 1, {512, 2048, 4096, 8192, 16384, 32768}};
+    return FolderUse{2, 1, 1, {512, 2048, 4096, 8192, 16384, 32768}};
 }
 
 TEST(SizeTable, TextsAndExportLines)
@@ -93,7 +93,7 @@ TEST(SizeTable, TextsAndExportLines)
                                      "2.00 KB",      "4.00 KB", "8.00 KB", "16.00 KB",         "32.00 KB"};
     EXPECT_EQ(texts, expected);
 
-    FolderUseTable big{1234567, 7654321, 1610612736, {1, 2, 3, 4, 5, 1610612736}};
+    FolderUse big{1234567, 7654321, 1610612736, {1, 2, 3, 4, 5, 1610612736}};
     const SizeTableTexts decimal = makeSizeTableTexts("/", big, NumberOptions{2, 0, 1, U','});
     EXPECT_EQ(decimal[1], "1,234,567");
     EXPECT_EQ(decimal[2], "7,654,321");
