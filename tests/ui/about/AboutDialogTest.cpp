@@ -94,15 +94,16 @@ private slots:
         QCOMPARE(verdict("https://b.example/"), std::optional<bool>(false));
 
         // An opener that takes its time never holds the window: the call
-        // returns at once, and the answer comes when the opener ends.
-        waitFor("1");
+        // returns well before the opener ends (a call that waited for it
+        // would take its three seconds), and the answer comes when it does.
+        waitFor("3");
         QElapsedTimer took;
         took.start();
         std::optional<bool> slow;
         realOpen("https://slow.example/", [&slow](bool opened) { slow = opened; });
-        QVERIFY2(took.elapsed() < 500, qPrintable(QString::number(took.elapsed())));
+        QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
         QVERIFY(!slow);
-        QTRY_COMPARE_WITH_TIMEOUT(slow, std::optional<bool>(false), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(slow, std::optional<bool>(false), 10000);
         waitFor("0");
 
         replaceSystemServices({{}, {}, {}, realOpen, {}});

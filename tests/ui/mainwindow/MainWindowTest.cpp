@@ -706,11 +706,14 @@ private slots:
         DriveListView* list = dialog.driveView();
         QCOMPARE(column(list, 0), (QStringList{"    /", "Totals"}));
 
+        // The query waits until the test lets it go: a click that waited for
+        // it would not return (the click's own wait for answers is 50 ms).
         const auto started = std::chrono::steady_clock::now();
         QTest::mouseClick(control(dialog, "refreshButton"), Qt::LeftButton);
         const auto took = std::chrono::steady_clock::now() - started;
-        QVERIFY2(took < std::chrono::milliseconds(100),
+        QVERIFY2(took < std::chrono::milliseconds(kAtOnceMs),
                  qPrintable(QString::number(std::chrono::duration<double, std::milli>(took).count())));
+        QCOMPARE(stalling->answeredQueries("/net"), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(column(list, 0), (QStringList{"    /", "    /net", "Totals"}), 4000);
         QCOMPARE(cell(list, 1, 4), QString("\u2026"));
