@@ -58,7 +58,7 @@ build-asan:
 	$(call configure_and_build,$(ASAN_BUILD),-DBRIMVALE_SANITIZE=ON -DBRIMVALE_REQUIRE_TESTS=ON)
 
 # The edit cycle: the main build brought up to date and its tests, the
-# heavy ones left out (about 40 s from a warm build on two cores).
+# heavy ones left out (about 45 s after a one-file change on two cores).
 check:
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	$(call run_tests,$(BUILD),-E '$(HEAVY)',)

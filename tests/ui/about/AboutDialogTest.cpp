@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -62,8 +61,8 @@ private slots:
         {
             QFile script(opener);
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(
-                "#!/bin/sh\necho \"$1\" >> \"$0.log\"\nsleep \"$(cat \"$0.wait\")\"\nexit \"$(cat \"$0.code\")\"\n");
+            script.write("#!/bin/sh\necho \"$1\" >> \"$0.log\"\nsleep \"$(cat \"$0.wait\")\"\ntouch \"$0.ended\"\n"
+                         "exit \"$(cat \"$0.code\")\"\n");
         }
         QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const auto exitWith = [&](const char* code) {
@@ -94,16 +93,16 @@ private slots:
         QCOMPARE(verdict("https://b.example/"), std::optional<bool>(false));
 
         // An opener that takes its time never holds the window: the call
-        // returns well before the opener ends (a call that waited for it
-        // would take its three seconds), and the answer comes when it does.
-        waitFor("3");
-        QElapsedTimer took;
-        took.start();
+        // returns before the opener has ended (it marks its end in a file),
+        // and the answer comes when it does.
+        waitFor("1");
+        QFile::remove(opener + ".ended");
         std::optional<bool> slow;
         realOpen("https://slow.example/", [&slow](bool opened) { slow = opened; });
-        QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!QFile::exists(opener + ".ended"));
         QVERIFY(!slow);
-        QTRY_COMPARE_WITH_TIMEOUT(slow, std::optional<bool>(false), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(slow, std::optional<bool>(false), 5000);
+        QVERIFY(QFile::exists(opener + ".ended"));
         waitFor("0");
 
         replaceSystemServices({{}, {}, {}, realOpen, {}});
