@@ -733,9 +733,10 @@ private slots:
         const QModelIndex a = childWith(*model, model->index(0, 0), "a");
         window.treeView()->expand(a);
         window.treeView()->setCurrentIndex(childWith(*model, a, "one.txt"));
-        // Another file in its place since the walk.
-        QFile::remove(dir.path() + "/a/one.txt");
-        QFile(dir.path() + "/a/placeholder").open(QIODevice::WriteOnly);
+        // Another file in its place since the walk. The old one stays under
+        // another name, so that its inode cannot come back for the new one
+        // (a deleted file's can, beside other tests).
+        QVERIFY(QFile::rename(dir.path() + "/a/one.txt", dir.path() + "/a/placeholder"));
         QFile replacement(dir.path() + "/a/one.txt");
         QVERIFY(replacement.open(QIODevice::WriteOnly));
         replacement.close();
