@@ -17,7 +17,7 @@ PREFIX     ?= /usr/local
 DEPS       ?= test
 JOBS       ?= $(shell nproc)
 # Tests of the HeavyTree fixture (hundreds of thousands of files, chains
-# thousands deep) run in `make test-heavy` only.
+# thousands deep): make test runs them, make check leaves them out.
 HEAVY       = ^HeavyTree\.
 CTEST       = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
@@ -63,17 +63,17 @@ check:
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	$(call run_tests,$(BUILD),-E '$(HEAVY)',)
 
-# The whole suite (heavy tests aside), then the same suite again under ASan
-# and UBSan.
+# Every test, then the suite again under ASan and UBSan (the heavy tests
+# once, on the main build: under the sanitizers they take minutes).
 test:
 	@$(MAKE) --no-print-directory deps DEPS=test
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	@$(MAKE) --no-print-directory build-asan
-	$(call run_tests,$(BUILD),-E '$(HEAVY)',)
+	$(call run_tests,$(BUILD),,)
 	$(call run_tests,$(ASAN_BUILD),-E '$(HEAVY)',ASAN_OPTIONS=detect_leaks=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp)
 
-# The heavy tests, on the main build (CI runs them after make test).
+# The heavy tests alone, on the main build (make test runs them too).
 test-heavy:
 	$(call configure_and_build,$(BUILD),-DBRIMVALE_REQUIRE_TESTS=ON)
 	$(call run_tests,$(BUILD),-R '$(HEAVY)',)

@@ -45,7 +45,7 @@ protected:
     std::string root;
 };
 
-// A fixture that costs seconds or touches the whole machine (hundreds of
-// thousands of files, chains thousands deep): its tests run in
-// `make test-heavy` (which CI runs), not in `make check` or `make test`.
+// A fixture that costs seconds (hundreds of thousands of files, chains
+// thousands deep): its tests run in `make test` (on the main build only) and
+// `make test-heavy`, not in `make check` nor under the sanitizers.
 class HeavyTree : public TempTree { };
