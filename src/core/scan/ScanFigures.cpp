@@ -44,36 +44,37 @@ void predict(const FolderTree& tree, const TargetFs& target, FolderExtras& extra
 }
 }   // namespace
 
-FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& target)
+namespace {
+// The root's figures into `counter` (at the tree's first N cluster sizes),
+// the hard-linked files counted once, and the prediction for `target`.
+template <size_t N>
+FolderUse useAt(const FolderTree& tree, SizeCounter<N> counter, const std::optional<TargetFs>& target)
 {
-    SizeCounter<1> counter;
-    counter.clusterSizes[0] = tree.clusterSizes.empty() ? 4096 : tree.clusterSizes[0];
     if (tree.nodes.empty())
         return {};
     const FolderFigures& all = tree.nodes[0].subtree;
     counter.folders = all.folders;
     counter.files = all.files;
     counter.totalBytes = all.totalBytes;
-    counter.diskUse[0] = all.diskUse[0];
+    std::copy_n(all.diskUse.begin(), N, counter.diskUse.begin());
     counter.extras.allocatedBytes = all.allocatedBytes;
     counter.countLinksOnce(repeats(tree));
     if (target)
         predict(tree, *target, counter.extras);
     return counter.use();
 }
+}   // namespace
+
+FolderUse useOfTree(const FolderTree& tree, const std::optional<TargetFs>& target)
+{
+    SizeCounter<1> counter;
+    counter.clusterSizes[0] = tree.clusterSizes.empty() ? 4096 : tree.clusterSizes[0];
+    return useAt(tree, counter, target);
+}
 
 FolderUse tableOfTree(const FolderTree& tree)
 {
     SizeCounter<6> counter;
     std::copy(std::begin(kTableClusterSizes), std::end(kTableClusterSizes), counter.clusterSizes.begin());
-    if (tree.nodes.empty())
-        return {};
-    const FolderFigures& all = tree.nodes[0].subtree;
-    counter.folders = all.folders;
-    counter.files = all.files;
-    counter.totalBytes = all.totalBytes;
-    std::copy(all.diskUse.begin(), all.diskUse.end(), counter.diskUse.begin());
-    counter.extras.allocatedBytes = all.allocatedBytes;
-    counter.countLinksOnce(repeats(tree));
-    return counter.use();
+    return useAt(tree, counter, std::nullopt);
 }
