@@ -5,6 +5,8 @@
 // pointer to --help and exit status 2.
 
 #include "cli/CommandLine.h"
+#include "core/measure/FolderTree.h"
+#include "core/settings/Settings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -15,6 +17,18 @@
 struct UsageError {
     std::string message;
 };
+
+// The figure --size-by names: disk-use (the default), allocated or size.
+inline Figure parseSizeBy(const std::string& text)
+{
+    if (text == "allocated")
+        return Figure::Allocated;
+    if (text == "size")
+        return Figure::Size;
+    if (text != "disk-use")
+        throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(text) + "'"};
+    return Figure::DiskUse;
+}
 
 // The command's arguments: flags, options with a value, and the rest.
 class Arguments {
@@ -45,6 +59,19 @@ public:
         if (given.empty())
             return std::nullopt;
         return std::move(given.back());
+    }
+
+    // "--name N": a number from 0 to `most` (`what` ends the message about
+    // one that is not), or none when the option is not given.
+    std::optional<int> count(const std::string& name, int most, const std::string& what = "")
+    {
+        const std::optional<std::string> text = value(name);
+        if (!text)
+            return std::nullopt;
+        const std::optional<int32_t> n = parseProfileInt(*text);
+        if (!n || *n < 0 || *n > most)
+            throw UsageError{name + " takes a number from 0 to " + std::to_string(most) + what};
+        return *n;
     }
 
     // Every "--name VALUE" or "--name=VALUE", for an option that may be repeated.

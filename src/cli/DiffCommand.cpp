@@ -53,39 +53,21 @@ const char* markOf(const Change& change)
 int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>&, std::ostream& out,
             std::ostream& err)
 {
-    const std::optional<std::string> depthText = args.value("--depth");
-    const std::optional<std::string> topText = args.value("--top");
+    const std::optional<int> depth = args.count("--depth", 1000);
+    const std::optional<int> top = args.count("--top", 1000000);
     const std::optional<std::string> clusterText = args.value("--cluster-size");
     const std::optional<std::string> sizeByText = args.value("--size-by");
     const bool json = args.flag("--json");
     const std::vector<std::string> sides = args.rest();
     if (sides.size() != 2)
         throw UsageError{"diff needs OLD and NEW: two scans, or a scan and a folder"};
-    const auto count = [](const std::optional<std::string>& text, const char* name, int most) -> std::optional<int> {
-        if (!text)
-            return std::nullopt;
-        const std::optional<int32_t> n = parseProfileInt(*text);
-        if (!n || *n < 0 || *n > most)
-            throw UsageError{std::string(name) + " takes a number from 0 to " + std::to_string(most)};
-        return *n;
-    };
-    const std::optional<int> depth = count(depthText, "--depth", 1000);
-    const std::optional<int> top = count(topText, "--top", 1000000);
     if (depth && top)
         throw UsageError{"choose one of --depth and --top"};
     uint32_t clusterSize = 4096;
     if (clusterText && (clusterSize = parseClusterSize(*clusterText)) == 0)
         throw UsageError{"the cluster size must be a power of two from 512 to 64M, not '" + printable(*clusterText) +
                          "'"};
-    Figure figure = Figure::DiskUse;
-    if (sizeByText) {
-        if (*sizeByText == "allocated")
-            figure = Figure::Allocated;
-        else if (*sizeByText == "size")
-            figure = Figure::Size;
-        else if (*sizeByText != "disk-use")
-            throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(*sizeByText) + "'"};
-    }
+    const Figure figure = sizeByText ? parseSizeBy(*sizeByText) : Figure::DiskUse;
 
     const std::optional<FolderTree> older = treeOf(sides[0], clusterSize, err);
     if (!older)

@@ -113,18 +113,6 @@ struct Target {
     uint64_t freeBytes = 0;
 };
 
-// "--name N": a number from 0 to `most`.
-std::optional<int> countOption(Arguments& args, const std::string& name, int most, const std::string& what)
-{
-    const std::optional<std::string> text = args.value(name);
-    if (!text)
-        return std::nullopt;
-    const std::optional<int32_t> n = parseProfileInt(*text);
-    if (!n || *n < 0 || *n > most)
-        throw UsageError{name + " takes a number from 0 to " + std::to_string(most) + what};
-    return *n;
-}
-
 MeasureRequest parseRequest(Arguments& args)
 {
     MeasureRequest request;
@@ -132,12 +120,12 @@ MeasureRequest parseRequest(Arguments& args)
     const bool driveMode = args.flag("--drive");
     request.allSizes = args.flag("--all-sizes");
     request.includeSubfolders = !args.flag("--no-subfolders");
-    const std::optional<int> threads = countOption(args, "--threads", 1024, " (0: every core)");
+    const std::optional<int> threads = args.count("--threads", 1024, " (0: every core)");
     request.json = args.flag("--json");
     const bool progressOn = args.flag("--progress");
     const bool progressOff = args.flag("--no-progress");
-    request.depth = countOption(args, "--depth", 1000, "");
-    request.top = countOption(args, "--top", 1000000, "");
+    request.depth = args.count("--depth", 1000);
+    request.top = args.count("--top", 1000000);
     request.topFiles = args.flag("--files");
     const std::optional<std::string> sortText = args.value("--sort");
     const std::optional<std::string> sizeByText = args.value("--size-by");
@@ -199,12 +187,7 @@ MeasureRequest parseRequest(Arguments& args)
     if (sizeByText) {
         if (!request.wantsTree())
             throw UsageError{"--size-by goes with --depth, --top or --by-type"};
-        if (*sizeByText == "allocated")
-            request.figure = Figure::Allocated;
-        else if (*sizeByText == "size")
-            request.figure = Figure::Size;
-        else if (*sizeByText != "disk-use")
-            throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(*sizeByText) + "'"};
+        request.figure = parseSizeBy(*sizeByText);
     }
     if (sortText) {
         if (!request.depth && !request.top)
