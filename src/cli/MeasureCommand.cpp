@@ -893,6 +893,9 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         ? std::vector<uint32_t>(std::begin(kTableClusterSizes), std::end(kTableClusterSizes))
         : std::vector<uint32_t>{outcome.clusterSize};
     const auto start = std::chrono::steady_clock::now();
+    outcome.tree.fileRank = request.rank;
+    outcome.tree.fileFigure = request.figure;
+    outcome.tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
     const ScanRead read = readScanFile(*request.importFrom, sizes, outcome.tree);
     if (!read.ok) {
         err << "brimvale: cannot read the scan '" << printable(*request.importFrom) << "': " << read.error << '\n';
@@ -900,10 +903,6 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
     }
     FolderTree& tree = outcome.tree;
     outcome.path = tree.nodes[0].name;
-    tree.fileRank = request.rank;
-    tree.fileFigure = request.figure;
-    tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
-    tree.largestFiles = largestKeptFiles(tree);
     if (request.byType)
         assignFileTypes(tree);
     if (request.allSizes)

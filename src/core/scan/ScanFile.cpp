@@ -624,9 +624,16 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
                   const ScanLimits& limits)
 {
     ScanRead result;
+    // Which largest files to choose is the caller's, as for a walk.
+    const size_t largestWanted = tree.largestFilesWanted;
+    const Rank rank = tree.fileRank;
+    const Figure figure = tree.fileFigure;
     tree = FolderTree{};
     tree.clusterSizes = clusterSizes;
     tree.keepsFiles = true;
+    tree.largestFilesWanted = largestWanted;
+    tree.fileRank = rank;
+    tree.fileFigure = figure;
     if (clusterSizes.empty() || clusterSizes.size() > 6) {
         result.error = "no cluster size to read the scan at";
         return result;

@@ -50,7 +50,9 @@ struct ScanRead {
     ScanInfo info;
 };
 // Reads a scan into `tree` at `clusterSizes` (one, or the size table's
-// six), every file kept, as a walk of its root would have left it.
+// six), every file kept, as a walk of its root would have left it; the
+// largest files are chosen as `tree` asks (largestFilesWanted, fileRank,
+// fileFigure), as for a walk.
 ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& clusterSizes, FolderTree& tree,
                   const ScanLimits& limits = {});
 
