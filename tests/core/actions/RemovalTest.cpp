@@ -3,6 +3,7 @@
 // trash of its own (XDG_DATA_HOME in the fixture): where things go, what the
 // trash's info says, what is refused, and a deletion that fails part-way.
 
+#include "support/AsNobody.h"
 #include "support/RemovalItems.h"
 #include "support/TempTree.h"
 
@@ -183,11 +184,7 @@ TEST_F(RemovalTest, DeletionPartWayNamesEachFailure)
     }
     fs::permissions(measured + "/d/locked", fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(measured + "/readonly", fs::perms::owner_read | fs::perms::owner_exec);
-    const pid_t child = asNobody ? ::fork() : 0;
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(10);
+    const int code = exitCodeAsNobody([&] {
         const RemovalOutcome partly = remove(Removal::Delete, itemAt(tree, measured + "/d"));
         const RemovalOutcome refused = remove(Removal::Delete, itemAt(tree, measured + "/readonly/cannot"));
         const RemovalOutcome done = remove(Removal::Delete, itemAt(tree, measured + "/mine"));
@@ -197,24 +194,16 @@ TEST_F(RemovalTest, DeletionPartWayNamesEachFailure)
         std::sort(failed.begin(), failed.end());
         const std::vector<std::string> expected = {"/d/locked/one: Permission denied",
                                                    "/d/locked/two: Permission denied"};
-        const int code = partly.state != RemovalOutcome::Partly                                     ? 11
+        return partly.state != RemovalOutcome::Partly                                               ? 11
             : failed != expected                                                                    ? 12
             : fs::exists(measured + "/d/free") || fs::exists(measured + "/d/top")                   ? 13
             : !fs::exists(measured + "/d/locked/one")                                               ? 14
             : refused.state != RemovalOutcome::Refused || refused.reason != "you may not change it" ? 15
             : done.state != RemovalOutcome::Removed || fs::exists(measured + "/mine")               ? 16
                                                                                                     : 0;
-        if (asNobody)
-            ::_exit(code);
-        EXPECT_EQ(code, 0);
-        return;
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10: could not drop root, 11: not Partly, 12: other failures, "
-           "13: the rest stayed, 14: a locked file went, 15: not refused, 16: not removed";
+    });
+    EXPECT_EQ(code, 0) << "10: could not drop root, 11: not Partly, 12: other failures, "
+                          "13: the rest stayed, 14: a locked file went, 15: not refused, 16: not removed";
 }
 
 // Stopped part-way, a deletion leaves the rest as it was and says so.

@@ -2,6 +2,7 @@
 #include "core/measure/Measurement.h"
 #include "core/volume/MountTable.h"
 
+#include "support/AsNobody.h"
 #include "support/Shell.h"
 #include "support/SyntheticFolders.h"
 #include "support/TempTree.h"
@@ -251,33 +252,22 @@ TEST_F(TempTree, UnreadableFolderCountsButAddsNothing)
     fs::permissions(root + "/list only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(root + "/locked", fs::perms::none);
     fs::permissions(root, fs::perms::all);
-    // Root reads every folder: measure as nobody in a child process then.
-    const bool asNobody = ::geteuid() == 0;
-    const pid_t child = asNobody ? ::fork() : 0;
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(10);
-        int code = 0;
+    // Root reads every folder: measured as nobody then.
+    const int code = exitCodeAsNobody([&] {
+        int found = 0;
         for (unsigned threads : {1u, 2u}) {
             FolderUse use{};
             const bool ok = measure(root, 512, true, use, {}, threads);
-            code = code != 0           ? code
+            found = found != 0         ? found
                 : !ok                  ? 11
                 : use.folders != 3     ? 12
                 : use.files != 2       ? 13
                 : use.totalBytes != 10 ? 14
                                        : 0;
         }
-        if (asNobody)
-            ::_exit(code);
-        EXPECT_EQ(code, 0);
-        return;
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not drop root, 11: not completed, 12-14: wrong counts";
+        return found;
+    });
+    EXPECT_EQ(code, 0) << "10: could not drop root, 11: not completed, 12-14: wrong counts";
 }
 
 // A folder swapped for a link between its parent's listing and its own
