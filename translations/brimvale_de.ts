@@ -473,6 +473,14 @@ Größe: ihre scheinbare Größe.</translation>
         <source>What grew since an older scan of this folder</source>
         <translation>Was seit einem älteren Scan dieses Ordners gewachsen ist</translation>
     </message>
+    <message>
+        <source>%1: deleted in part, %2 entries of it removed before Stop</source>
+        <translation>%1: teilweise gelöscht, %2 Einträge davon vor dem Anhalten entfernt</translation>
+    </message>
+    <message>
+        <source>%1: not removed</source>
+        <translation>%1: nicht entfernt</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>
@@ -817,6 +825,10 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>the scan does not say which file it was</source>
         <translation>der Scan sagt nicht, welche Datei es war</translation>
+    </message>
+    <message>
+        <source>the scan does not say which folder holds it</source>
+        <translation>der Scan sagt nicht, welcher Ordner es enthält</translation>
     </message>
 </context>
 <context>

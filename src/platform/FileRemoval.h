@@ -2,9 +2,16 @@
 #pragma once
 // Taking files and folders away for the user: moving them to the desktop's
 // shared trash (the freedesktop.org layout file managers restore from), or
-// deleting them, and what
-// the program asks of a path before it does either. Declared here,
-// implemented per platform (linux/FileRemoval.cpp). Paths are raw bytes.
+// deleting them, and what the program asks of an item before it does
+// either. Declared here, implemented per platform (linux/FileRemoval.cpp).
+// Paths and names are raw bytes.
+//
+// An item is never reached by its path: it is held (holdItem) by walking
+// down from the measured folder one name at a time, each folder opened
+// without following a link and compared with the identity the walk gave
+// it, and everything after (the checks, the move, the deletion) acts
+// relative to the folder so held. A folder swapped for a link, or for
+// another folder, at any moment is either refused or not followed.
 
 #include "core/measure/ItemIdentity.h"
 
@@ -25,42 +32,88 @@ struct PathStatus {
     uint64_t mountId = 0;   // the mount it is reached through
 };
 PathStatus statusOf(const std::string& path);
-// Whether something is mounted at `path` (its mount is not its folder's).
-bool isMountPoint(const std::string& path);
-// The mount points strictly below the folder `path`, from this process's
-// mount table.
-std::vector<std::string> mountPointsBelow(const std::string& path);
-// Whether the user may change `path` (write to it), as the kernel would
-// decide for this process.
-bool mayWrite(const std::string& path);
 
-// The trash folders that could hold `path`'s trashed files: the home trash
-// ($XDG_DATA_HOME/Trash) and, on the filesystem `path` is on, its top
-// folder's .Trash and .Trash-$uid, whether they exist or not.
-std::vector<std::string> trashFoldersFor(const std::string& path);
+// The way from the measured folder down to an item: the folder's path, each
+// name below it (the item's own last) and the identity of each folder on the
+// way: holders[i] is the folder that holds names[i], holders[0] the measured
+// folder itself.
+struct ItemPlace {
+    std::string root;
+    std::vector<std::string> names;
+    std::vector<FolderIdentity> holders;
+};
+
+// An item held for a removal: the folder that holds it open, and the item
+// itself open when it is a folder. Moves, never copies; closes what it holds.
+class HeldItem {
+public:
+    HeldItem() = default;
+    ~HeldItem();
+    HeldItem(HeldItem&& other) noexcept;
+    HeldItem& operator=(HeldItem&& other) noexcept;
+    HeldItem(const HeldItem&) = delete;
+    HeldItem& operator=(const HeldItem&) = delete;
+
+    int holder = -1;   // the folder that holds the item
+    int self = -1;   // the item, when it is a folder
+    std::string name;   // its name in `holder`
+    std::string path;   // as the user was shown it
+    PathStatus status;   // the item as it stands in `holder` now
+};
+
+enum class HoldResult {
+    Held,
+    Gone,   // a name on the way is no longer there
+    Changed,   // something else stands on the way, or in the item's place (a link, another folder)
+    Unknown,   // a folder on the way has no identity to compare (a scan that names none)
+    Failed,   // the system refused (`error`)
+};
+// Walks down `place` and holds its item. `error` is the errno of Failed.
+HoldResult holdItem(const ItemPlace& place, HeldItem& held, int& error);
+
+// Whether the held folder is a mount point, or has mounts below it.
+bool isMountPoint(const HeldItem& held);
+bool holdsMountPoints(const HeldItem& held);
+// Whether the held item is a trash folder, lies inside one, or holds one
+// (the home trash, and its filesystem's top folder's .Trash and
+// .Trash-$uid), compared by identity.
+bool touchesTrash(const HeldItem& held);
+// Whether the user may change the held item (write to it) and the folder
+// that holds it, as the kernel would decide for this process.
+bool mayWriteHeld(const HeldItem& held, bool itemToo);
 
 struct Trashed {
     std::string trash;   // the trash folder used
     std::string infoFile;   // its info/NAME.trashinfo
     std::string filesEntry;   // files/NAME: where the item now is
 };
-// Moves `path` to the trash of its filesystem: the home trash when it is on
-// the home trash's mount, else its top folder's $topdir/.Trash/$uid (when
-// .Trash is a folder, not a link, with the sticky bit) or
-// $topdir/.Trash-$uid, made when missing. The .trashinfo file is written
-// first, so a file manager can restore the item; never a copy. False with
-// the reason in `why` when it cannot be done.
-bool moveToTrash(const std::string& path, Trashed& trashed, std::string& why);
+// Moves the held item to the trash of its filesystem: the home trash when it
+// is on the home trash's mount, else its top folder's $topdir/.Trash/$uid
+// (when .Trash is a folder, not a link, with the sticky bit) or
+// $topdir/.Trash-$uid, made when missing. The trash's folders are opened
+// without following links and must be the user's own. The .trashinfo file
+// is written first, so a file manager can restore the item; never a copy.
+// False with the reason in `why` when it cannot be done.
+bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why);
 
 // One item a deletion could not remove, and why.
 struct RemovalFailure {
     std::string path;
     std::string reason;
 };
-// Deletes `path` (a folder with everything in it) without following links
-// or crossing into another mount; goes on past what it cannot remove and
-// lists each with the system's reason. `removed` counts what went, as it
-// goes; `shouldStop`, asked between entries, ends it early. True when
-// `path` itself is gone.
-bool removeTree(const std::string& path, const std::function<bool()>& shouldStop, std::atomic<uint64_t>& removed,
-                std::vector<RemovalFailure>& failures);
+struct DeletionProgress {
+    std::atomic<uint64_t>& removed;   // what went, counted as it goes
+    const std::function<bool()>& shouldStop;   // asked between entries
+    bool stopped = false;   // shouldStop ended it
+};
+// Deletes the held item (a folder with everything in it) without following
+// links or crossing into another mount, holding at most three descriptors
+// whatever its depth (a folder is left through "..", compared with the one
+// entered); goes on past what it cannot remove and lists each with the
+// system's reason. True when the item itself is gone.
+bool removeTree(HeldItem& held, DeletionProgress& progress, std::vector<RemovalFailure>& failures);
+
+// Called before each step of holding an item and before the item is moved
+// or deleted, with the name about to be opened (empty for the act itself):
+// the tests' way to change the disk at every step. Null: nothing is called.
+void setRemovalStepHook(std::function<void(const std::string& name)> hook);

@@ -14,85 +14,116 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
-bool isAtOrBelow(const std::string& path, const std::string& folder)
+// A name that would lead anywhere but one step down.
+bool isPlainName(const std::string& name)
 {
-    if (folder == "/")
-        return true;
-    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-        (path.size() == folder.size() || path[folder.size()] == '/');
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+        name.find('\0') == std::string::npos;
 }
 
-std::string parentOf(const std::string& path)
+// The way from the tree's root down to `folder`, then to `last` in it.
+ItemPlace placeIn(const FolderTree& tree, uint32_t folder, std::string last)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    ItemPlace place;
+    place.root = tree.nodes[0].name;
+    place.names.push_back(std::move(last));
+    for (uint32_t node = folder;; node = tree.nodes[node].parent) {
+        place.holders.push_back(tree.nodes[node].identity);
+        if (node == 0)
+            break;
+        place.names.push_back(tree.nodes[node].name);
+    }
+    std::reverse(place.names.begin(), place.names.end());
+    std::reverse(place.holders.begin(), place.holders.end());
+    return place;
 }
 }   // namespace
 
 RemovalItem folderItem(const FolderTree& tree, uint32_t node)
 {
-    return {tree.pathOf(node), true, FileKind::Regular, tree.nodes[node].identity};
+    RemovalItem item{tree.pathOf(node), true, FileKind::Regular, tree.nodes[node].identity, {}};
+    if (node == 0)
+        item.place.root = tree.nodes[0].name;   // nothing below it: the measured folder itself
+    else
+        item.place = placeIn(tree, tree.nodes[node].parent, tree.nodes[node].name);
+    return item;
 }
 
 RemovalItem fileItem(const FolderTree& tree, uint32_t file)
 {
     const FileNode& f = tree.files[file];
-    return {tree.filePath(file), false, f.kind, {tree.nodes[f.parent].identity.device, f.inode}};
-}
-
-std::string removalRefusal(Removal removal, const RemovalItem& item, const std::string& measuredRoot)
-{
-    const std::string path = withoutTrailingSlash(item.path);
-    const std::string root = withoutTrailingSlash(measuredRoot);
-    if (path.empty() || path.front() != '/' || path == root || !isAtOrBelow(path, root))
-        return translate("Removal", "it is the measured folder or lies outside it");
-    const PathStatus now = statusOf(path);
-    if (!now.exists)
-        return now.gone ? translate("Removal", "it is no longer there") : errorText(now.error);
-    // A scan that does not say which file it was (ncdu's and gdu's name
-    // inodes of hard links only): nothing can tell it from another.
-    if (item.identity.inode == 0)
-        return translate("Removal", "the scan does not say which file it was");
-    // Another file in its place since the walk: never taken for it.
-    const bool same =
-        now.isFolder == item.isFolder && now.identity == item.identity && (item.isFolder || now.kind == item.kind);
-    if (!same)
-        return translate("Removal", "it changed since it was measured");
-    if (now.isFolder && isMountPoint(path))
-        return translate("Removal", "a filesystem is mounted there");
-    if (now.isFolder && !mountPointsBelow(path).empty())
-        return translate("Removal", "a filesystem is mounted inside it");
-    for (const std::string& trash : trashFoldersFor(path))
-        if (isAtOrBelow(path, trash) || isAtOrBelow(trash, path))
-            return translate("Removal", "it is a trash folder or holds one");
-    if (removal == Removal::Delete && (!mayWrite(parentOf(path)) || (item.kind != FileKind::Link && !mayWrite(path))))
-        return translate("Removal", "you may not change it");
-    return {};
+    return {tree.filePath(file),
+            false,
+            f.kind,
+            {tree.nodes[f.parent].identity.device, f.inode},
+            placeIn(tree, f.parent, std::string(tree.fileName(f)))};
 }
 
 RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::string& measuredRoot,
                           const std::function<bool()>& shouldStop, std::atomic<uint64_t>& removed)
 {
     RemovalOutcome outcome;
-    outcome.reason = removalRefusal(removal, item, measuredRoot);
-    if (!outcome.reason.empty())
+    const auto refused = [&outcome](std::string reason) {
+        outcome.reason = std::move(reason);
         return outcome;
-    const std::string path = withoutTrailingSlash(item.path);
+    };
+    const ItemPlace& place = item.place;
+    if (place.names.empty() || withoutTrailingSlash(place.root) != withoutTrailingSlash(measuredRoot) ||
+        !std::all_of(place.names.begin(), place.names.end(), isPlainName))
+        return refused(translate("Removal", "it is the measured folder or lies outside it"));
+    // A scan that does not say which file it was (ncdu's and gdu's name
+    // inodes of hard links only): nothing can tell it from another.
+    if (item.identity.inode == 0)
+        return refused(translate("Removal", "the scan does not say which file it was"));
+    HeldItem held;
+    int error = 0;
+    switch (holdItem(place, held, error)) {
+    case HoldResult::Held:
+        break;
+    case HoldResult::Gone:
+        return refused(translate("Removal", "it is no longer there"));
+    case HoldResult::Changed:
+        return refused(translate("Removal", "it changed since it was measured"));
+    case HoldResult::Unknown:
+        return refused(translate("Removal", "the scan does not say which folder holds it"));
+    case HoldResult::Failed:
+        outcome.reason = errorText(error);
+        return outcome;
+    }
+    held.path = withoutTrailingSlash(item.path);
+    // Another file in its place since the walk: never taken for it.
+    const PathStatus& now = held.status;
+    if (now.isFolder != item.isFolder || now.identity != item.identity || (!item.isFolder && now.kind != item.kind))
+        return refused(translate("Removal", "it changed since it was measured"));
+    if (isMountPoint(held))
+        return refused(translate("Removal", "a filesystem is mounted there"));
+    if (holdsMountPoints(held))
+        return refused(translate("Removal", "a filesystem is mounted inside it"));
+    if (touchesTrash(held))
+        return refused(translate("Removal", "it is a trash folder or holds one"));
+    if (removal == Removal::Delete && !mayWriteHeld(held, item.kind != FileKind::Link))
+        return refused(translate("Removal", "you may not change it"));
+
     if (removal == Removal::Trash) {
         std::string why;
-        if (moveToTrash(path, outcome.trashed, why)) {
+        if (moveToTrash(held, outcome.trashed, why)) {
             outcome.state = RemovalOutcome::Removed;
+            outcome.removed = 1;
             ++removed;
         } else {
             outcome.state = RemovalOutcome::Failed;
-            outcome.failures.push_back({path, why});
+            outcome.failures.push_back({held.path, why});
         }
         return outcome;
     }
     const uint64_t before = removed.load();
-    if (removeTree(path, shouldStop, removed, outcome.failures))
+    DeletionProgress progress{removed, shouldStop};
+    const bool gone = removeTree(held, progress, outcome.failures);
+    outcome.removed = removed.load() - before;
+    outcome.stopped = progress.stopped;
+    if (gone)
         outcome.state = RemovalOutcome::Removed;
     else
-        outcome.state = item.isFolder && removed.load() != before ? RemovalOutcome::Partly : RemovalOutcome::Failed;
+        outcome.state = item.isFolder && outcome.removed != 0 ? RemovalOutcome::Partly : RemovalOutcome::Failed;
     return outcome;
 }

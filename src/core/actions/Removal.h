@@ -3,9 +3,10 @@
 // Taking away what a breakdown found: moving files and folders to the
 // trash or deleting them, item by item, with the rules that keep anything
 // from being lost by mistake. An item is refused, untouched, when it is the
-// measured folder or lies outside it, is a mount point or holds one, is a
-// trash folder or holds one, changed since the walk (another file in its
-// place), or, to be deleted, is not the user's to change. A failure part-way
+// measured folder or lies outside it, when it or a folder on the way to it
+// changed since the walk (another file in its place, a folder moved or
+// swapped for a link), is a mount point or holds one, is a trash folder,
+// lies in one or holds one, or, to be deleted, is not the user's to change. A failure part-way
 // stops nothing else. Runs on any thread; the window's job calls it off the
 // UI thread.
 
@@ -23,11 +24,14 @@ enum class Removal { Trash, Delete };
 
 // One item as the walk met it.
 struct RemovalItem {
-    std::string path;   // raw bytes
+    std::string path;   // raw bytes, as the user is shown it
     bool isFolder = false;
     FileKind kind = FileKind::Regular;   // of a file
     // A folder's own; a file's folder's device and its own inode.
     FolderIdentity identity;
+    // How it is reached: from the measured folder down, name by name, each
+    // folder on the way with the identity the walk gave it.
+    ItemPlace place;
 };
 
 // A tree's folder or kept file as an item to take away.
@@ -42,16 +46,16 @@ struct RemovalOutcome {
         Partly,   // a folder deleted in part: what is left must be walked again
     };
     State state = Refused;
+    bool stopped = false;   // Stop ended it (Partly), or came before it (Failed)
+    uint64_t removed = 0;   // entries a deletion removed of it
     std::string reason;   // Refused: one phrase, translated
     std::vector<RemovalFailure> failures;   // Failed, Partly: each path and the system's reason
     Trashed trashed;   // Removed to the trash: where it went
 };
 
-// Why `item` may not be taken away from the walk of `measuredRoot` as
-// `removal` asks, as one phrase; empty when it may.
-std::string removalRefusal(Removal removal, const RemovalItem& item, const std::string& measuredRoot);
-
-// Checks `item` and, when allowed, takes it away. `removed` counts what a
+// Holds `item` (walking down to it from the measured folder, each folder
+// compared with the walk's), checks it and, when allowed, takes it away
+// through what it holds. `removed` counts what a
 // deletion removed so far; `shouldStop` ends a deletion between entries
 // (what is left then is Partly).
 RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::string& measuredRoot,

@@ -584,6 +584,27 @@ std::string badName(const std::string& name)
     return {};
 }
 
+// The measured folder's path: absolute, and each part of it a name the
+// system would take as it is (a NUL would end the path early, "." and ".."
+// would lead elsewhere than it says).
+std::string badRootName(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return "the measured folder is not named by an absolute path";
+    if (path.find('\0') != std::string::npos)
+        return "the measured folder's path holds a NUL character";
+    for (size_t at = 1; at < path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part(path.data() + at, end - at);
+        if (part == "." || part == "..")
+            return "the measured folder's path holds \"" + std::string(part) + "\"";
+        if (part.empty() && end != path.size())
+            return "the measured folder's path holds an empty name";
+        at = end + 1;
+    }
+    return {};
+}
+
 // A folder being read: its record, and its files until it ends (a
 // folder's files must lie together, and a scan may list them around its
 // subfolders).
@@ -738,8 +759,8 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     // The root folder's array, then every entry in it, depth first.
     if (!in.expect('[', "the measured folder ('[')") || !readInfo(in, info))
         return failed();
-    if (info.name.empty() || info.name.front() != '/') {
-        in.failAt(info.at, "the measured folder is not named by an absolute path");
+    if (const std::string why = badRootName(info.name); !why.empty()) {
+        in.failAt(info.at, why);
         return failed();
     }
     rootName = info.name;

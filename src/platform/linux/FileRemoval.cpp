@@ -14,9 +14,87 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
+std::function<void(const std::string&)>& stepHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+void step(const std::string& name)
+{
+    if (stepHook())
+        stepHook()(name);
+}
+
+// A descriptor of this file's own, closed when it goes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int descriptor) : fd(descriptor) { }
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            fd = std::exchange(other.fd, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd; }
+    bool valid() const { return fd >= 0; }
+    int release() { return std::exchange(fd, -1); }
+    void reset(int descriptor = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = descriptor;
+    }
+
+private:
+    int fd = -1;
+};
+
+constexpr unsigned kStatusMask = STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID;
+
+bool statusAt(int folder, const char* name, struct statx& st)
+{
+    return ::statx(folder, name, AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0;
+}
+
+bool statusOfFd(int fd, struct statx& st)
+{
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, kStatusMask, &st) == 0;
+}
+
+FolderIdentity identityOf(const struct statx& st)
+{
+    return {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+}
+
+PathStatus statusFrom(const struct statx& st)
+{
+    PathStatus status;
+    status.exists = true;
+    status.isFolder = S_ISDIR(st.stx_mode);
+    status.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
+    status.identity = identityOf(st);
+    status.mountId = st.stx_mnt_id;
+    return status;
+}
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 std::string parentOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -25,27 +103,69 @@ std::string parentOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path)
+// Where the kernel says an open folder is now; empty when it cannot tell.
+std::string whereIs(int fd)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink(link, path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size() || path[0] != '/')
+        return {};
+    path.resize(static_cast<size_t>(n));
+    return path;
 }
 
-std::string join(const std::string& folder, const std::string& name)
+// The folder above the open folder `fd`, as a path-only descriptor; invalid
+// at the top of everything ("/" is its own parent).
+Fd folderAbove(int fd, const struct statx& here, struct statx& above)
 {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+    Fd up(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!up.valid() || !statusOfFd(up.get(), above) || identityOf(above) == identityOf(here))
+        return {};
+    return up;
 }
 
-bool statusAt(int folder, const char* name, int flags, struct statx& st)
+// The identities of `fd` and of every folder above it, up to "/".
+std::vector<FolderIdentity> foldersUpFrom(int fd)
 {
-    return ::statx(folder, name, flags | AT_SYMLINK_NOFOLLOW,
-                   STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID, &st) == 0;
+    std::vector<FolderIdentity> chain;
+    struct statx here { };
+    if (!statusOfFd(fd, here))
+        return chain;
+    chain.push_back(identityOf(here));
+    Fd current;
+    int at = fd;
+    for (int level = 0; level < 4096; ++level) {
+        struct statx above { };
+        Fd up = folderAbove(at, here, above);
+        if (!up.valid())
+            break;
+        chain.push_back(identityOf(above));
+        current = std::move(up);
+        at = current.get();
+        here = above;
+    }
+    return chain;
 }
 
-uint64_t mountIdOf(const std::string& path)
+// The top folder of the mount the open folder `fd` is on: the highest
+// folder above it reached through the same mount.
+Fd topFolderOf(int fd)
 {
-    struct statx st { };
-    return statusAt(AT_FDCWD, path.c_str(), 0, st) ? st.stx_mnt_id : 0;
+    struct statx here { };
+    if (!statusOfFd(fd, here))
+        return {};
+    Fd top(::openat(fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; top.valid() && level < 4096; ++level) {
+        struct statx above { };
+        Fd up = folderAbove(top.get(), here, above);
+        if (!up.valid() || above.stx_mnt_id != here.stx_mnt_id)
+            break;
+        top = std::move(up);
+        here = above;
+    }
+    return top;
 }
 
 std::string homeTrash()
@@ -57,84 +177,97 @@ std::string homeTrash()
     return join(home && home[0] == '/' ? home : "/", ".local/share/Trash");
 }
 
-// The nearest folder at or above `path` that exists.
-std::string existingAbove(std::string path)
+// The mount of the nearest folder at or above `path` that exists.
+uint64_t mountAbove(std::string path)
 {
-    while (path != "/" && ::access(path.c_str(), F_OK) != 0)
+    for (;;) {
+        struct statx st { };
+        if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &st) == 0)
+            return st.stx_mnt_id;
+        if (path == "/" || path == ".")
+            return 0;
         path = parentOf(path);
-    return path;
-}
-
-// The top folder of the mount `path` is on: the highest folder above it
-// reached through the same mount.
-std::string topFolderOf(const std::string& path)
-{
-    std::string top = parentOf(path);
-    const uint64_t mount = mountIdOf(top);
-    while (top != "/") {
-        const std::string up = parentOf(top);
-        if (mountIdOf(up) != mount)
-            break;
-        top = up;
     }
-    return top;
 }
 
-// A folder of the user's own, made when missing (0700): not a link, not
-// someone else's.
-bool ownFolder(const std::string& path, std::string& why)
+// The folder `name` in the open folder `in`, the user's own: made when
+// missing (0700), opened without following a link, refused when it belongs
+// to someone else.
+Fd ownFolderIn(int in, const std::string& name, const std::string& shown, std::string& why)
 {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot make " + path + ": " + std::strerror(errno);
+    if (::mkdirat(in, name.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot make " + shown + ": " + std::strerror(errno);
+        return {};
+    }
+    Fd folder(::openat(in, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct statx st { };
+    if (!folder.valid() || !statusOfFd(folder.get(), st) || st.stx_uid != ::getuid()) {
+        why = shown + " is not a folder of the user's own";
+        return {};
+    }
+    return folder;
+}
+
+// A trash folder held open, with its files/ and info/.
+struct TrashFolder {
+    std::string path;
+    Fd files, info;
+};
+
+bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, std::string& why)
+{
+    struct statx holder { };
+    if (!statusOfFd(held.holder, holder)) {
+        why = std::strerror(errno);
         return false;
     }
-    struct stat st { };
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        why = path + " is not a folder of the user's own";
-        return false;
-    }
-    return true;
-}
-
-// $topdir/.Trash, when it may hold users' trash folders: a real folder with
-// the sticky bit.
-bool sharedTrashUsable(const std::string& shared)
-{
-    struct stat st { };
-    return ::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
-}
-
-// The trash folder for `path`, made (with files/ and info/) when missing.
-bool trashFolderFor(const std::string& path, std::string& trash, std::string& topdir, std::string& why)
-{
+    Fd folder;
     const std::string home = homeTrash();
-    const uint64_t itemMount = mountIdOf(parentOf(path));
-    if (itemMount != 0 && itemMount == mountIdOf(existingAbove(home))) {
+    if (holder.stx_mnt_id == mountAbove(home)) {
         topdir.clear();
-        trash = home;
-        // The home trash's parents are the user's to make, as any program's data folder.
-        std::string chain = parentOf(home);
+        trash.path = home;
+        // The home trash's parents are the user's to make, as any program's
+        // data folder; the trash itself is opened without following a link.
         std::vector<std::string> missing;
-        for (; chain != "/" && ::access(chain.c_str(), F_OK) != 0; chain = parentOf(chain))
-            missing.push_back(chain);
+        for (std::string above = parentOf(home); above != "/" && ::access(above.c_str(), F_OK) != 0;
+             above = parentOf(above))
+            missing.push_back(above);
         for (auto it = missing.rbegin(); it != missing.rend(); ++it)
             ::mkdir(it->c_str(), 0700);
+        Fd parent(::open(parentOf(home).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.valid()) {
+            why = "cannot open " + parentOf(home) + ": " + std::strerror(errno);
+            return false;
+        }
+        folder = ownFolderIn(parent.get(), home.substr(home.find_last_of('/') + 1), home, why);
     } else {
-        topdir = topFolderOf(path);
+        const Fd top = topFolderOf(held.holder);
+        topdir = top.valid() ? whereIs(top.get()) : std::string();
+        if (topdir.empty()) {
+            why = "the top folder of the item's filesystem cannot be found";
+            return false;
+        }
         const std::string uid = std::to_string(::getuid());
-        const std::string shared = join(topdir, ".Trash");
+        const Fd shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct statx st { };
         std::string ignored;
-        if (sharedTrashUsable(shared) && ownFolder(join(shared, uid), ignored)) {
-            trash = join(shared, uid);
+        if (shared.valid() && statusOfFd(shared.get(), st) && (st.stx_mode & S_ISVTX) != 0)
+            folder = ownFolderIn(shared.get(), uid, join(join(topdir, ".Trash"), uid), ignored);
+        if (folder.valid()) {
+            trash.path = join(join(topdir, ".Trash"), uid);
         } else {
-            trash = join(topdir, ".Trash-" + uid);
-            if (!ownFolder(trash, why)) {
+            trash.path = join(topdir, ".Trash-" + uid);
+            folder = ownFolderIn(top.get(), ".Trash-" + uid, trash.path, why);
+            if (!folder.valid())
                 why = "no trash on the filesystem of " + topdir + " (" + why + ")";
-                return false;
-            }
         }
     }
-    return ownFolder(trash, why) && ownFolder(join(trash, "files"), why) && ownFolder(join(trash, "info"), why);
+    if (!folder.valid())
+        return false;
+    trash.files = ownFolderIn(folder.get(), "files", join(trash.path, "files"), why);
+    if (trash.files.valid())
+        trash.info = ownFolderIn(folder.get(), "info", join(trash.path, "info"), why);
+    return trash.files.valid() && trash.info.valid();
 }
 
 // A .trashinfo file's Path value: bytes other than unreserved ones and
@@ -166,121 +299,155 @@ std::string localTimeNow()
     return text;
 }
 
-struct Folder {
-    int fd = -1;
-    explicit Folder(int descriptor) : fd(descriptor) { }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close(fd);
+// Every name in the open folder `fd` but "." and "..", read through the
+// descriptor itself (no second one). False with errno when the listing
+// broke off; what was read is kept.
+bool namesIn(int fd, std::vector<std::string>& names)
+{
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+                names.emplace_back(name);
+        }
     }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
+}
+
+// One folder of a deletion under way: its identity (to know it again when
+// the deletion comes back up to it), its names, how far they are done.
+struct Level {
+    FolderIdentity identity;
+    std::string name;   // in the folder above
+    std::string path;
+    std::vector<std::string> names;
+    size_t next = 0;
+    bool empty = true;
 };
 
-// Empties the open folder `folder` at `path` (on mount `mount`) and gives
-// whether it is empty now.
-bool emptyFolder(int folder, const std::string& path, uint64_t mount, const std::function<bool()>& shouldStop,
-                 std::atomic<uint64_t>& removed, std::vector<RemovalFailure>& failures)
+bool listLevel(int fd, Level& level, std::vector<RemovalFailure>& failures)
 {
-    const int listing = ::dup(folder);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (!dir) {
-        if (listing >= 0)
-            ::close(listing);
-        failures.push_back({path, std::strerror(errno)});
+    if (!namesIn(fd, level.names)) {
+        failures.push_back({level.path, std::strerror(errno)});
+        level.empty = false;
         return false;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-    bool empty = true;
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-        errno = 0;
-    }
-    if (errno != 0) {
-        failures.push_back({path, std::strerror(errno)});
-        empty = false;
-    }
-    for (const std::string& name : names) {
-        if (shouldStop && shouldStop())
-            return false;
-        const std::string full = join(path, name);
-        struct statx st { };
-        if (!statusAt(folder, name.c_str(), 0, st)) {
-            if (errno != ENOENT) {
-                failures.push_back({full, std::strerror(errno)});
-                empty = false;
+    return true;
+}
+
+// Empties the open folder `top` (at `path`, on mount `mount`), depth first,
+// holding one descriptor at a time below it: a folder is left through ".."
+// once it is done, and that must be the folder it was entered from. True
+// when it is empty.
+bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path, DeletionProgress& progress,
+                 std::vector<RemovalFailure>& failures)
+{
+    std::vector<Level> levels;
+    levels.push_back({identityOf(topStatus), {}, path, {}, 0, true});
+    listLevel(top.get(), levels.back(), failures);
+    Fd current = std::move(top);
+    const uint64_t mount = topStatus.stx_mnt_id;
+    for (;;) {
+        Level& level = levels.back();
+        if (level.next < level.names.size()) {
+            if (progress.shouldStop && progress.shouldStop()) {
+                progress.stopped = true;
+                return false;
             }
-            continue;
-        }
-        if (S_ISDIR(st.stx_mode)) {
+            const std::string& name = level.names[level.next++];
+            const std::string full = join(level.path, name);
+            struct statx st { };
+            if (!statusAt(current.get(), name.c_str(), st)) {
+                if (errno != ENOENT) {
+                    failures.push_back({full, std::strerror(errno)});
+                    level.empty = false;
+                }
+                continue;
+            }
+            if (!S_ISDIR(st.stx_mode)) {
+                if (::unlinkat(current.get(), name.c_str(), 0) == 0) {
+                    ++progress.removed;
+                } else if (errno != ENOENT) {
+                    failures.push_back({full, std::strerror(errno)});
+                    level.empty = false;
+                }
+                continue;
+            }
             if (st.stx_mnt_id != mount) {
                 failures.push_back({full, "a filesystem is mounted there"});
-                empty = false;
+                level.empty = false;
                 continue;
             }
-            const Folder sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (sub.fd < 0) {
-                // Not to be opened: maybe empty all the same.
-                if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0) {
-                    ++removed;
+            Fd sub(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!sub.valid()) {
+                // Not to be opened (no read permission): maybe empty all the
+                // same. A shortage of descriptors is said as what it is.
+                const int error = errno;
+                if (error != EMFILE && error != ENFILE && ::unlinkat(current.get(), name.c_str(), AT_REMOVEDIR) == 0) {
+                    ++progress.removed;
                     continue;
                 }
-                failures.push_back({full, std::strerror(errno)});
-                empty = false;
+                failures.push_back({full, std::strerror(error)});
+                level.empty = false;
                 continue;
             }
-            if (!emptyFolder(sub.fd, full, mount, shouldStop, removed, failures)) {
-                empty = false;
+            struct statx opened { };
+            if (!statusOfFd(sub.get(), opened) || identityOf(opened) != identityOf(st)) {
+                failures.push_back({full, "another folder took its place while it was deleted"});
+                level.empty = false;
                 continue;
             }
-            if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
-                failures.push_back({full, std::strerror(errno)});
-                empty = false;
-                continue;
-            }
-        } else if (::unlinkat(folder, name.c_str(), 0) != 0) {
-            if (errno != ENOENT) {
-                failures.push_back({full, std::strerror(errno)});
-                empty = false;
-            }
+            Level below{identityOf(opened), name, full, {}, 0, true};
+            listLevel(sub.get(), below, failures);
+            levels.push_back(std::move(below));
+            current = std::move(sub);
             continue;
         }
-        ++removed;
+        // This folder is done: back up to the one it was entered from.
+        if (levels.size() == 1)
+            return level.empty;
+        const Level done = std::move(levels.back());
+        levels.pop_back();
+        struct statx here {
+        }, above{};
+        Fd up;
+        if (statusOfFd(current.get(), here))
+            up = Fd(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!up.valid() || !statusOfFd(up.get(), above) || identityOf(above) != levels.back().identity) {
+            failures.push_back({done.path, up.valid() ? "it was moved while it was deleted" : std::strerror(errno)});
+            return false;
+        }
+        current = std::move(up);
+        Level& parent = levels.back();
+        if (!done.empty) {
+            parent.empty = false;
+        } else if (::unlinkat(current.get(), done.name.c_str(), AT_REMOVEDIR) == 0) {
+            ++progress.removed;
+        } else if (errno != ENOENT) {
+            failures.push_back({done.path, std::strerror(errno)});
+            parent.empty = false;
+        }
     }
-    return empty;
-}
-}   // namespace
-
-PathStatus statusOf(const std::string& path)
-{
-    PathStatus status;
-    struct statx st { };
-    if (!statusAt(AT_FDCWD, path.c_str(), 0, st)) {
-        status.error = errno;
-        status.gone = errno == ENOENT || errno == ENOTDIR;
-        return status;
-    }
-    status.exists = true;
-    status.isFolder = S_ISDIR(st.stx_mode);
-    status.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
-    status.identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
-    status.mountId = st.stx_mnt_id;
-    return status;
 }
 
-bool isMountPoint(const std::string& path)
+HoldResult failedWith(int& error)
 {
-    if (path == "/")
-        return true;
-    struct statx st { };
-    if (!statusAt(AT_FDCWD, path.c_str(), 0, st))
-        return false;
-    return (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 ? (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
-                                                                 : st.stx_mnt_id != mountIdOf(parentOf(path));
+    error = errno;
+    if (error == ENOENT)
+        return HoldResult::Gone;
+    if (error == ELOOP || error == ENOTDIR)
+        return HoldResult::Changed;
+    return HoldResult::Failed;
 }
 
 std::vector<std::string> mountPointsBelow(const std::string& path)
@@ -294,100 +461,262 @@ std::vector<std::string> mountPointsBelow(const std::string& path)
             below.push_back(mount.target);
     return below;
 }
+}   // namespace
 
-bool mayWrite(const std::string& path)
+HeldItem::~HeldItem()
 {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    if (holder >= 0)
+        ::close(holder);
+    if (self >= 0)
+        ::close(self);
 }
 
-std::vector<std::string> trashFoldersFor(const std::string& path)
+HeldItem::HeldItem(HeldItem&& other) noexcept
+    : holder(std::exchange(other.holder, -1)), self(std::exchange(other.self, -1)), name(std::move(other.name)),
+      path(std::move(other.path)), status(other.status)
 {
-    const std::string top = topFolderOf(path);
-    const std::string uid = std::to_string(::getuid());
-    return {homeTrash(), join(top, ".Trash"), join(top, ".Trash-" + uid)};
 }
 
-bool moveToTrash(const std::string& path, Trashed& trashed, std::string& why)
+HeldItem& HeldItem::operator=(HeldItem&& other) noexcept
 {
-    std::string topdir;
-    if (!trashFolderFor(path, trashed.trash, topdir, why))
+    if (this != &other) {
+        this->~HeldItem();
+        holder = std::exchange(other.holder, -1);
+        self = std::exchange(other.self, -1);
+        name = std::move(other.name);
+        path = std::move(other.path);
+        status = other.status;
+    }
+    return *this;
+}
+
+PathStatus statusOf(const std::string& path)
+{
+    struct statx st { };
+    if (!statusAt(AT_FDCWD, path.c_str(), st)) {
+        PathStatus status;
+        status.error = errno;
+        status.gone = errno == ENOENT || errno == ENOTDIR;
+        return status;
+    }
+    return statusFrom(st);
+}
+
+HoldResult holdItem(const ItemPlace& place, HeldItem& held, int& error)
+{
+    held = HeldItem{};
+    error = 0;
+    if (place.names.empty() || place.holders.size() != place.names.size()) {
+        error = EINVAL;
+        return HoldResult::Failed;
+    }
+    for (const FolderIdentity& identity : place.holders)
+        if (identity.inode == 0)
+            return HoldResult::Unknown;
+    // The measured folder is reached by its path, as the user named it (a
+    // link in it is the user's own); its identity says it is the one walked.
+    step(place.root);
+    Fd folder(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return failedWith(error);
+    for (size_t i = 0;; ++i) {
+        struct statx st { };
+        if (!statusOfFd(folder.get(), st))
+            return failedWith(error);
+        if (identityOf(st) != place.holders[i])
+            return HoldResult::Changed;
+        if (i + 1 == place.names.size())
+            break;
+        step(place.names[i]);
+        Fd next(::openat(folder.get(), place.names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            return failedWith(error);
+        folder = std::move(next);
+    }
+    held.name = place.names.back();
+    step(held.name);
+    struct statx st { };
+    if (!statusAt(folder.get(), held.name.c_str(), st))
+        return failedWith(error);
+    if (S_ISDIR(st.stx_mode)) {
+        // Path-only: a folder the user may not list may still be moved.
+        Fd self(::openat(folder.get(), held.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!self.valid())
+            return failedWith(error);
+        struct statx opened { };
+        if (!statusOfFd(self.get(), opened))
+            return failedWith(error);
+        if (identityOf(opened) != identityOf(st))
+            return HoldResult::Changed;
+        st = opened;
+        held.self = self.release();
+    }
+    held.status = statusFrom(st);
+    held.holder = folder.release();
+    return HoldResult::Held;
+}
+
+bool isMountPoint(const HeldItem& held)
+{
+    if (held.self < 0)
         return false;
+    struct statx self {
+    }, holder{};
+    if (!statusOfFd(held.self, self) || !statusOfFd(held.holder, holder))
+        return false;
+    if ((self.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (self.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return self.stx_mnt_id != holder.stx_mnt_id;
+}
+
+bool holdsMountPoints(const HeldItem& held)
+{
+    if (held.self < 0)
+        return false;
+    const std::string where = whereIs(held.self);
+    return !mountPointsBelow(where.empty() ? held.path : where).empty();
+}
+
+bool touchesTrash(const HeldItem& held)
+{
+    std::vector<FolderIdentity> trashes;
+    std::vector<Fd> opened;
+    const auto consider = [&](Fd folder) {
+        struct statx st { };
+        if (folder.valid() && statusOfFd(folder.get(), st) && S_ISDIR(st.stx_mode)) {
+            trashes.push_back(identityOf(st));
+            opened.push_back(std::move(folder));
+        }
+    };
+    consider(Fd(::open(homeTrash().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+    if (const Fd top = topFolderOf(held.holder); top.valid()) {
+        consider(Fd(::openat(top.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+        const std::string own = ".Trash-" + std::to_string(::getuid());
+        consider(Fd(::openat(top.get(), own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+    }
+    // The item, or a folder above it, is a trash folder.
+    std::vector<FolderIdentity> itemAndAbove = foldersUpFrom(held.holder);
+    itemAndAbove.push_back(held.status.identity);
+    for (const FolderIdentity& trash : trashes)
+        if (std::find(itemAndAbove.begin(), itemAndAbove.end(), trash) != itemAndAbove.end())
+            return true;
+    // A trash folder lies inside the item.
+    if (held.status.isFolder)
+        for (const Fd& trash : opened) {
+            const std::vector<FolderIdentity> above = foldersUpFrom(trash.get());
+            if (std::find(above.begin(), above.end(), held.status.identity) != above.end())
+                return true;
+        }
+    return false;
+}
+
+bool mayWriteHeld(const HeldItem& held, bool itemToo)
+{
+    if (::faccessat(held.holder, ".", W_OK, AT_EACCESS) != 0)
+        return false;
+    if (!itemToo)
+        return true;
+    return held.self >= 0 ? ::faccessat(held.self, ".", W_OK, AT_EACCESS) == 0
+                          : ::faccessat(held.holder, held.name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why)
+{
+    TrashFolder trash;
+    std::string topdir;
+    if (!openTrash(held, trash, topdir, why))
+        return false;
+    trashed.trash = trash.path;
     // The home trash names items by their absolute path, a top folder's
     // trash relative to the top folder, so the disk can move between mounts.
-    std::string shown = path;
-    if (!topdir.empty() && topdir != "/")
-        shown = path.substr(topdir.size() + 1);
-    else if (!topdir.empty())
-        shown = path.substr(1);
+    const std::string holderAt = whereIs(held.holder);
+    std::string shown = holderAt.empty() ? held.path : join(holderAt, held.name);
+    if (!topdir.empty()) {
+        const std::string prefix = topdir == "/" ? "/" : topdir + "/";
+        if (shown.compare(0, prefix.size(), prefix) == 0)
+            shown = shown.substr(prefix.size());
+    }
     const std::string info = "[Trash Info]\nPath=" + escapedPath(shown) + "\nDeletionDate=" + localTimeNow() + "\n";
-    const std::string base = nameOf(path);
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const std::string name = attempt == 1 ? base : base + "." + std::to_string(attempt);
-        const std::string infoFile = join(join(trashed.trash, "info"), name + ".trashinfo");
-        const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
+        const std::string name = attempt == 1 ? held.name : held.name + "." + std::to_string(attempt);
+        const std::string infoName = name + ".trashinfo";
+        const std::string infoFile = join(join(trash.path, "info"), infoName);
+        const Fd written(
+            ::openat(trash.info.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!written.valid()) {
             if (errno == EEXIST)
                 continue;
             why = "cannot write " + infoFile + ": " + std::strerror(errno);
             return false;
         }
-        const bool written = writeAll(fd, info);
-        const int error = errno;
-        ::close(fd);
-        if (!written) {
-            ::unlink(infoFile.c_str());
-            why = "cannot write " + infoFile + ": " + std::strerror(error);
+        if (!writeAll(written.get(), info)) {
+            why = "cannot write " + infoFile + ": " + std::strerror(errno);
+            ::unlinkat(trash.info.get(), infoName.c_str(), 0);
             return false;
         }
-        const std::string entry = join(join(trashed.trash, "files"), name);
+        step({});
         // Never over something already in the trash.
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE) != 0) {
+        if (::renameat2(held.holder, held.name.c_str(), trash.files.get(), name.c_str(), RENAME_NOREPLACE) != 0) {
             const int failed = errno;
-            ::unlink(infoFile.c_str());
+            ::unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (failed == EEXIST)
                 continue;
             why = std::strerror(failed);
             return false;
         }
+        // What was moved must be what was checked: a name the folder's
+        // owner swapped in between goes back where it was.
+        struct statx moved { };
+        if (!statusAt(trash.files.get(), name.c_str(), moved) || identityOf(moved) != held.status.identity) {
+            ::renameat2(trash.files.get(), name.c_str(), held.holder, held.name.c_str(), RENAME_NOREPLACE);
+            ::unlinkat(trash.info.get(), infoName.c_str(), 0);
+            why = "another file took its place as it was moved";
+            return false;
+        }
         trashed.infoFile = infoFile;
-        trashed.filesEntry = entry;
+        trashed.filesEntry = join(join(trash.path, "files"), name);
         return true;
     }
     why = "the trash holds too many items of that name";
     return false;
 }
 
-bool removeTree(const std::string& path, const std::function<bool()>& shouldStop, std::atomic<uint64_t>& removed,
-                std::vector<RemovalFailure>& failures)
+bool removeTree(HeldItem& held, DeletionProgress& progress, std::vector<RemovalFailure>& failures)
 {
-    const std::string parent = parentOf(path);
-    const std::string name = nameOf(path);
-    const Folder holder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (holder.fd < 0) {
-        failures.push_back({path, std::strerror(errno)});
-        return false;
-    }
-    struct statx st { };
-    if (!statusAt(holder.fd, name.c_str(), 0, st)) {
-        failures.push_back({path, std::strerror(errno)});
-        return false;
-    }
-    if (S_ISDIR(st.stx_mode)) {
-        const Folder folder(::openat(holder.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (folder.fd < 0) {
-            failures.push_back({path, std::strerror(errno)});
+    if (held.self >= 0) {
+        Fd folder(::openat(held.self, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int openError = folder.valid() ? 0 : errno;
+        ::close(std::exchange(held.self, -1));
+        struct statx st { };
+        if (folder.valid()) {
+            if (!statusOfFd(folder.get(), st)) {
+                failures.push_back({held.path, std::strerror(errno)});
+                return false;
+            }
+            if (!emptyFolder(std::move(folder), st, held.path, progress, failures))
+                return false;
+        } else if (openError == EMFILE || openError == ENFILE) {
+            failures.push_back({held.path, std::strerror(openError)});
             return false;
         }
-        if (!emptyFolder(folder.fd, path, st.stx_mnt_id, shouldStop, removed, failures))
-            return false;
-        if (::unlinkat(holder.fd, name.c_str(), AT_REMOVEDIR) != 0) {
-            failures.push_back({path, std::strerror(errno)});
+        // A folder that cannot be listed may be empty all the same.
+        step({});
+        if (::unlinkat(held.holder, held.name.c_str(), AT_REMOVEDIR) != 0) {
+            failures.push_back({held.path, std::strerror(openError != 0 ? openError : errno)});
             return false;
         }
-    } else if (::unlinkat(holder.fd, name.c_str(), 0) != 0) {
-        failures.push_back({path, std::strerror(errno)});
-        return false;
+    } else {
+        step({});
+        if (::unlinkat(held.holder, held.name.c_str(), 0) != 0) {
+            failures.push_back({held.path, std::strerror(errno)});
+            return false;
+        }
     }
-    ++removed;
+    ++progress.removed;
     return true;
+}
+
+void setRemovalStepHook(std::function<void(const std::string& name)> hook)
+{
+    stepHook() = std::move(hook);
 }

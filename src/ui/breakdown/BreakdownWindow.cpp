@@ -537,14 +537,19 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(result.info.timestamp), QLocale::ShortFormat)
         : tr("an unknown time");
     const QString program = QString::fromStdString(result.info.program + " " + result.info.version).trimmed();
-    setNote(tr("A scan of %1 made by %2 at %3, from %4.")
-                .arg(pathText(root.name), program.isEmpty() ? tr("an unknown program") : program, made, walkedPath));
-    // Files may be acted on only where the scan was made: its folder here, on
-    // the same device (and the same folder, where the scan names its inode).
+    // Files may be acted on only where the scan was made: its folder here,
+    // the same folder (device and inode). Each folder on the way to an item
+    // is compared again when it is acted on; a scan that names no folder's
+    // identity is only looked at, and says so from the start.
     const PathStatus here = statusOf(root.name);
-    actsHere = here.exists && here.isFolder && root.identity.device != 0 &&
-        here.identity.device == root.identity.device &&
-        (root.identity.inode == 0 || here.identity.inode == root.identity.inode);
+    actsHere = here.exists && here.isFolder && root.identity.device != 0 && root.identity.inode != 0 &&
+        here.identity == root.identity;
+    QString note =
+        tr("A scan of %1 made by %2 at %3, from %4.")
+            .arg(pathText(root.name), program.isEmpty() ? tr("an unknown program") : program, made, walkedPath);
+    if (!actsHere)
+        note += ' ' + notHereText();
+    setNote(note);
     emit walkEnded();
 }
 
@@ -567,9 +572,14 @@ bool BreakdownWindow::mayAct()
 {
     if (actsHere)
         return true;
-    setActionText(tr("This scan's folder is not on this machine as it was scanned: its files are not "
-                     "opened, moved or deleted from here."));
+    setActionText(notHereText());
     return false;
+}
+
+QString BreakdownWindow::notHereText()
+{
+    return tr("This scan's folder is not on this machine as it was scanned: its files are not "
+              "opened, moved or deleted from here.");
 }
 
 void BreakdownWindow::chooseScanToOpen()
@@ -1137,10 +1147,14 @@ void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcome
             break;
         case RemovalOutcome::Partly:
             walkAgain.push_back(item.path);
+            if (outcome.stopped)
+                failures << tr("%1: deleted in part, %2 entries of it removed before Stop")
+                                .arg(shown, QString::fromStdString(formatterFor(numbers).formatCount(outcome.removed)));
             [[fallthrough]];
         case RemovalOutcome::Failed:
-            if (outcome.failures.empty())
-                failures << tr("%1: stopped before it was reached").arg(shown);
+            if (outcome.failures.empty() && outcome.state == RemovalOutcome::Failed)
+                failures << (outcome.stopped ? tr("%1: stopped before it was reached").arg(shown)
+                                             : tr("%1: not removed").arg(shown));
             for (const RemovalFailure& failure : outcome.failures)
                 failures << QString("%1: %2").arg(pathText(failure.path), QString::fromStdString(failure.reason));
             break;

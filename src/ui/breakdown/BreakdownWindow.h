@@ -133,6 +133,7 @@ private:
     void scanRead(const ScanJob::Result& result);
     // Whether the actions on files may run, saying why not when not.
     bool mayAct();
+    static QString notHereText();
     // The cluster size list, for the tree's sizes (shown with several).
     void fillClusterSizes();
 

@@ -35,6 +35,7 @@ void RemovalJob::start()
                 if (shared->stop.load()) {
                     RemovalOutcome skipped;
                     skipped.state = RemovalOutcome::Failed;
+                    skipped.stopped = true;
                     outcomes.push_back(std::move(skipped));
                     continue;
                 }

@@ -7,13 +7,20 @@
 #include "support/RemovalItems.h"
 #include "support/TempTree.h"
 
+#include "core/scan/ScanFile.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -217,9 +224,299 @@ TEST_F(RemovalTest, StoppedDeletionLeavesTheRest)
     const RemovalOutcome outcome = removeItem(
         Removal::Delete, itemAt(tree, measured + "/many"), measured, [&removed] { return removed >= 5; }, removed);
     EXPECT_EQ(outcome.state, RemovalOutcome::Partly);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.removed, 5u);
     EXPECT_EQ(removed.load(), 5u);
     size_t left = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(measured + "/many"))
         ++left;
     EXPECT_EQ(left, 45u);
+}
+
+namespace {
+// The fixture of the swap tests: the item m/A/B, a folder of the same name
+// outside the measured folder, and a link to that outside folder beside m.
+struct SwapFixture {
+    std::string root, measured, link, outside;
+    void make() const
+    {
+        fs::create_directories(measured + "/A/B");
+        for (const char* name : {"f1", "f2"})
+            std::ofstream(measured + "/A/B/" + name) << name;
+        fs::create_directories(outside + "/B");
+        for (const char* name : {"precious1", "precious2"})
+            std::ofstream(outside + "/B/" + name) << name;
+        if (!fs::is_symlink(link))
+            fs::create_directory_symlink(outside, link);
+    }
+    // m/A and the link trade places: m/A leads outside, the real A is at `link`.
+    bool exchange() const
+    {
+        return ::renameat2(AT_FDCWD, (measured + "/A").c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0;
+    }
+    // Puts m/A back in its place when a swap left it exchanged.
+    void restore() const
+    {
+        if (fs::is_symlink(measured + "/A"))
+            exchange();
+    }
+    bool outsideIntact() const { return fs::exists(outside + "/B/precious1") && fs::exists(outside + "/B/precious2"); }
+};
+}   // namespace
+
+// Without any race: a parent of the item moved out of the measured folder,
+// a link left in its place. The item is not taken at its new place.
+TEST_F(RemovalTest, AParentReplacedByALinkLeadsNowhereOutside)
+{
+    folder("m/A/B");
+    file("m/A/B/f1", 10);
+    for (Removal removal : {Removal::Trash, Removal::Delete}) {
+        SCOPED_TRACE(removal == Removal::Trash ? "trash" : "delete");
+        const FolderTree tree = walk();
+        const RemovalItem items[] = {itemAt(tree, measured + "/A/B"), itemAt(tree, measured + "/A/B/f1")};
+        fs::rename(measured + "/A", root + "/moved");
+        fs::create_directory_symlink(root + "/moved", measured + "/A");
+        for (const RemovalItem& item : items) {
+            SCOPED_TRACE(item.path);
+            const RemovalOutcome outcome = remove(removal, item);
+            EXPECT_EQ(outcome.state, RemovalOutcome::Refused);
+            EXPECT_EQ(outcome.reason, "it changed since it was measured");
+        }
+        EXPECT_TRUE(fs::exists(root + "/moved/B/f1"));
+        fs::remove(measured + "/A");
+        fs::rename(root + "/moved", measured + "/A");
+    }
+}
+
+// A second thread exchanges a parent of the item with a link to a folder
+// outside, over and over, while the item is taken away: whatever the
+// timing, nothing outside the measured folder is touched, at 2 CPUs and at 8.
+TEST_F(RemovalTest, ARacingSwapNeverReachesOutside)
+{
+    const SwapFixture fixture{root, measured, root + "/link", root + "/outside"};
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    // The swapper says it is idle only after it saw `swapping` false, so
+    // that no exchange of its lands in the next run's setting up.
+    std::atomic<bool> swapping{false}, idle{true}, done{false};
+    std::atomic<int> swaps{0};
+    struct Joined {
+        std::atomic<bool>& done;
+        std::thread thread;
+        ~Joined()
+        {
+            done = true;
+            thread.join();
+        }
+    } swapper{done, std::thread([&] {
+                  while (!done) {
+                      idle = false;
+                      if (swapping) {
+                          if (fixture.exchange())
+                              ++swaps;
+                      } else {
+                          idle = true;
+                          std::this_thread::yield();
+                      }
+                  }
+              })};
+    for (int cpus : {2, 8}) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        EXPECT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+        for (Removal removal : {Removal::Trash, Removal::Delete}) {
+            int reached = 0, removedHere = 0;
+            for (int run = 0; run < 1000; ++run) {
+                fixture.restore();
+                fs::remove_all(measured + "/A/B");
+                fs::remove_all(data);
+                fixture.make();
+                const FolderTree tree = walk();
+                const RemovalItem item = itemAt(tree, measured + "/A/B");
+                swapping = true;
+                const RemovalOutcome outcome = remove(removal, item);
+                swapping = false;
+                while (!idle)
+                    std::this_thread::yield();
+                if (!fixture.outsideIntact())
+                    ++reached;
+                if (outcome.state == RemovalOutcome::Removed)
+                    ++removedHere;
+            }
+            EXPECT_EQ(reached, 0) << cpus << " CPUs, " << (removal == Removal::Trash ? "trash" : "delete");
+            // The race must have been run, not avoided: some removals went through.
+            EXPECT_GT(removedHere, 0);
+        }
+    }
+    ::sched_setaffinity(0, sizeof all, &all);
+    EXPECT_GT(swaps.load(), 1000);
+}
+
+// At each step of a removal in turn (the open of each folder on the way and
+// of the item, the act itself), m/A and the link trade places: the removal is
+// refused, or it takes the very item the walk met, never the outside folder.
+TEST_F(RemovalTest, AParentSwappedAtAnyStepGivesARefusalOrTheItem)
+{
+    const SwapFixture fixture{root, measured, root + "/link", root + "/outside"};
+    for (Removal removal : {Removal::Trash, Removal::Delete}) {
+        // A first run without a swap counts the steps; then one run per step.
+        int total = 0;
+        for (int at = -1; at < total; ++at) {
+            SCOPED_TRACE((removal == Removal::Trash ? "trash, swapped at step " : "delete, swapped at step ") +
+                         std::to_string(at));
+            fixture.restore();
+            fs::remove_all(measured + "/A/B");
+            fs::remove_all(data);
+            fixture.make();
+            const FolderTree tree = walk();
+            const RemovalItem item = itemAt(tree, measured + "/A/B");
+            int steps = 0;
+            setRemovalStepHook([&](const std::string&) {
+                if (steps++ == at) {
+                    EXPECT_TRUE(fixture.exchange());
+                }
+            });
+            const RemovalOutcome outcome = remove(removal, item);
+            setRemovalStepHook(nullptr);
+            if (at < 0) {
+                total = steps;
+                EXPECT_EQ(outcome.state, RemovalOutcome::Removed);
+            }
+            EXPECT_TRUE(fixture.outsideIntact());
+            // Where the measured A is now: in its place, or where the link was.
+            const std::string realA = fs::is_symlink(measured + "/A") ? fixture.link : measured + "/A";
+            if (outcome.state == RemovalOutcome::Removed) {
+                EXPECT_FALSE(fs::exists(realA + "/B"));
+                if (removal == Removal::Trash) {
+                    EXPECT_TRUE(fs::exists(outcome.trashed.filesEntry + "/f1"));
+                }
+            } else {
+                EXPECT_EQ(outcome.state, RemovalOutcome::Refused);
+                EXPECT_EQ(outcome.reason, "it changed since it was measured");
+                EXPECT_TRUE(fs::exists(realA + "/B/f1"));
+            }
+        }
+        // The measured folder, A, B and the act at least.
+        EXPECT_GE(total, 4);
+    }
+}
+
+// A chain deeper than the descriptors the process may hold: deleted whole,
+// as rm -rf does it; the walk that found it ran with the usual limit.
+TEST_F(RemovalTest, DeepChainIsDeletedWithFewDescriptors)
+{
+    int at = ::open(measured.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(::mkdirat(at, "d", 0755), 0);
+        const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    ::close(::openat(at, "bottom", O_CREAT | O_WRONLY, 0644));
+    ::close(at);
+    const FolderTree tree = walk();
+    const RemovalItem item = itemAt(tree, measured + "/d");
+    struct rlimit saved { };
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::atomic<uint64_t> removed{0};
+    const RemovalOutcome outcome = removeItem(Removal::Delete, item, measured, {}, removed);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(outcome.state, RemovalOutcome::Removed) << (outcome.failures.empty() ? "" : outcome.failures[0].reason);
+    EXPECT_EQ(removed.load(), 10001u);
+    EXPECT_FALSE(fs::exists(measured + "/d"));
+    if (fs::exists(measured + "/d")) {
+        EXPECT_EQ(std::system(("rm -rf '" + measured + "/d'").c_str()), 0);
+    }
+}
+
+// Scans are outside input: a crafted one never lets an action reach
+// anything but the item it shows. Each scan names m/Photos/old-installers;
+// the real folders' inodes are given to the wrong names, or left out.
+TEST_F(RemovalTest, CraftedScansReachOnlyTheItemShown)
+{
+    for (const char* made : {"m/Photos/old-installers", "m/Other/old-installers", "m/Other/keep"})
+        folder(made);
+    file("m/Photos/old-installers/x", 10);
+    file("m/Photos/precious", 10);
+    const auto inode = [&](const std::string& relative) {
+        struct stat st { };
+        EXPECT_EQ(::lstat((root + "/" + relative).c_str(), &st), 0);
+        return std::to_string(st.st_ino);
+    };
+    struct Case {
+        const char* what;
+        std::string scan;
+        const char* reason;   // null: removed, the control
+    };
+    // The scans are made anew for each removal: the control's item is made
+    // again after it went, with an inode of its own.
+    const auto scans = [&] {
+        struct stat rootStatus { };
+        EXPECT_EQ(::lstat(measured.c_str(), &rootStatus), 0);
+        const std::string dev = std::to_string(rootStatus.st_dev);
+        const std::string m = inode("m"), photos = inode("m/Photos"), other = inode("m/Other"),
+                          installers = inode("m/Photos/old-installers"), decoy = inode("m/Other/old-installers");
+        // A scan of m holding FOLDER (given inode FOLDER_INO) holding old-installers (INSTALLERS_INO).
+        const auto scan = [&](const std::string& rootIds, const std::string& folderName, const std::string& folderIno,
+                              const std::string& installersIno) {
+            return R"([1,2,{},[{"name":")" + measured + "\"" + rootIds + R"(},[{"name":")" + folderName +
+                R"(","ino":)" + folderIno + R"(},[{"name":"old-installers","ino":)" + installersIno +
+                R"(},{"name":"x","asize":10,"ino":1}]]]])";
+        };
+        const std::string ids = ",\"dev\":" + dev + ",\"ino\":" + m;
+        return std::vector<Case>{
+            {"every identity right", scan(ids, "Photos", photos, installers), nullptr},
+            {"a folder given another folder's inode", scan(ids, "Photos", other, installers),
+             "it changed since it was measured"},
+            {"a root without identities", scan("", "Photos", photos, installers),
+             "the scan does not say which folder holds it"},
+            {"the right inode under the wrong parent", scan(ids, "Other", other, installers),
+             "it changed since it was measured"},
+            {"the item given another's inode", scan(ids, "Photos", photos, decoy), "it changed since it was measured"},
+            {"the root given another folder's inode",
+             scan(",\"dev\":" + dev + ",\"ino\":" + photos, "Photos", photos, installers),
+             "it changed since it was measured"},
+        };
+    };
+    for (size_t i = 0; i < scans().size(); ++i) {
+        for (Removal removal : {Removal::Trash, Removal::Delete}) {
+            const Case c = scans()[i];
+            SCOPED_TRACE(std::string(c.what) + (removal == Removal::Trash ? ", trash" : ", delete"));
+            FolderTree tree;
+            const ScanRead read = readScan(
+                [text = c.scan, at = size_t{0}](char* into, size_t room) mutable {
+                    const size_t n = std::min(room, text.size() - at);
+                    text.copy(into, n, at);
+                    at += n;
+                    return static_cast<long>(n);
+                },
+                {4096}, tree);
+            ASSERT_TRUE(read.ok) << read.error;
+            const uint32_t node = tree.folderAt(tree.nodes[0].name + "/" +
+                                                tree.nodes[tree.childAt(tree.nodes[0], 0)].name + "/old-installers");
+            ASSERT_NE(node, FolderTree::kNotFound);
+            const RemovalOutcome outcome = remove(removal, folderItem(tree, node));
+            if (c.reason) {
+                EXPECT_EQ(outcome.state, RemovalOutcome::Refused);
+                EXPECT_EQ(outcome.reason, c.reason);
+            } else {
+                EXPECT_EQ(outcome.state, RemovalOutcome::Removed) << outcome.reason;
+                fs::remove_all(data);
+                folder("m/Photos/old-installers");
+                file("m/Photos/old-installers/x", 10);
+            }
+            for (const char* kept : {"m/Photos/precious", "m/Other/old-installers", "m/Other/keep"})
+                EXPECT_TRUE(fs::exists(root + "/" + kept)) << kept;
+        }
+    }
 }

@@ -610,6 +610,7 @@ private slots:
         QSignalSpy otherOpened(other.get(), &BreakdownWindow::walkEnded);
         QVERIFY(otherOpened.wait(10000));
         QVERIFY(!other->actsOnFiles());
+        QVERIFY(text(*other, "noteLabel").endsWith("its files are not opened, moved or deleted from here."));
         other->treeView()->setCurrentIndex(other->model()->indexOfFile(0));
         other->moveSelectionToTrash();
         QVERIFY(text(*other, "actionLabel").startsWith("This scan's folder is not on this machine"));
