@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Console.h"
+#include "platform/linux/FileBeside.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -19,13 +20,15 @@ void takeInterrupts(sigset_t set)
     int signal = 0;
     while (sigwait(&set, &signal) != 0) { }
     interrupted.store(true);
+    // A scan being written is never left half made beside its target.
+    removeUncommittedFiles();
     const timespec grace{0, static_cast<long>(std::chrono::nanoseconds(kInterruptGrace).count())};
     nanosleep(&grace, nullptr);
     if (clearLine.load()) {
         static const char clear[] = "\r\033[K";
         [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, clear, sizeof clear - 1);
     }
-    std::_Exit(130);
+    std::_Exit(128 + signal);
 }
 }   // namespace
 
@@ -40,7 +43,8 @@ const std::atomic<bool>& watchInterrupt(bool clearProgressLine)
     static const bool started = [] {
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, SIGINT);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&set, signal);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         try {
             std::thread(takeInterrupts, set).detach();

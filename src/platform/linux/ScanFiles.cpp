@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ScanFiles.h"
+#include "platform/FileAccess.h"
+#include "platform/linux/FileBeside.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,7 +213,14 @@ private:
 
 class Writer final : public ScanFileWriter {
 public:
-    Writer(int descriptor, bool owned, Kind how) : fd(descriptor), ownsFd(owned), kind(how)
+    Writer(int descriptor, bool owned, Kind how) : fd(descriptor), ownsFd(owned), kind(how) { start(); }
+    // Into a new file that replaces its target when finish() succeeds.
+    Writer(std::unique_ptr<FileBeside> whole, Kind how)
+        : fd(whole->fd()), ownsFd(false), kind(how), beside(std::move(whole))
+    {
+        start();
+    }
+    void start()
     {
         output.resize(1 << 16);
         if (kind == Kind::Gzip) {
@@ -256,7 +265,15 @@ public:
             ok = deflateSome(nullptr, 0, Z_FINISH);
         if (ok && kind == Kind::Zstd)
             ok = zstdSome(nullptr, 0, true);
-        if (ownsFd) {
+        if (beside) {
+            // All of it on the disk before it takes the old scan's place.
+            if (ok && !beside->commit()) {
+                problem = std::strerror(errno);
+                ok = false;
+            }
+            beside.reset();
+            fd = -1;
+        } else if (ownsFd) {
             // All of it on the disk, or an error said now (a pipe has no fsync).
             if (ok && ::fsync(fd) != 0 && errno != EINVAL) {
                 problem = std::strerror(errno);
@@ -319,6 +336,7 @@ private:
     int fd;
     bool ownsFd;
     Kind kind;
+    std::unique_ptr<FileBeside> beside;   // gone without commit: the new file goes with it
     std::vector<char> output;
     std::unique_ptr<z_stream> gz;
     ZSTD_CStream* zstd = nullptr;
@@ -346,12 +364,39 @@ std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std:
     const Kind kind = endsWith(path, ".gz") ? Kind::Gzip : endsWith(path, ".zst") ? Kind::Zstd : Kind::Plain;
     if (path == "-")
         return std::make_unique<Writer>(STDOUT_FILENO, false, Kind::Plain);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return nullptr;
+    std::unique_ptr<Writer> writer;
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A pipe, a terminal, /dev/null: written as a stream, in place.
+        if (S_ISDIR(st.st_mode)) {
+            why = std::strerror(EISDIR);
+            return nullptr;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return nullptr;
+        }
+        writer = std::make_unique<Writer>(fd, true, kind);
+    } else {
+        // A file is written whole beside its target and renamed over it, so
+        // that a full disk or a kill part-way leaves the old scan as it was.
+        // Through a link only to a file of the user's own, as the settings.
+        const FileAccess access = inspectFile(path);
+        if (!access.writable) {
+            why = access.exists && access.owner == ::geteuid() ? std::strerror(EACCES) : access.problem;
+            return nullptr;
+        }
+        std::optional<std::pair<unsigned, unsigned>> owner;
+        if (access.exists && ::geteuid() == 0)
+            owner = std::pair{access.owner, access.group};
+        auto whole = std::make_unique<FileBeside>();
+        if (!whole->open(access.target, access.exists ? access.mode : newFileMode(), owner)) {
+            why = std::strerror(errno);
+            return nullptr;
+        }
+        writer = std::make_unique<Writer>(std::move(whole), kind);
     }
-    auto writer = std::make_unique<Writer>(fd, true, kind);
     if (!writer->error().empty()) {
         why = writer->error();
         return nullptr;

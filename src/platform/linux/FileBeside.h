@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The platform's one way of writing a file whole: a new file beside the
+// target (a short hidden name of its own, so any name the folder allows can
+// be the target's), flushed to the disk and renamed over the target only
+// once all of it is written. A failure, or an end before commit(), removes
+// the new file and leaves an existing target as it was. Implemented in
+// ReplaceFile.cpp.
+
+#include <optional>
+#include <string>
+
+class FileBeside {
+public:
+    FileBeside() = default;
+    ~FileBeside();
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // Makes the new file beside `target` (a path with no link left in its
+    // last part), with the permission bits `mode` and, when given, the
+    // owner. False with errno when it cannot be made.
+    bool open(const std::string& target, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner);
+    int fd() const { return descriptor; }
+    // Flushes, closes and renames the new file over the target. False with
+    // errno when any of it failed (the new file is gone then).
+    bool commit();
+
+private:
+    void abandon();
+    void forget();
+    int descriptor = -1;
+    std::string temporary, target;
+};
+
+// The new files not committed yet, removed by the command line's signal
+// watcher before it ends the process (a kill part-way leaves nothing).
+void removeUncommittedFiles();
