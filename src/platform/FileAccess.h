@@ -37,17 +37,38 @@ enum class ReplaceResult { Written, CannotCreate, CannotWrite };
 // elsewhere); anything else is CannotCreate, without waiting on it.
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes);
 
-// Who files made at `path` should belong to: run as root with a user's home
-// (sudo -E, su without -), the owner of the nearest folder above `path` that
-// exists, when that is not root, so that the user's own later runs may still
-// read and write them; none when not root, or when that folder is root's.
 struct FileOwner {
     unsigned user = 0, group = 0;
 };
-std::optional<FileOwner> ownerForNewFiles(const std::string& path);
-// Gives `path` (a link itself, not where it leads) to `owner`; false when
-// it cannot be.
-bool giveTo(const std::string& path, const FileOwner& owner);
+
+// Writes `bytes` to `target` (where inspectFile said a path leads) all or
+// nothing, as replaceFileWhole does, with the permission bits `mode` and,
+// when given and run as root, `owner` (the file replaced keeps its owner).
+// False when any of it failed (the old file stays).
+bool writeFileWhole(const std::string& target, const std::string& bytes, unsigned mode,
+                    const std::optional<FileOwner>& owner);
+
+// Run as root where the folders on the way to `path` belong to another user
+// (sudo -E or su without -, with that user's home): that user, whose file it
+// is. Below the nearest folder of root's above `path`, such a file is then
+// reached only by readOwnedFile and replaceOwnedFile. None when not root, or
+// when every folder on the way that exists is root's.
+std::optional<FileOwner> otherUserOnTheWay(const std::string& path);
+
+enum class OwnedFile {
+    Done,
+    Missing,   // no such file (or folder on the way) yet
+    Refused,   // a link, or a file or folder not the owner's, on the way: `why`
+    Failed,   // the system refused: `why`
+};
+// Reads at most `limit` bytes of `path`, or replaces it whole, opening every
+// name below the nearest folder of root's one at a time without following a
+// link, and requiring each folder and the file to be `owner`'s; what is made
+// (folders missing, a new file) is given to `owner`. A file over `limit` is
+// Refused.
+OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_t limit, std::string& bytes,
+                        std::string& why);
+OwnedFile replaceOwnedFile(const std::string& path, const FileOwner& owner, const std::string& bytes, std::string& why);
 
 // The permission bits a new file of the user's gets: 0666 less the umask.
 // Files written by renaming a temporary into place take these when there was

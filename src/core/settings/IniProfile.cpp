@@ -4,9 +4,11 @@
 #include "core/format/Utf8.h"
 #include "platform/FileAccess.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -346,6 +348,93 @@ std::string IniProfile::format(const std::map<std::string, std::string>& values)
         if (section != "General")
             write(section, entries);
     return text;
+}
+
+std::string IniProfile::update(const std::string& text, const std::map<std::string, std::string>& changes)
+{
+    const auto sectionOf = [](const std::string& section) { return section.empty() ? "General" : section; };
+    std::string out;
+    std::set<std::string> done;
+    std::map<std::string, size_t> sectionEnds;   // where a key of the section goes: after its last line
+    std::string section;
+    size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    out.append(text, 0, start);
+    while (start < text.size()) {
+        // One line as parse() reads it, with the lines a backslash continues it into.
+        const auto content = [&text](size_t from, size_t to) {
+            std::string_view line = std::string_view(text).substr(from, to - from);
+            return trimmed(line.ends_with('\n') ? line.substr(0, line.size() - 1) : line);
+        };
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view first = content(start, end);
+        const bool isKey = !first.empty() && first[0] != '[' && first[0] != ';' && first[0] != '#' &&
+            first.find('=') != std::string_view::npos;
+        if (isKey) {
+            for (size_t from = start; continues(content(from, end)) && end < text.size();) {
+                const size_t next = text.find('\n', end);
+                from = end;
+                end = next == std::string::npos ? text.size() : next + 1;
+            }
+        }
+        const std::string_view raw = std::string_view(text).substr(start, end - start);
+        start = end;
+        if (!first.empty() && first[0] == '[') {
+            const size_t close = first.find(']');
+            section = decodeName(first.substr(1, close == std::string_view::npos ? first.size() - 1 : close - 1));
+            out += raw;
+            if (!sectionEnds.contains(sectionOf(section)))
+                sectionEnds[sectionOf(section)] = out.size();
+            continue;
+        }
+        if (!isKey) {
+            out += raw;
+            continue;
+        }
+        const std::string name = decodeName(trimmed(first.substr(0, first.find('='))));
+        const std::string key = section.empty() || section == "General" ? name : section + "/" + name;
+        if (const auto changed = changes.find(key); changed != changes.end()) {
+            out += encodeName(name) + '=' + encodeValue(changed->second) + (raw.ends_with("\r\n") ? "\r\n" : "\n");
+            done.insert(key);
+        } else {
+            out += raw;
+        }
+        sectionEnds[sectionOf(section)] = out.size();
+    }
+    // What the file did not hold yet, by section: into the section where it
+    // is, else in a new one at the end ([General] first, as Qt has it).
+    std::map<std::string, std::string> added;
+    for (const auto& [key, value] : changes) {
+        if (done.contains(key))
+            continue;
+        const size_t slash = key.find('/');
+        const std::string into = slash == std::string::npos ? "General" : key.substr(0, slash);
+        added[into] +=
+            encodeName(slash == std::string::npos ? key : key.substr(slash + 1)) + '=' + encodeValue(value) + '\n';
+    }
+    std::vector<std::pair<size_t, std::string>> insertions;
+    std::string appended;
+    for (const auto& [into, lines] : added) {
+        if (const auto at = sectionEnds.find(into); at != sectionEnds.end()) {
+            insertions.emplace_back(at->second, lines);
+        } else {
+            const std::string block = '[' + encodeName(into) + "]\n" + lines;
+            appended = into == "General" ? block + (appended.empty() ? "" : "\n") + appended
+                                         : appended + (appended.empty() ? "" : "\n") + block;
+        }
+    }
+    // From the end, so that each place is still where it was found.
+    std::sort(insertions.begin(), insertions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [at, lines] : insertions)
+        out.insert(at, at > 0 && out[at - 1] != '\n' ? '\n' + lines : lines);
+    if (!appended.empty()) {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        if (!out.empty())
+            out += '\n';
+        out += appended;
+    }
+    return out;
 }
 
 IniProfile::IniProfile(const std::string& path)

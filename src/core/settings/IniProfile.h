@@ -32,6 +32,12 @@ public:
     // The INI text of `values` ("section/key" to text; a key without a
     // section goes to [General]), which parse() and Qt read back as they are.
     static std::string format(const std::map<std::string, std::string>& values);
+    // `text` with the values of `changes` put in: each line of a key changed
+    // is written anew, a key not there yet goes at the end of its section
+    // (or of a new one), and every other byte stays as it was (comments,
+    // quoting, lists, Qt's @ types, bytes that are not UTF-8), so that Qt
+    // reads every key this program does not own as before.
+    static std::string update(const std::string& text, const std::map<std::string, std::string>& changes);
 
     int32_t readInt(const std::string& section, const std::string& name, int32_t defaultValue) override;
     std::string readString(const std::string& section, const std::string& name,

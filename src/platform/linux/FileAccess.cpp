@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
+#include "platform/linux/FileBeside.h"
+#include "platform/linux/WriteAll.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,6 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 std::string folderOf(const std::string& path)
@@ -97,23 +104,226 @@ unsigned newFileMode()
     return 0666 & ~mask;
 }
 
-std::optional<FileOwner> ownerForNewFiles(const std::string& path)
+namespace {
+// The folders of root's that lead from "/" towards `path` (only root can
+// have made them, links included, so they are followed), and the names
+// below the last of them down to `path`; false when `path` is not absolute.
+bool splitAtRootsFolder(const std::string& path, std::string& base, std::vector<std::string>& names)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    names.clear();
+    for (size_t at = 1; at <= path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        if (end > at)
+            names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    base = "/";
+    while (names.size() > 1) {
+        const std::string next = (base == "/" ? "/" : base + "/") + names.front();
+        struct stat st { };
+        if (::lstat(next.c_str(), &st) != 0 || st.st_uid != 0)
+            break;
+        base = next;
+        names.erase(names.begin());
+    }
+    return true;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1) : fd(descriptor) { }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    int fd;
+};
+
+OwnedFile systemRefused(std::string& why)
+{
+    why = std::strerror(errno);
+    return OwnedFile::Failed;
+}
+
+// The folder that holds `path`'s file, reached from root's folder one name at
+// a time, no link followed, each folder `owner`'s; made for `owner` when
+// missing and `make`.
+OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make, Descriptor& folder, std::string& name,
+                      std::string& why)
+{
+    std::string base;
+    std::vector<std::string> names;
+    if (!splitAtRootsFolder(path, base, names) || names.empty()) {
+        why = "is not a file's path";
+        return OwnedFile::Refused;
+    }
+    name = names.back();
+    names.pop_back();
+    folder = Descriptor(::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.fd < 0)
+        return systemRefused(why);
+    for (const std::string& part : names) {
+        Descriptor next(::openat(folder.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0 && errno == ENOENT && make) {
+            if (::mkdirat(folder.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+                return systemRefused(why);
+            next = Descriptor(::openat(folder.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat st { };
+            if (next.fd >= 0 && ::fstat(next.fd, &st) == 0 && st.st_uid == 0 &&
+                ::fchown(next.fd, owner.user, owner.group) != 0)
+                return systemRefused(why);
+        }
+        if (next.fd < 0) {
+            if (errno == ENOENT)
+                return OwnedFile::Missing;
+            if (errno == ELOOP || errno == ENOTDIR) {
+                why = "lies below a link (" + part + "), which is not followed for another user's files";
+                return OwnedFile::Refused;
+            }
+            return systemRefused(why);
+        }
+        struct stat st { };
+        if (::fstat(next.fd, &st) != 0)
+            return systemRefused(why);
+        if (st.st_uid != owner.user) {
+            why = "lies in a folder (" + part + ") that is not the home owner's";
+            return OwnedFile::Refused;
+        }
+        folder = std::move(next);
+    }
+    return OwnedFile::Done;
+}
+
+// The file `name` in `folder` as it stands: Missing, or Refused unless a
+// regular file of `owner`'s.
+OwnedFile ownedEntry(int folder, const std::string& name, const FileOwner& owner, struct stat& st, std::string& why)
+{
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? OwnedFile::Missing : systemRefused(why);
+    if (S_ISLNK(st.st_mode)) {
+        why = "is a link, which is not followed for another user's files";
+        return OwnedFile::Refused;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "is not a regular file (it is neither read nor written)";
+        return OwnedFile::Refused;
+    }
+    if (st.st_uid != owner.user) {
+        why = "is not the home owner's";
+        return OwnedFile::Refused;
+    }
+    return OwnedFile::Done;
+}
+}   // namespace
+
+std::optional<FileOwner> otherUserOnTheWay(const std::string& path)
 {
     if (::geteuid() != 0)
         return std::nullopt;
-    for (std::string folder = folderOf(path);; folder = folderOf(folder)) {
+    std::string base;
+    std::vector<std::string> names;
+    if (!splitAtRootsFolder(path, base, names))
+        return std::nullopt;
+    // The first name below root's folder that exists says whose it is.
+    std::string at = base;
+    for (const std::string& name : names) {
+        at = at == "/" ? "/" + name : at + "/" + name;
         struct stat st { };
-        if (::stat(folder.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode) || st.st_uid == 0)
-                return std::nullopt;
+        if (::lstat(at.c_str(), &st) != 0)
+            break;
+        if (st.st_uid != 0)
             return FileOwner{st.st_uid, st.st_gid};
-        }
-        if (folder == "/" || folder == ".")
-            return std::nullopt;
     }
+    return std::nullopt;
 }
 
-bool giveTo(const std::string& path, const FileOwner& owner)
+OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_t limit, std::string& bytes,
+                        std::string& why)
 {
-    return ::lchown(path.c_str(), owner.user, owner.group) == 0;
+    Descriptor folder;
+    std::string name;
+    if (const OwnedFile found = ownedFolder(path, owner, false, folder, name, why); found != OwnedFile::Done)
+        return found;
+    Descriptor file(::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) {
+        if (errno == ENOENT)
+            return OwnedFile::Missing;
+        if (errno == ELOOP) {
+            why = "is a link, which is not followed for another user's files";
+            return OwnedFile::Refused;
+        }
+        return systemRefused(why);
+    }
+    struct stat st { };
+    if (::fstat(file.fd, &st) != 0)
+        return systemRefused(why);
+    if (!S_ISREG(st.st_mode) || st.st_uid != owner.user) {
+        why =
+            S_ISREG(st.st_mode) ? "is not the home owner's" : "is not a regular file (it is neither read nor written)";
+        return OwnedFile::Refused;
+    }
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+        why = "is larger than a settings file";
+        return OwnedFile::Refused;
+    }
+    bytes.assign(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return systemRefused(why);
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return OwnedFile::Done;
+}
+
+OwnedFile replaceOwnedFile(const std::string& path, const FileOwner& owner, const std::string& bytes, std::string& why)
+{
+    Descriptor folder;
+    std::string name;
+    if (const OwnedFile found = ownedFolder(path, owner, true, folder, name, why); found != OwnedFile::Done)
+        return found == OwnedFile::Missing ? systemRefused(why) : found;
+    struct stat old { };
+    const OwnedFile before = ownedEntry(folder.fd, name, owner, old, why);
+    if (before != OwnedFile::Done && before != OwnedFile::Missing)
+        return before;
+    // A new name of its own beside it, made here and never followed.
+    std::string temporary;
+    Descriptor file;
+    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
+        temporary = ".bv-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        file = Descriptor(
+            ::openat(folder.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.fd < 0 && errno != EEXIST)
+            return systemRefused(why);
+    }
+    if (file.fd < 0)
+        return systemRefused(why);
+    bool ok = ::fchown(file.fd, owner.user, owner.group) == 0 &&
+        ::fchmod(file.fd, before == OwnedFile::Done ? old.st_mode & 07777 : newFileMode()) == 0 &&
+        writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
+    const int error = errno;
+    ok = ::close(std::exchange(file.fd, -1)) == 0 && ok;
+    ok = ok && ::renameat(folder.fd, temporary.c_str(), folder.fd, name.c_str()) == 0;
+    if (!ok) {
+        ::unlinkat(folder.fd, temporary.c_str(), 0);
+        errno = error;
+        return systemRefused(why);
+    }
+    return OwnedFile::Done;
 }

@@ -118,6 +118,16 @@ void FileBeside::abandon()
     temporary.clear();
 }
 
+bool writeFileWhole(const std::string& target, const std::string& bytes, unsigned mode,
+                    const std::optional<FileOwner>& owner)
+{
+    std::optional<std::pair<unsigned, unsigned>> ids;
+    if (owner && ::geteuid() == 0)
+        ids = std::pair{owner->user, owner->group};
+    FileBeside file;
+    return file.open(target, mode, ids) && writeAll(file.fd(), bytes) && file.commit();
+}
+
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes)
 {
     // Only a regular file (or a new one) is written, through a link only to

@@ -3,14 +3,14 @@
 
 #include "core/settings/IniProfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 std::string key(const std::string& section, const std::string& name)
@@ -18,26 +18,9 @@ std::string key(const std::string& section, const std::string& name)
     return section + '/' + name;
 }
 
-QFileDevice::Permissions unixPermissions(unsigned mode)
+void warn(const std::string& path, const std::string& what)
 {
-    QFileDevice::Permissions permissions;
-    const std::pair<unsigned, QFileDevice::Permission> bits[] = {{0400, QFile::ReadOwner}, {0200, QFile::WriteOwner},
-                                                                 {0040, QFile::ReadGroup}, {0020, QFile::WriteGroup},
-                                                                 {0004, QFile::ReadOther}, {0002, QFile::WriteOther}};
-    for (const auto& [bit, permission] : bits)
-        if (mode & bit)
-            permissions |= permission;
-    return permissions;
-}
-
-QString usersSettingsFile()
-{
-    return QFile::decodeName(usersProfilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")).c_str());
-}
-
-void warn(const QString& path, const std::string& what)
-{
-    std::fprintf(stderr, "brimvale: the settings file %s %s\n", qPrintable(path), what.c_str());
+    std::fprintf(stderr, "brimvale: the settings file %s %s\n", path.c_str(), what.c_str());
 }
 
 // A settings file this program wrote is a few hundred bytes; one over this
@@ -50,11 +33,15 @@ constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
 constexpr int kLockWait = 2000;   // ms
 }   // namespace
 
-QtProfileStore::QtProfileStore() : QtProfileStore(usersSettingsFile())
+QtProfileStore::QtProfileStore() : QtProfileStore(usersProfilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")))
 {
 }
 
-QtProfileStore::QtProfileStore(const QString& fileName) : path(fileName)
+QtProfileStore::QtProfileStore(const QString& fileName) : QtProfileStore(QFile::encodeName(fileName).toStdString())
+{
+}
+
+QtProfileStore::QtProfileStore(const std::string& fileBytes) : path(fileBytes)
 {
     load();
 }
@@ -67,16 +54,36 @@ QtProfileStore::~QtProfileStore()
 
 void QtProfileStore::load()
 {
-    access = inspectFile(QFile::encodeName(path).toStdString());
+    // Run as root for another user's home, the file is reached only by
+    // descriptors, no link followed, and only as that user's.
+    heir = otherUserOnTheWay(path);
+    if (heir) {
+        std::string text, why;
+        switch (readOwnedFile(path, *heir, kSettingsFileLimit, text, why)) {
+        case OwnedFile::Done:
+            values = IniProfile::parse(text);
+            break;
+        case OwnedFile::Missing:
+            break;
+        case OwnedFile::Refused:
+        case OwnedFile::Failed:
+            warn(path, why + ": the settings are neither read nor saved");
+            refusalReported = true;
+            ownedRefused = true;
+            break;
+        }
+        return;
+    }
+    access = inspectFile(path);
     if (access.exists && access.size > kSettingsFileLimit) {
         access.readable = false;
-        const QString target = fileName();
-        QFile::remove(target + ".bad");
-        if (QFile::rename(target, target + ".bad")) {
+        const std::string& target = access.target;
+        std::remove((target + ".bad").c_str());
+        if (std::rename(target.c_str(), (target + ".bad").c_str()) == 0) {
             std::fprintf(stderr,
                          "brimvale: the settings file %s is over 1 MiB, which this program never writes: "
                          "moved to %s.bad, starting with the defaults\n",
-                         qPrintable(target), qPrintable(target));
+                         target.c_str(), target.c_str());
             access.exists = false;
         } else {
             access.writable = false;
@@ -88,16 +95,19 @@ void QtProfileStore::load()
     }
     if (!access.readable || !access.exists)
         return;
-    if (std::optional<std::map<std::string, std::string>> read = readFile())
-        values = std::move(*read);
+    if (std::optional<std::string> read = readFile())
+        values = IniProfile::parse(*read);
 }
 
-std::optional<std::map<std::string, std::string>> QtProfileStore::readFile() const
+std::optional<std::string> QtProfileStore::readFile() const
 {
-    QFile file(fileName());
-    if (!file.open(QIODevice::ReadOnly))
+    std::ifstream in(access.target, std::ios::binary);
+    if (!in)
         return std::nullopt;
-    return IniProfile::parse(file.read(kSettingsFileLimit).toStdString());
+    std::string text(kSettingsFileLimit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 int32_t QtProfileStore::readInt(const std::string& section, const std::string& name, int32_t defaultValue)
@@ -111,6 +121,13 @@ int32_t QtProfileStore::readInt(const std::string& section, const std::string& n
 
 void QtProfileStore::writeInt(const std::string& section, const std::string& name, int32_t value)
 {
+    // The same number as stored (however it is written there) is no change:
+    // its line keeps its bytes.
+    const auto found = values.find(key(section, name));
+    if (found != values.end() && parseProfileInt(found->second) == value) {
+        asked.insert(key(section, name));
+        return;
+    }
     writeString(section, name, std::to_string(value));
 }
 
@@ -124,8 +141,11 @@ std::string QtProfileStore::readString(const std::string& section, const std::st
 
 void QtProfileStore::writeString(const std::string& section, const std::string& name, const std::string& value)
 {
-    values[key(section, name)] = value;
     asked.insert(key(section, name));
+    const auto found = values.find(key(section, name));
+    if (found != values.end() && found->second == value)
+        return;
+    values[key(section, name)] = value;
     written.insert(key(section, name));
     changed = true;
 }
@@ -135,33 +155,50 @@ void QtProfileStore::flush()
     if (!changed)
         return;
     changed = false;
+    std::map<std::string, std::string> changes;
+    for (const std::string& name : written)
+        changes[name] = values[name];
+    written.clear();
+    if (heir) {
+        if (ownedRefused)
+            return;
+        std::string text, why;
+        const OwnedFile read = readOwnedFile(path, *heir, kSettingsFileLimit, text, why);
+        OwnedFile saved = read;
+        if (read == OwnedFile::Done || read == OwnedFile::Missing) {
+            text = IniProfile::update(text, changes);
+            values = IniProfile::parse(text);
+            saved = replaceOwnedFile(path, *heir, text, why);
+        }
+        if (saved != OwnedFile::Done) {
+            warn(path, why + ": the settings are not saved");
+            ownedRefused = true;
+        }
+        return;
+    }
     if (!access.writable) {
         if (!refusalReported)
             warn(path, access.problem.empty() ? "cannot be written" : access.problem);
         refusalReported = true;
         return;
     }
-    const QString target = fileName();
-    const QFileInfo info(target);
-    // Run as root for a user, what is made here is the user's: the folders
-    // mkpath makes, and a new file (an existing one keeps its owner).
-    const std::optional<FileOwner> heir = ownerForNewFiles(QFile::encodeName(target).toStdString());
-    QStringList madeFolders;
-    for (QDir folder(info.absolutePath()); !folder.exists() && !folder.isRoot();
-         folder.setPath(folder.absolutePath() + "/.."))
-        madeFolders.prepend(QDir::cleanPath(folder.absolutePath()));
-    if (!QDir().mkpath(info.absolutePath())) {
+    const std::string& target = access.target;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
+    std::error_code madeNot;
+    std::filesystem::create_directories(folder, madeNot);
+    if (madeNot) {
         warn(target, "cannot be written: its folder cannot be made");
         return;
     }
-    if (heir)
-        for (const QString& folder : madeFolders)
-            giveTo(QFile::encodeName(folder).toStdString(), *heir);
     // Waited for once: a lock that was not let go then is not waited for
-    // again at the next save (the exit saves more than once).
-    QLockFile lock(target + ".lock");
-    const bool locked = lock.tryLock(lockGaveUp ? 0 : kLockWait);
-    lockGaveUp = lockGaveUp || !locked;
+    // again at the next save (the exit saves more than once). A path that
+    // Qt cannot name (a home that is not UTF-8) goes without.
+    const QString lockName = QFile::decodeName(QByteArray::fromStdString(target + ".lock"));
+    const bool nameable = QFile::encodeName(lockName).toStdString() == target + ".lock";
+    QLockFile lock(lockName);
+    const bool locked = nameable && lock.tryLock(lockGaveUp ? 0 : kLockWait);
+    lockGaveUp = lockGaveUp || (nameable && !locked);
     struct Unlock {
         QLockFile& lock;
         bool locked;
@@ -173,25 +210,18 @@ void QtProfileStore::flush()
     } unlock{lock, locked};
 
     // What is on disk now (another window may have saved since this one
-    // read it), with what this store changed over it.
-    const FileAccess now = inspectFile(QFile::encodeName(target).toStdString());
+    // read it), with what this store changed put in: every other line
+    // keeps its bytes.
+    const FileAccess now = inspectFile(path);
+    std::string text;
     if (now.exists && now.readable && now.size <= kSettingsFileLimit) {
-        if (std::optional<std::map<std::string, std::string>> onDisk = readFile()) {
-            for (const std::string& name : written)
-                (*onDisk)[name] = values[name];
-            values = std::move(*onDisk);
-        }
+        if (std::optional<std::string> onDisk = readFile())
+            text = std::move(*onDisk);
+    } else {
+        text = IniProfile::format(values);
     }
-    written.clear();
-
-    // Written whole beside the target, then renamed over it.
-    QTemporaryFile temporary(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
-    temporary.setAutoRemove(true);
-    if (!temporary.open()) {
-        warn(target, "cannot be written: no new file can be made beside it");
-        return;
-    }
-    std::string text = IniProfile::format(values);
+    text = IniProfile::update(text, changes);
+    values = IniProfile::parse(text);
     // Keys of no use to the program (a file of junk read as settings) that
     // would grow the file past what is read at the next start are dropped.
     if (text.size() > kSettingsFileLimit) {
@@ -201,25 +231,13 @@ void QtProfileStore::flush()
                 own.insert(*found);
         text = IniProfile::format(own);
     }
-    const bool saved =
-        temporary.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-        temporary.flush();
-    temporary.close();
-    if (!saved) {
+    // The old file's permissions and owner, or a new file's.
+    std::optional<FileOwner> owner;
+    if (now.exists)
+        owner = FileOwner{now.owner, now.group};
+    if (!writeFileWhole(target, text, now.exists ? now.mode : newFileMode(), owner)) {
         warn(target, "cannot be written");
         return;
     }
-    // The old file's permissions and owner, or a new file's.
-    if (!access.exists)
-        access.mode = newFileMode();
-    QFile::setPermissions(temporary.fileName(), unixPermissions(access.mode));
-    if (heir)
-        giveTo(QFile::encodeName(temporary.fileName()).toStdString(),
-               now.exists ? FileOwner{now.owner, now.group} : *heir);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        warn(target, "cannot be replaced");
-        return;
-    }
-    temporary.setAutoRemove(false);
     access.exists = true;
 }

@@ -7,17 +7,23 @@
 // under a lock, reads the file again, puts what this store changed over it
 // (two windows each keep their own changes), and writes the whole to a new
 // file beside the old one that is renamed into place: whole or not at all.
-// Run as root with a user's home, the file and any folder made for it are
-// given to that user.
+// A save rewrites only the lines of the values this program changed: every
+// other line keeps its bytes (IniProfile::update), and a value written back
+// as it was read is no change. The path is bytes, as the system gives it (a
+// home that is not UTF-8 included).
 //
 // What is read and written is decided first (inspectFile): a link is
 // followed only to a file of the user's own, nothing but a regular file is
 // read, and a file over 1 MiB, which this program did not write, is moved
-// aside to "<name>.bad" and the defaults are used.
+// aside to "<name>.bad" and the defaults are used. Run as root for another
+// user's home (sudo -E, su without -), no link is followed at all, the file
+// and every folder on the way must be that user's, and what is made is
+// given to them (otherUserOnTheWay); else nothing is read or saved, said once.
 
 #include "core/settings/Settings.h"
 #include "platform/FileAccess.h"
 
+#include <QFile>
 #include <QString>
 
 #include <map>
@@ -33,6 +39,7 @@ public:
     QtProfileStore();
     // A store on one settings file (tests).
     explicit QtProfileStore(const QString& fileName);
+    explicit QtProfileStore(const std::string& fileBytes);
     // Writes what was changed and not yet flushed.
     ~QtProfileStore() override;
 
@@ -45,15 +52,17 @@ public:
     void flush() override;
 
     // The file that is read and written (where a link leads).
-    QString fileName() const { return QString::fromStdString(access.target); }
+    QString fileName() const { return QFile::decodeName(QByteArray::fromStdString(heir ? path : access.target)); }
 
 private:
     void load();
-    // The values in the settings file as it is now; none when it cannot be read.
-    std::optional<std::map<std::string, std::string>> readFile() const;
+    // The settings file's text as it is now; none when it cannot be read.
+    std::optional<std::string> readFile() const;
 
-    QString path;
+    std::string path;
     FileAccess access;
+    std::optional<FileOwner> heir;   // run as root for this user's home
+    bool ownedRefused = false;   // then: not to be read or written
     std::map<std::string, std::string> values;   // "section/key" to its text
     // Keys written since the last save, and every key the program has asked
     // for: a save writes the former over what is on disk by then (another

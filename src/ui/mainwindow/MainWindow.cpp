@@ -424,8 +424,10 @@ void MainWindow::showTipOfTheDay()
     dialog.showAtStartup = startup.showsDayTip();
     dialog.index = startup.dayTipIndex;
     dialog.run();
-    // However it ended, the next showing starts after the tip seen last.
-    startup.showDayTip = dialog.showAtStartup ? 1 : 0;
+    // However it ended, the next showing starts after the tip seen last. The
+    // stored switch changes only when the box did (a 5 there stays 5).
+    if (dialog.showAtStartup != startup.showsDayTip())
+        startup.showDayTip = dialog.showAtStartup ? 1 : 0;
     startup.dayTipIndex = dialog.index + 1;
     saveSettings(store, startup, numbers);
     store.flush();

@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -350,6 +353,154 @@ private slots:
         }
         QCOMPARE(QFileInfo(path).ownerId(), 65534u);
         QVERIFY(QFileInfo(path).permissions() & QFile::ReadOther);   // 0644 under root's umask, not 0600
+    }
+
+    // What Qt itself wrote, and the program does not own, reads in Qt as
+    // before after a save: lists, @ types, bytes that are not UTF-8, odd keys
+    // keep their lines' bytes; only the values the program changed are new.
+    void aSaveKeepsWhatQtWroteForOthers()
+    {
+        const QString path = dir.filePath("foreign.conf");
+        const QByteArray bytes("a\0b\xff\xfe", 5);
+        {
+            QSettings qt(path, QSettings::IniFormat);
+            qt.setValue("Other/list", QStringList{"a", "b,c", "d;e"});
+            qt.setValue("Other/rect", QRect(1, 2, 3, 4));
+            qt.setValue("Other/bytes", bytes);
+            qt.setValue("Other/odd key=with \"quotes\"", "v");
+            qt.setValue("Other/at", "@Rect(1 2 3 4)");
+            qt.setValue("top level", 7);
+            qt.setValue("Numbers/Decimal Places", 3);
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray original = before.readAll();
+        before.close();
+        {
+            QtProfileStore store(path);
+            QCOMPARE(store.readInt("Numbers", "Decimal Places", 2), 3);
+            store.writeInt("Numbers", "Decimal Places", 1);
+            store.writeInt("Window", "Width", 640);
+            store.writeString("Other", "list", store.readString("Other", "list", ""));   // read, written back the same
+        }
+        QSettings qt(path, QSettings::IniFormat);
+        QCOMPARE(qt.value("Other/list").toStringList(), (QStringList{"a", "b,c", "d;e"}));
+        QCOMPARE(qt.value("Other/rect").toRect(), QRect(1, 2, 3, 4));
+        QCOMPARE(qt.value("Other/bytes").toByteArray(), bytes);
+        QCOMPARE(qt.value("Other/odd key=with \"quotes\"").toString(), QString("v"));
+        QCOMPARE(qt.value("Other/at").toString(), QString("@Rect(1 2 3 4)"));
+        QCOMPARE(qt.value("top level").toInt(), 7);
+        QCOMPARE(qt.value("Numbers/Decimal Places").toInt(), 1);
+        QCOMPARE(qt.value("Window/Width").toInt(), 640);
+        // Every line but the one changed is as it was.
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = after.readAll().split('\n');
+        for (const QByteArray& line : original.split('\n'))
+            if (!line.startsWith("Decimal"))
+                QVERIFY2(lines.contains(line), line.constData());
+    }
+
+    // A value the program does not change keeps its text, even one it reads
+    // as something else: Show Day Tip=5 shows the tips, and stays 5.
+    void aValueReadAndSavedUnchangedKeepsItsText()
+    {
+        const QString path = write("kept.conf", "[Startup]\nShow%20Day%20Tip=5\nDay%20Tip%20Index= 3\n");
+        {
+            QtProfileStore store(path);
+            auto [s, n] = loadSettings(store);
+            QVERIFY(s.showsDayTip());
+            saveSettings(store, s, n);
+        }
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(text.startsWith("[Startup]\nShow%20Day%20Tip=5\nDay%20Tip%20Index= 3\n"), text.constData());
+    }
+
+    // A home whose name is not UTF-8 is reached by its bytes: the settings
+    // go to that folder, never to a second one with a replacement character.
+    void aHomeThatIsNotUtf8KeepsItsBytes()
+    {
+        const std::string home = QFile::encodeName(dir.path()).toStdString() + "/h\xe9ome";
+        QVERIFY(::mkdir(home.c_str(), 0700) == 0);
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home));
+        qunsetenv("XDG_CONFIG_HOME");
+        {
+            QtProfileStore store;
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        struct stat st { };
+        QVERIFY(::stat((home + "/.config/Tarnwick Software/Brimvale.conf").c_str(), &st) == 0);
+        const std::string replaced = QFile::encodeName(dir.path()).toStdString() + "/h\xef\xbf\xbdome";
+        QVERIFY(::lstat(replaced.c_str(), &st) != 0);
+        const int read =
+            QtProfileStore(home + "/.config/Tarnwick Software/Brimvale.conf").readInt("Numbers", "Decimal Places", 2);
+        // Qt's own removal of the fixture cannot name it either.
+        std::filesystem::remove_all(home);
+        QCOMPARE(read, 1);
+    }
+
+    // Run as root with the home of a user who linked the settings file (or
+    // a folder on the way) to a file of root's: that file keeps its bytes
+    // and nothing is read through the link; a real file of the user's is
+    // still saved, and stays the user's.
+    void rootNeverFollowsAUsersLink()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root");
+        const std::string place = QFile::encodeName(dir.filePath("linked")).toStdString();
+        const std::string secret = place + "/shadow";
+        QVERIFY(QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(place + "/etc"))));
+        const QByteArray secretText = "root:$6$secret:19000:0:99999:7:::\n";
+        QVERIFY(QFile(QString::fromStdString(secret)).open(QIODevice::WriteOnly));
+        {
+            QFile file(QString::fromStdString(secret));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(secretText);
+        }
+        const std::string home = place + "/home";
+        const std::string config = home + "/.config/Tarnwick Software";
+        QVERIFY(QDir().mkpath(QString::fromStdString(config)));
+        for (const std::string& folder : {home, home + "/.config", config})
+            QVERIFY(::chown(folder.c_str(), 65534, 65534) == 0);
+        const std::string file = config + "/Brimvale.conf";
+        // The file itself a link, then a folder on the way a link.
+        QVERIFY(::symlink(secret.c_str(), file.c_str()) == 0);
+        QVERIFY(::lchown(file.c_str(), 65534, 65534) == 0);
+        {
+            QtProfileStore store(file);
+            QCOMPARE(store.readString("root", "$6$secret", "unread"), std::string("unread"));
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        QVERIFY(::unlink(file.c_str()) == 0);
+        QVERIFY(::rename((home + "/.config").c_str(), (home + "/config-real").c_str()) == 0);
+        QVERIFY(::symlink((place + "/etc").c_str(), (home + "/.config").c_str()) == 0);
+        QVERIFY(::lchown((home + "/.config").c_str(), 65534, 65534) == 0);
+        QVERIFY(::mkdir((place + "/etc/Tarnwick Software").c_str(), 0755) == 0);
+        QVERIFY(::symlink(secret.c_str(), (place + "/etc/Tarnwick Software/Brimvale.conf").c_str()) == 0);
+        {
+            QtProfileStore store(file);
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        QFile kept(QString::fromStdString(secret));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), secretText);
+        QCOMPARE(QFileInfo(QString::fromStdString(secret)).ownerId(), 0u);
+        QVERIFY(QFileInfo(QString::fromStdString(place + "/etc/Tarnwick Software/Brimvale.conf")).isSymLink());
+        // The same home without the links: saved, the user's.
+        QVERIFY(::unlink((home + "/.config").c_str()) == 0);
+        QVERIFY(::rename((home + "/config-real").c_str(), (home + "/.config").c_str()) == 0);
+        {
+            QtProfileStore store(file);
+            store.writeInt("Numbers", "Decimal Places", 1);
+        }
+        QCOMPARE(QSettings(QString::fromStdString(file), QSettings::IniFormat).value("Numbers/Decimal Places").toInt(),
+                 1);
+        QCOMPARE(QFileInfo(QString::fromStdString(file)).ownerId(), 65534u);
     }
 
     // A lock held by a process that does not let go (here: this one) delays

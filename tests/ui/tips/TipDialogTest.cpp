@@ -94,6 +94,34 @@ private slots:
         QCOMPARE(saved.value("Startup/Show Day Tip").toInt(), 1);
     }
 
+    // A stored switch the tips read as on, though not 1, is left as it was
+    // when the box is not touched: Escape changes nothing but the index.
+    void anOddSwitchSurvivesEscape()
+    {
+        const QString path = dir.filePath("odd.conf");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Startup]\nShow%20Day%20Tip=5\n");
+        }
+        std::shared_ptr<FakeDriveSource> drives = FakeDriveSource::make({{"/", DriveKind::Fixed, true, 4096, 1, 2}});
+        {
+            QtProfileStore store(path);
+            MainWindow main(store, drives);
+            bool tipSeen = false;
+            whenModal<TipDialog>([&](TipDialog* tip) {
+                tipSeen = true;
+                QCOMPARE(isChecked(*tip, "showTipsBox"), 1);
+                QTest::keyClick(tip, Qt::Key_Escape);
+            });
+            main.ensureInitialised();
+            QVERIFY(tipSeen);
+        }
+        QSettings saved(path, QSettings::NativeFormat);
+        QCOMPARE(saved.value("Startup/Show Day Tip").toInt(), 5);
+        QCOMPARE(saved.value("Startup/Day Tip Index").toInt(), 1);
+    }
+
     void navigationEnablesAndStopsAtTheEnds()
     {
         TipDialog one(nullptr, tips({{kTipCountString, "1"}, {kFirstTipString, "only |Only"}}));
