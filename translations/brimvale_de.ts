@@ -864,6 +864,14 @@ Größe: ihre scheinbare Größe.</translation>
         <source>%1 (or %2 bytes)</source>
         <translation>%1 (oder %2 Bytes)</translation>
     </message>
+    <message>
+        <source>too large</source>
+        <translation>zu groß</translation>
+    </message>
+    <message>
+        <source>too large (%1 bytes or more)</source>
+        <translation>zu groß (%1 Bytes oder mehr)</translation>
+    </message>
 </context>
 <context>
     <name>SizeTableDialog</name>

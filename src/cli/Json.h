@@ -7,9 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 using Json = nlohmann::ordered_json;
+
+// A byte figure: null when its sum passed 2^64 (kTooLarge), never a wrapped
+// or clipped number a reader would take as true.
+inline Json bytesJson(uint64_t bytes)
+{
+    return bytes == std::numeric_limits<uint64_t>::max() ? Json(nullptr) : Json(bytes);
+}
 
 inline std::string jsonDocument(const Json& document)
 {

@@ -337,10 +337,10 @@ const char* figureKey(Figure figure)
 // A folder's figures: disk use, size, slack and counts.
 Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
 {
-    return {{"disk_use", figures.diskUse[0]},
-            {"allocated_bytes", figures.allocatedBytes},
-            {"total_bytes", figures.totalBytes},
-            {"slack", tree.slack(figures, 0)},
+    return {{"disk_use", bytesJson(figures.diskUse[0])},
+            {"allocated_bytes", bytesJson(figures.allocatedBytes)},
+            {"total_bytes", bytesJson(figures.totalBytes)},
+            {"slack", bytesJson(tree.slack(figures, 0))},
             {"files", figures.files},
             {"folders", figures.folders}};
 }
@@ -585,15 +585,15 @@ struct OutcomeFigures {
     {
         folders += other.folders;
         files += other.files;
-        totalBytes += other.totalBytes;
+        addBytes(totalBytes, other.totalBytes);
         for (const auto& [size, bytes] : other.diskUse)
-            diskUse[size] += bytes;
+            addBytes(diskUse[size], bytes);
         for (const auto& [size, bytes] : other.linkedOnceDiskUse)
-            linkedOnceDiskUse[size] += bytes;
-        extras.allocatedBytes += other.extras.allocatedBytes;
+            addBytes(linkedOnceDiskUse[size], bytes);
+        addBytes(extras.allocatedBytes, other.extras.allocatedBytes);
         extras.linkedOnceFiles += other.extras.linkedOnceFiles;
-        extras.linkedOnceBytes += other.extras.linkedOnceBytes;
-        extras.targetBytes += other.extras.targetBytes;
+        addBytes(extras.linkedOnceBytes, other.extras.linkedOnceBytes);
+        addBytes(extras.targetBytes, other.extras.targetBytes);
         extras.targetTooLarge += other.extras.targetTooLarge;
     }
 };
@@ -621,7 +621,7 @@ Json keyedJson(const std::map<uint32_t, uint64_t>& figures)
 {
     Json keyed = Json::object();
     for (const auto& [size, bytes] : figures)
-        keyed[std::to_string(size)] = bytes;
+        keyed[std::to_string(size)] = bytesJson(bytes);
     return keyed;
 }
 
@@ -634,12 +634,12 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
     document["include_subfolders"] = request.includeSubfolders;
     document["folders"] = figures.folders;
     document["files"] = figures.files;
-    document["total_bytes"] = figures.totalBytes;
+    document["total_bytes"] = bytesJson(figures.totalBytes);
     document["disk_use"] = keyedJson(figures.diskUse);
-    document["allocated_bytes"] = extras.allocatedBytes;
+    document["allocated_bytes"] = bytesJson(extras.allocatedBytes);
     document["hard_links_counted_once"] = {
         {"files", extras.linkedOnceFiles},
-        {"total_bytes", extras.linkedOnceBytes},
+        {"total_bytes", bytesJson(extras.linkedOnceBytes)},
         {"disk_use", keyedJson(figures.linkedOnceDiskUse)},
     };
     document["unreadable_folders"] = outcome.report.unreadableFolders;

@@ -986,3 +986,49 @@ TEST_F(TempTree, DiffOfAScanAndTheFolderNow)
     EXPECT_EQ(run({"diff", root + "/none.json", root}).err,
               "brimvale: cannot read the scan '" + root + "/none.json': No such file or directory\n");
 }
+
+// Files of 2^63 - 1 bytes (sparse, on a RAM disk any user may fill so)
+// add up past 2^64: every sum that passes it says so, in text, JSON and
+// the breakdown, and none wraps to a small figure; a sum below it stays
+// exact beside them.
+TEST(CommandLine, SumsPast64BitsAreTooLargeNeverWrapped)
+{
+    char pattern[] = "/dev/shm/brimvale-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        GTEST_SKIP() << "no /dev/shm here";
+    const std::string root = pattern;
+    bool made = true;
+    for (const char* name : {"a", "b", "c"}) {
+        const int fd = ::open((root + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
+        made = made && fd >= 0 && ::ftruncate(fd, INT64_MAX) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::mkdir((root + "/small").c_str(), 0755);
+    const int small = ::open((root + "/small/f").c_str(), O_CREAT | O_WRONLY, 0644);
+    EXPECT_EQ(::write(small, "12345", 5), 5);
+    ::close(small);
+    if (!made) {
+        std::filesystem::remove_all(root);
+        GTEST_SKIP() << "/dev/shm takes no file of 2^63 - 1 bytes here";
+    }
+    const Outcome text = run({"measure", root, "--cluster-size", "4K", "--no-progress"});
+    const Outcome json = run({"measure", root, "--cluster-size", "4K", "--json", "--depth", "1"});
+    const Outcome depth = run({"measure", root, "--cluster-size", "4K", "--depth", "1"});
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string tooLarge = "too large (18,446,744,073,709,551,616 bytes or more)";
+    EXPECT_NE(text.out.find("Total File Size:\t" + tooLarge + "\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Disk Use:\t\t" + tooLarge + "\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("EB"), std::string::npos) << "no wrapped figure: " << text.out;
+    const Json document = Json::parse(json.out);
+    EXPECT_TRUE(document["total_bytes"].is_null());
+    EXPECT_TRUE(document["disk_use"]["4096"].is_null());
+    EXPECT_EQ(document["files"], 4);
+    const Json& children = document["breakdown"]["children"];
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children[0]["total_bytes"], 5);
+    EXPECT_EQ(children[0]["disk_use"], 4096);
+    EXPECT_TRUE(document["breakdown"]["slack"].is_null());
+    EXPECT_NE(depth.out.find("too large"), std::string::npos) << depth.out;
+}

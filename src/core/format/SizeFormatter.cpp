@@ -3,6 +3,7 @@
 
 #include "core/format/Translate.h"
 #include "core/format/Utf8.h"
+#include "core/measure/Sums.h"
 
 #include <cfenv>
 #include <cmath>
@@ -144,6 +145,8 @@ std::string SizeFormatter::localise(const std::string& number) const
 
 std::string SizeFormatter::formatSize(uint64_t bytes, bool base1024, bool withDecimals) const
 {
+    if (bytes == kTooLarge)
+        return translate("SizeFormatter", "too large");
     const uint64_t base = base1024 ? 1024 : 1000;
     int unit = 0;
     uint64_t divisor = 1;
@@ -188,6 +191,11 @@ std::string SizeFormatter::formatCount(uint64_t count) const
 
 std::string SizeFormatter::formatSizeAndBytes(uint64_t bytes, bool base1024, bool inEnglish) const
 {
+    // A sum past 2^64 bytes: no figure, and where it stopped.
+    if (bytes == kTooLarge)
+        return fillIn(inEnglish ? std::string("too large (%1 bytes or more)")
+                                : translate("SizeFormatter", "too large (%1 bytes or more)"),
+                      {group("18446744073709551616")});
     return fillIn(inEnglish ? std::string("%1 (or %2 bytes)") : translate("SizeFormatter", "%1 (or %2 bytes)"),
                   {formatSize(bytes, base1024, true), formatCount(bytes)});
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderTree.h"
 #include "core/measure/Measurement.h"
+#include "core/measure/Sums.h"
 
 #include "platform/Memory.h"
 
@@ -15,20 +16,20 @@ void FolderFigures::add(const FolderFigures& other)
 {
     folders += other.folders;
     files += other.files;
-    totalBytes += other.totalBytes;
-    allocatedBytes += other.allocatedBytes;
+    addBytes(totalBytes, other.totalBytes);
+    addBytes(allocatedBytes, other.allocatedBytes);
     for (size_t i = 0; i < diskUse.size(); ++i)
-        diskUse[i] += other.diskUse[i];
+        addBytes(diskUse[i], other.diskUse[i]);
 }
 
 void FolderFigures::subtract(const FolderFigures& other)
 {
     folders -= other.folders;
     files -= other.files;
-    totalBytes -= other.totalBytes;
-    allocatedBytes -= other.allocatedBytes;
+    takeBytes(totalBytes, other.totalBytes);
+    takeBytes(allocatedBytes, other.allocatedBytes);
     for (size_t i = 0; i < diskUse.size(); ++i)
-        diskUse[i] -= other.diskUse[i];
+        takeBytes(diskUse[i], other.diskUse[i]);
 }
 
 FolderFigures FolderTree::ownFigures(uint32_t index) const

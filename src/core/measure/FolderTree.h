@@ -15,6 +15,7 @@
 // moves the largest worker's files in and copies the others after them.
 
 #include "core/measure/ItemIdentity.h"
+#include "core/measure/Sums.h"
 #include "platform/Memory.h"
 
 #include <algorithm>
@@ -204,7 +205,8 @@ struct FolderTree {
     // Disk use less size: what cluster rounding wastes.
     uint64_t slack(const FolderFigures& figures, size_t sizeIndex) const
     {
-        return figures.diskUse[sizeIndex] - figures.totalBytes;
+        const uint64_t use = figures.diskUse[sizeIndex];
+        return use == kTooLarge ? kTooLarge : use - std::min(use, figures.totalBytes);
     }
     uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
     // A folder's own figures: the files in it and its direct subfolders.

@@ -49,6 +49,9 @@ struct FolderUse {
 // The smallest multiple of clusterSize that holds `bytes`.
 inline uint64_t roundToClusters(uint64_t bytes, uint32_t clusterSize)
 {
+    // A size within a cluster of 2^64 (a scan may say so) rounds to too large.
+    if (bytes > kTooLarge - (clusterSize - 1))
+        return kTooLarge;
     return (bytes + clusterSize - 1) / clusterSize * clusterSize;
 }
 

@@ -11,16 +11,18 @@
 #include <cstdint>
 #include <vector>
 
-// Counts wrap at 2^32 and sums at 2^64 whatever the order, so the totals do
-// not depend on the scheduling.
+// Counts wrap at 2^32 whatever the order; byte sums are wide (Sums.h) and
+// become figures, kTooLarge past 2^64, only in use(), so the totals do not
+// depend on the scheduling.
 template <size_t N>
 struct SizeCounter {
     std::array<uint32_t, N> clusterSizes{};
     uint32_t folders = 0;
     uint32_t files = 0;
-    uint64_t totalBytes = 0;
-    std::array<uint64_t, N> diskUse{};
-    FolderExtras extras{};
+    WideBytes totalBytes = 0;
+    std::array<WideBytes, N> diskUse{};
+    WideBytes allocatedBytes = 0;
+    FolderExtras extras{};   // its allocatedBytes is set by use()
     std::array<uint64_t, N> linkedOnceDiskUse{};
 
     // A power of two (every size but a filesystem's odd one) is rounded by
@@ -28,14 +30,17 @@ struct SizeCounter {
     uint64_t rounded(uint64_t size, size_t i) const
     {
         const uint32_t cluster = clusterSizes[i];
-        return (cluster & (cluster - 1)) == 0 ? (size + cluster - 1) & ~uint64_t{cluster - 1}
-                                              : roundToClusters(size, cluster);
+        return (cluster & (cluster - 1)) == 0 && size <= kTooLarge - (cluster - 1)
+            ? (size + cluster - 1) & ~uint64_t{cluster - 1}
+            : roundToClusters(size, cluster);
     }
     // The figures as a walk gives them: disk use at the first N sizes.
     FolderUse use() const
     {
-        FolderUse out{folders, files, totalBytes, {}, extras, {}};
-        std::copy(diskUse.begin(), diskUse.end(), out.diskUse.begin());
+        FolderUse out{folders, files, narrowed(totalBytes), {}, extras, {}};
+        out.extras.allocatedBytes = narrowed(allocatedBytes);
+        for (size_t i = 0; i < N; ++i)
+            out.diskUse[i] = narrowed(diskUse[i]);
         std::copy(linkedOnceDiskUse.begin(), linkedOnceDiskUse.end(), out.linkedOnceDiskUse.begin());
         return out;
     }
@@ -46,7 +51,7 @@ struct SizeCounter {
         totalBytes += size;
         for (size_t i = 0; i < N; ++i)
             diskUse[i] += rounded(size, i);
-        extras.allocatedBytes += allocated;
+        allocatedBytes += allocated;
     }
     void add(const SizeCounter& other)
     {
@@ -55,22 +60,25 @@ struct SizeCounter {
         totalBytes += other.totalBytes;
         for (size_t i = 0; i < N; ++i)
             diskUse[i] += other.diskUse[i];
-        extras.allocatedBytes += other.extras.allocatedBytes;
-        extras.targetBytes += other.extras.targetBytes;
+        allocatedBytes += other.allocatedBytes;
+        addBytes(extras.targetBytes, other.extras.targetBytes);
         extras.targetTooLarge += other.extras.targetTooLarge;
     }
     // `repeats`: the sizes of the files met again through another hard link.
     void countLinksOnce(const std::vector<uint64_t>& repeats)
     {
         extras.linkedOnceFiles = files;
-        extras.linkedOnceBytes = totalBytes;
-        linkedOnceDiskUse = diskUse;
+        WideBytes once = totalBytes;
+        std::array<WideBytes, N> onceDiskUse = diskUse;
         for (uint64_t size : repeats) {
             --extras.linkedOnceFiles;
-            extras.linkedOnceBytes -= size;
+            once -= size;
             for (size_t i = 0; i < N; ++i)
-                linkedOnceDiskUse[i] -= rounded(size, i);
+                onceDiskUse[i] -= rounded(size, i);
         }
+        extras.linkedOnceBytes = narrowed(once);
+        for (size_t i = 0; i < N; ++i)
+            linkedOnceDiskUse[i] = narrowed(onceDiskUse[i]);
     }
 };
 

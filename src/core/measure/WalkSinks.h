@@ -133,10 +133,10 @@ public:
         FolderFigures own;
         own.folders = counter.folders - before.folders;
         own.files = counter.files - before.files;
-        own.totalBytes = counter.totalBytes - before.totalBytes;
-        own.allocatedBytes = counter.extras.allocatedBytes - before.extras.allocatedBytes;
+        own.totalBytes = narrowed(counter.totalBytes - before.totalBytes);
+        own.allocatedBytes = narrowed(counter.allocatedBytes - before.allocatedBytes);
         for (size_t i = 0; i < counter.diskUse.size(); ++i)
-            own.diskUse[i] = counter.diskUse[i] - before.diskUse[i];
+            own.diskUse[i] = narrowed(counter.diskUse[i] - before.diskUse[i]);
         const uint64_t id = recordId(lot, records.size());
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
                            static_cast<uint32_t>(files.files.size() - firstFile), identity,

@@ -55,9 +55,10 @@ FolderUse useAt(const FolderTree& tree, SizeCounter<N> counter, const std::optio
     const FolderFigures& all = tree.nodes[0].subtree;
     counter.folders = all.folders;
     counter.files = all.files;
-    counter.totalBytes = all.totalBytes;
-    std::copy_n(all.diskUse.begin(), N, counter.diskUse.begin());
-    counter.extras.allocatedBytes = all.allocatedBytes;
+    counter.totalBytes = widened(all.totalBytes);
+    for (size_t i = 0; i < N; ++i)
+        counter.diskUse[i] = widened(all.diskUse[i]);
+    counter.allocatedBytes = widened(all.allocatedBytes);
     counter.countLinksOnce(repeats(tree));
     if (target)
         predict(tree, *target, counter.extras);

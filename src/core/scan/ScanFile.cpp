@@ -725,7 +725,7 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     Info info;
     const auto roundings = [&](FolderFigures& figures, uint64_t bytes) {
         for (size_t i = 0; i < clusterSizes.size(); ++i)
-            figures.diskUse[i] += roundToClusters(bytes, clusterSizes[i]);
+            addBytes(figures.diskUse[i], roundToClusters(bytes, clusterSizes[i]));
     };
     // A folder's info has been read: its record is made now, so that what
     // lies inside can name it, and filled when it ends.
@@ -832,8 +832,8 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
         folder.names += info.name;
         folder.files.push_back(file);
         ++folder.own.files;
-        folder.own.totalBytes += file.size;
-        folder.own.allocatedBytes += file.allocated;
+        addBytes(folder.own.totalBytes, file.size);
+        addBytes(folder.own.allocatedBytes, file.allocated);
         roundings(folder.own, file.size);
         if ((info.hlnkc || info.nlink > 1) && info.ino != 0) {
             const uint64_t device = info.hasDev ? info.dev : folder.device;

@@ -49,17 +49,19 @@ const SizeCase kSizeCases[] = {
     // Out-of-range decimal places are taken as 2.
     {kGiB15, true, true, -1, U',', true, "1.50 GB"},
     {kGiB15, true, true, 7, U',', true, "1.50 GB"},
-    // The top unit holds everything above it; 2^64 - 1 stays in EB.
-    {UINT64_MAX, true, true, 2, U',', true, "16.00 EB"},
-    {UINT64_MAX, false, true, 2, U',', true, "18.45 EB"},
+    // The top unit holds everything above it; 2^64 - 2 stays in EB, and
+    // 2^64 - 1 is what a sum past 2^64 stops at.
+    {UINT64_MAX - 1, true, true, 2, U',', true, "16.00 EB"},
+    {UINT64_MAX - 1, false, true, 2, U',', true, "18.45 EB"},
+    {UINT64_MAX, true, true, 2, U',', true, "too large"},   // a sum past 2^64
     // Below 2^53 the quotient's double decides, as it always has...
     {2295, false, true, 2, U',', true, "2.29 KB"},
     // ...above it the figures are exact: no rounding through a double.
     {9999999999999999999u, false, false, 2, U',', true, "9 EB"},
     {9999999999999999u, false, false, 2, U',', true, "9 PB"},
     {9999999999999999u, false, true, 0, U',', true, "9 PB"},
-    {UINT64_MAX, true, false, 2, U',', true, "15 EB"},
-    {UINT64_MAX, true, true, 0, U',', true, "15 EB"},
+    {UINT64_MAX - 1, true, false, 2, U',', true, "15 EB"},
+    {UINT64_MAX - 1, true, true, 0, U',', true, "15 EB"},
     {12344999999999999u, false, true, 2, U',', true, "12.34 PB"},
     {12345000000000000u, false, true, 2, U',', true, "12.35 PB"},
     {9999999999999999u, false, true, 3, U',', true, "10.000 PB"},
