@@ -481,6 +481,10 @@ Größe: ihre scheinbare Größe.</translation>
         <source>%1: not removed</source>
         <translation>%1: nicht entfernt</translation>
     </message>
+    <message>
+        <source>This scan does not say which folders it saw (it names no inodes): its files are not opened, moved or deleted from here.</source>
+        <translation>Dieser Scan sagt nicht, welche Ordner er gesehen hat (er nennt keine Inodes): Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
+    </message>
 </context>
 <context>
     <name>DriveTable</name>

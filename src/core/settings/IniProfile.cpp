@@ -392,7 +392,8 @@ std::string IniProfile::update(const std::string& text, const std::map<std::stri
             continue;
         }
         const std::string name = decodeName(trimmed(first.substr(0, first.find('='))));
-        const std::string key = section.empty() || section == "General" ? name : section + "/" + name;
+        std::string key = section.empty() || section == "General" ? std::string() : section + "/";
+        key += name;
         if (const auto changed = changes.find(key); changed != changes.end()) {
             out += encodeName(name) + '=' + encodeValue(changed->second) + (raw.ends_with("\r\n") ? "\r\n" : "\n");
             done.insert(key);
@@ -418,9 +419,18 @@ std::string IniProfile::update(const std::string& text, const std::map<std::stri
         if (const auto at = sectionEnds.find(into); at != sectionEnds.end()) {
             insertions.emplace_back(at->second, lines);
         } else {
-            const std::string block = '[' + encodeName(into) + "]\n" + lines;
-            appended = into == "General" ? block + (appended.empty() ? "" : "\n") + appended
-                                         : appended + (appended.empty() ? "" : "\n") + block;
+            std::string block = '[' + encodeName(into);
+            block += "]\n";
+            block += lines;
+            if (into == "General") {
+                if (!appended.empty())
+                    block += '\n';
+                appended.insert(0, block);
+            } else {
+                if (!appended.empty())
+                    appended += '\n';
+                appended += block;
+            }
         }
     }
     // From the end, so that each place is still where it was found.

@@ -237,7 +237,9 @@ std::optional<FileOwner> otherUserOnTheWay(const std::string& path)
     // The first name below root's folder that exists says whose it is.
     std::string at = base;
     for (const std::string& name : names) {
-        at = at == "/" ? "/" + name : at + "/" + name;
+        if (at != "/")
+            at += '/';
+        at += name;
         struct stat st { };
         if (::lstat(at.c_str(), &st) != 0)
             break;

@@ -547,8 +547,14 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
     QString note =
         tr("A scan of %1 made by %2 at %3, from %4.")
             .arg(pathText(root.name), program.isEmpty() ? tr("an unknown program") : program, made, walkedPath);
-    if (!actsHere)
-        note += ' ' + notHereText();
+    if (!actsHere) {
+        notHere = root.identity.device == 0 || root.identity.inode == 0
+            ? tr("This scan does not say which folders it saw (it names no inodes): its files are not opened, "
+                 "moved or deleted from here.")
+            : tr("This scan's folder is not on this machine as it was scanned: its files are not opened, moved or "
+                 "deleted from here.");
+        note += ' ' + notHere;
+    }
     setNote(note);
     emit walkEnded();
 }
@@ -572,14 +578,8 @@ bool BreakdownWindow::mayAct()
 {
     if (actsHere)
         return true;
-    setActionText(notHereText());
+    setActionText(notHere);
     return false;
-}
-
-QString BreakdownWindow::notHereText()
-{
-    return tr("This scan's folder is not on this machine as it was scanned: its files are not "
-              "opened, moved or deleted from here.");
 }
 
 void BreakdownWindow::chooseScanToOpen()

@@ -133,7 +133,6 @@ private:
     void scanRead(const ScanJob::Result& result);
     // Whether the actions on files may run, saying why not when not.
     bool mayAct();
-    static QString notHereText();
     // The cluster size list, for the tree's sizes (shown with several).
     void fillClusterSizes();
 
@@ -201,4 +200,5 @@ private:
     std::unique_ptr<ScanJob> savingJob;
     bool fromScan = false;
     bool actsHere = true;
+    QString notHere;   // why a scan's files are not acted on
 };

@@ -613,11 +613,21 @@ private slots:
         QVERIFY(text(*other, "noteLabel").endsWith("its files are not opened, moved or deleted from here."));
         other->treeView()->setCurrentIndex(other->model()->indexOfFile(0));
         other->moveSelectionToTrash();
-        QVERIFY(text(*other, "actionLabel").startsWith("This scan's folder is not on this machine"));
+        QVERIFY(text(*other, "actionLabel").startsWith("This scan does not say which folders it saw"));
         std::unique_ptr<QMenu> menu(other->contextMenu(other.get()));
         for (QAction* action : menu->actions())
             if (action->text() == "Move to &Trash" || action->text() == "&Delete...")
                 QVERIFY(!action->isEnabled());
+        // One that names its folder's inode, of a folder this machine does not have.
+        QFile named(scans.filePath("named.json"));
+        QVERIFY(named.open(QIODevice::WriteOnly));
+        named.write(R"([1,2,{},[{"name":"/srv/share","dev":1234,"ino":5},{"name":"a","asize":5000,"ino":6}]])");
+        named.close();
+        std::unique_ptr<BreakdownWindow> absent(BreakdownWindow::openingScan(named.fileName(), NumberOptions{}));
+        QSignalSpy absentOpened(absent.get(), &BreakdownWindow::walkEnded);
+        QVERIFY(absentOpened.wait(10000));
+        QVERIFY(!absent->actsOnFiles());
+        QVERIFY(text(*absent, "noteLabel").contains("This scan's folder is not on this machine as it was scanned"));
 
         // A broken scan: where, and nothing shown.
         QFile broken(scans.filePath("broken.json"));
