@@ -516,7 +516,9 @@ HoldResult holdItem(const ItemPlace& place, HeldItem& held, int& error)
     // The measured folder is reached by its path, as the user named it (a
     // link in it is the user's own); its identity says it is the one walked.
     step(place.root);
-    Fd folder(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Path-only descriptors all the way: a folder the user may pass through
+    // but not list still leads to what it holds.
+    Fd folder(::open(place.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return failedWith(error);
     for (size_t i = 0;; ++i) {
@@ -528,7 +530,7 @@ HoldResult holdItem(const ItemPlace& place, HeldItem& held, int& error)
         if (i + 1 == place.names.size())
             break;
         step(place.names[i]);
-        Fd next(::openat(folder.get(), place.names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Fd next(::openat(folder.get(), place.names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid())
             return failedWith(error);
         folder = std::move(next);

@@ -520,3 +520,30 @@ TEST_F(RemovalTest, CraftedScansReachOnlyTheItemShown)
         }
     }
 }
+
+// A folder on the way that may be passed through but not listed (made so
+// since the walk) still leads to the item, as a path would.
+TEST_F(RemovalTest, AFolderThatCannotBeListedStillLeadsThrough)
+{
+    folder("m/pass");
+    file("m/pass/trash-me", 10);
+    file("m/pass/delete-me", 10);
+    const FolderTree tree = walk();
+    fs::permissions(root, fs::perms::all);
+    if (::geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(measured + "/pass", fs::perms::owner_write | fs::perms::owner_exec);
+    const RemovalItem trashed = itemAt(tree, measured + "/pass/trash-me");
+    const RemovalItem deleted = itemAt(tree, measured + "/pass/delete-me");
+    const int code = exitCodeAsNobody([&] {
+        const RemovalOutcome toTrash = remove(Removal::Trash, trashed);
+        const RemovalOutcome gone = remove(Removal::Delete, deleted);
+        return toTrash.state != RemovalOutcome::Removed ? 11 : gone.state != RemovalOutcome::Removed ? 12 : 0;
+    });
+    fs::permissions(measured + "/pass", fs::perms::owner_all);
+    EXPECT_EQ(code, 0) << "10: could not drop root, 11: not trashed, 12: not deleted";
+    EXPECT_FALSE(fs::exists(measured + "/pass/trash-me"));
+    EXPECT_FALSE(fs::exists(measured + "/pass/delete-me"));
+}
