@@ -260,6 +260,15 @@ struct SwapFixture {
         if (fs::is_symlink(measured + "/A"))
             exchange();
     }
+    // The fixture as at the start, whatever the last run left, its trash
+    // (`data`) emptied.
+    void reset(const std::string& data) const
+    {
+        restore();
+        fs::remove_all(measured + "/A/B");
+        fs::remove_all(data);
+        make();
+    }
     bool outsideIntact() const { return fs::exists(outside + "/B/precious1") && fs::exists(outside + "/B/precious2"); }
 };
 }   // namespace
@@ -332,10 +341,7 @@ TEST_F(RemovalTest, ARacingSwapNeverReachesOutside)
         for (Removal removal : {Removal::Trash, Removal::Delete}) {
             int reached = 0, removedHere = 0;
             for (int run = 0; run < 1000; ++run) {
-                fixture.restore();
-                fs::remove_all(measured + "/A/B");
-                fs::remove_all(data);
-                fixture.make();
+                fixture.reset(data);
                 const FolderTree tree = walk();
                 const RemovalItem item = itemAt(tree, measured + "/A/B");
                 swapping = true;
@@ -369,10 +375,7 @@ TEST_F(RemovalTest, AParentSwappedAtAnyStepGivesARefusalOrTheItem)
         for (int at = -1; at < total; ++at) {
             SCOPED_TRACE((removal == Removal::Trash ? "trash, swapped at step " : "delete, swapped at step ") +
                          std::to_string(at));
-            fixture.restore();
-            fs::remove_all(measured + "/A/B");
-            fs::remove_all(data);
-            fixture.make();
+            fixture.reset(data);
             const FolderTree tree = walk();
             const RemovalItem item = itemAt(tree, measured + "/A/B");
             int steps = 0;
