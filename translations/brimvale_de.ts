@@ -834,6 +834,50 @@ Größe: ihre scheinbare Größe.</translation>
         <source>the scan does not say which folder holds it</source>
         <translation>der Scan sagt nicht, welcher Ordner es enthält</translation>
     </message>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of your own</source>
+        <translation>%1 ist kein Ordner von Ihnen</translation>
+    </message>
+    <message>
+        <source>the top folder of its filesystem cannot be found</source>
+        <translation>der oberste Ordner seines Dateisystems ist nicht zu finden</translation>
+    </message>
+    <message>
+        <source>no trash of yours on the filesystem of %1: %2</source>
+        <translation>kein Papierkorb von Ihnen auf dem Dateisystem von %1: %2</translation>
+    </message>
+    <message>
+        <source>no trash of yours on the filesystem of %1</source>
+        <translation>kein Papierkorb von Ihnen auf dem Dateisystem von %1</translation>
+    </message>
+    <message>
+        <source>the trash holds too many items of that name</source>
+        <translation>der Papierkorb enthält zu viele Elemente dieses Namens</translation>
+    </message>
+    <message>
+        <source>another file took its place as it was moved: it stays</source>
+        <translation>eine andere Datei hat beim Verschieben seinen Platz eingenommen: sie bleibt</translation>
+    </message>
+    <message>
+        <source>another folder took its place while it was deleted</source>
+        <translation>ein anderer Ordner hat beim Löschen seinen Platz eingenommen</translation>
+    </message>
+    <message>
+        <source>it was moved while it was deleted</source>
+        <translation>es wurde beim Löschen verschoben</translation>
+    </message>
 </context>
 <context>
     <name>SizeDefinitionDialog</name>

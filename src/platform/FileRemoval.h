@@ -82,6 +82,31 @@ bool touchesTrash(const HeldItem& held);
 // that holds it, as the kernel would decide for this process.
 bool mayWriteHeld(const HeldItem& held, bool itemToo);
 
+// Why a removal, or a part of one, failed: the system's reason (`error`) or
+// one of the removal's own, which the core puts in words (`reason`, in the
+// window's language).
+enum class RemovalProblem : uint8_t {
+    System,   // `error` says why
+    CannotMake,   // the trash folder `detail` cannot be made: `error`
+    CannotOpen,   // the folder `detail` cannot be opened: `error`
+    CannotWrite,   // the trash's info file `detail` cannot be written: `error`
+    NotOwnFolder,   // the trash folder `detail` is not a folder of the user's own
+    NoTopFolder,   // the top folder of the item's filesystem cannot be found
+    NoTrash,   // no trash of the user's can be had on the filesystem whose top folder is `detail`
+    TrashFull,   // the trash holds too many items of the item's name
+    ReplacedAsMoved,   // another file took the item's name as it was moved: it stays
+    MountedThere,   // a filesystem is mounted at this folder, inside the one deleted
+    ReplacedAsDeleted,   // another folder took this one's name while it was deleted
+    MovedAsDeleted,   // this folder was moved elsewhere while it was deleted
+};
+// One item a removal could not take away, and why.
+struct RemovalFailure {
+    std::string path;
+    RemovalProblem problem = RemovalProblem::System;
+    int error = 0;
+    std::string detail;
+    std::string reason;   // the words for it, filled by the core
+};
 struct Trashed {
     std::string trash;   // the trash folder used
     std::string infoFile;   // its info/NAME.trashinfo
@@ -94,13 +119,8 @@ struct Trashed {
 // without following links and must be the user's own. The .trashinfo file
 // is written first, so a file manager can restore the item; never a copy.
 // False with the reason in `why` when it cannot be done.
-bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why);
+bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why);
 
-// One item a deletion could not remove, and why.
-struct RemovalFailure {
-    std::string path;
-    std::string reason;
-};
 struct DeletionProgress {
     std::atomic<uint64_t>& removed;   // what went, counted as it goes
     const std::function<bool()>& shouldStop;   // asked between entries

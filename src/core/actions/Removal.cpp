@@ -59,6 +59,40 @@ RemovalItem fileItem(const FolderTree& tree, uint32_t file)
             placeIn(tree, f.parent, std::string(tree.fileName(f)))};
 }
 
+std::string removalFailureText(const RemovalFailure& failure)
+{
+    const std::string system = errorText(failure.error);
+    switch (failure.problem) {
+    case RemovalProblem::System:
+        break;
+    case RemovalProblem::CannotMake:
+        return fillIn(translate("Removal", "cannot make %1: %2"), {failure.detail, system});
+    case RemovalProblem::CannotOpen:
+        return fillIn(translate("Removal", "cannot open %1: %2"), {failure.detail, system});
+    case RemovalProblem::CannotWrite:
+        return fillIn(translate("Removal", "cannot write %1: %2"), {failure.detail, system});
+    case RemovalProblem::NotOwnFolder:
+        return fillIn(translate("Removal", "%1 is not a folder of your own"), {failure.detail});
+    case RemovalProblem::NoTopFolder:
+        return translate("Removal", "the top folder of its filesystem cannot be found");
+    case RemovalProblem::NoTrash:
+        return failure.error != 0
+            ? fillIn(translate("Removal", "no trash of yours on the filesystem of %1: %2"), {failure.detail, system})
+            : fillIn(translate("Removal", "no trash of yours on the filesystem of %1"), {failure.detail});
+    case RemovalProblem::TrashFull:
+        return translate("Removal", "the trash holds too many items of that name");
+    case RemovalProblem::ReplacedAsMoved:
+        return translate("Removal", "another file took its place as it was moved: it stays");
+    case RemovalProblem::MountedThere:
+        return translate("Removal", "a filesystem is mounted there");
+    case RemovalProblem::ReplacedAsDeleted:
+        return translate("Removal", "another folder took its place while it was deleted");
+    case RemovalProblem::MovedAsDeleted:
+        return translate("Removal", "it was moved while it was deleted");
+    }
+    return system;
+}
+
 RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::string& measuredRoot,
                           const std::function<bool()>& shouldStop, std::atomic<uint64_t>& removed)
 {
@@ -105,14 +139,16 @@ RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::s
         return refused(translate("Removal", "you may not change it"));
 
     if (removal == Removal::Trash) {
-        std::string why;
+        RemovalFailure why;
         if (moveToTrash(held, outcome.trashed, why)) {
             outcome.state = RemovalOutcome::Removed;
             outcome.removed = 1;
             ++removed;
         } else {
             outcome.state = RemovalOutcome::Failed;
-            outcome.failures.push_back({held.path, why});
+            why.path = held.path;
+            why.reason = removalFailureText(why);
+            outcome.failures.push_back(std::move(why));
         }
         return outcome;
     }
@@ -120,6 +156,8 @@ RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::s
     DeletionProgress progress{removed, shouldStop};
     const bool gone = removeTree(held, progress, outcome.failures);
     outcome.removed = removed.load() - before;
+    for (RemovalFailure& failure : outcome.failures)
+        failure.reason = removalFailureText(failure);
     outcome.stopped = progress.stopped;
     if (gone)
         outcome.state = RemovalOutcome::Removed;

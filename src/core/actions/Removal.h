@@ -53,6 +53,10 @@ struct RemovalOutcome {
     Trashed trashed;   // Removed to the trash: where it went
 };
 
+// A failure in words, in the window's language (the system's reason as the
+// system gives it).
+std::string removalFailureText(const RemovalFailure& failure);
+
 // Holds `item` (walking down to it from the measured folder, each folder
 // compared with the walk's), checks it and, when allowed, takes it away
 // through what it holds. `removed` counts what a

@@ -193,16 +193,16 @@ uint64_t mountAbove(std::string path)
 // The folder `name` in the open folder `in`, the user's own: made when
 // missing (0700), opened without following a link, refused when it belongs
 // to someone else.
-Fd ownFolderIn(int in, const std::string& name, const std::string& shown, std::string& why)
+Fd ownFolderIn(int in, const std::string& name, const std::string& shown, RemovalFailure& why)
 {
     if (::mkdirat(in, name.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "cannot make " + shown + ": " + std::strerror(errno);
+        why = {{}, RemovalProblem::CannotMake, errno, shown, {}};
         return {};
     }
     Fd folder(::openat(in, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct statx st { };
     if (!folder.valid() || !statusOfFd(folder.get(), st) || st.stx_uid != ::getuid()) {
-        why = shown + " is not a folder of the user's own";
+        why = {{}, RemovalProblem::NotOwnFolder, 0, shown, {}};
         return {};
     }
     return folder;
@@ -214,11 +214,11 @@ struct TrashFolder {
     Fd files, info;
 };
 
-bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, std::string& why)
+bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, RemovalFailure& why)
 {
     struct statx holder { };
     if (!statusOfFd(held.holder, holder)) {
-        why = std::strerror(errno);
+        why = {{}, RemovalProblem::System, errno, {}, {}};
         return false;
     }
     Fd folder;
@@ -236,7 +236,7 @@ bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, st
             ::mkdir(it->c_str(), 0700);
         Fd parent(::open(parentOf(home).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!parent.valid()) {
-            why = "cannot open " + parentOf(home) + ": " + std::strerror(errno);
+            why = {{}, RemovalProblem::CannotOpen, errno, parentOf(home), {}};
             return false;
         }
         folder = ownFolderIn(parent.get(), home.substr(home.find_last_of('/') + 1), home, why);
@@ -244,13 +244,13 @@ bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, st
         const Fd top = topFolderOf(held.holder);
         topdir = top.valid() ? whereIs(top.get()) : std::string();
         if (topdir.empty()) {
-            why = "the top folder of the item's filesystem cannot be found";
+            why = {{}, RemovalProblem::NoTopFolder, 0, {}, {}};
             return false;
         }
         const std::string uid = std::to_string(::getuid());
         const Fd shared(::openat(top.get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct statx st { };
-        std::string ignored;
+        RemovalFailure ignored;
         if (shared.valid() && statusOfFd(shared.get(), st) && (st.stx_mode & S_ISVTX) != 0)
             folder = ownFolderIn(shared.get(), uid, join(join(topdir, ".Trash"), uid), ignored);
         if (folder.valid()) {
@@ -259,7 +259,7 @@ bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, st
             trash.path = join(topdir, ".Trash-" + uid);
             folder = ownFolderIn(top.get(), ".Trash-" + uid, trash.path, why);
             if (!folder.valid())
-                why = "no trash on the filesystem of " + topdir + " (" + why + ")";
+                why = {{}, RemovalProblem::NoTrash, why.error, topdir, {}};
         }
     }
     if (!folder.valid())
@@ -338,7 +338,7 @@ struct Level {
 bool listLevel(int fd, Level& level, std::vector<RemovalFailure>& failures)
 {
     if (!namesIn(fd, level.names)) {
-        failures.push_back({level.path, std::strerror(errno)});
+        failures.push_back({level.path, RemovalProblem::System, errno, {}, {}});
         level.empty = false;
         return false;
     }
@@ -369,7 +369,7 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
             struct statx st { };
             if (!statusAt(current.get(), name.c_str(), st)) {
                 if (errno != ENOENT) {
-                    failures.push_back({full, std::strerror(errno)});
+                    failures.push_back({full, RemovalProblem::System, errno, {}, {}});
                     level.empty = false;
                 }
                 continue;
@@ -378,13 +378,13 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
                 if (::unlinkat(current.get(), name.c_str(), 0) == 0) {
                     ++progress.removed;
                 } else if (errno != ENOENT) {
-                    failures.push_back({full, std::strerror(errno)});
+                    failures.push_back({full, RemovalProblem::System, errno, {}, {}});
                     level.empty = false;
                 }
                 continue;
             }
             if (st.stx_mnt_id != mount) {
-                failures.push_back({full, "a filesystem is mounted there"});
+                failures.push_back({full, RemovalProblem::MountedThere, 0, {}, {}});
                 level.empty = false;
                 continue;
             }
@@ -397,13 +397,13 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
                     ++progress.removed;
                     continue;
                 }
-                failures.push_back({full, std::strerror(error)});
+                failures.push_back({full, RemovalProblem::System, error, {}, {}});
                 level.empty = false;
                 continue;
             }
             struct statx opened { };
             if (!statusOfFd(sub.get(), opened) || identityOf(opened) != identityOf(st)) {
-                failures.push_back({full, "another folder took its place while it was deleted"});
+                failures.push_back({full, RemovalProblem::ReplacedAsDeleted, 0, {}, {}});
                 level.empty = false;
                 continue;
             }
@@ -424,7 +424,8 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
         if (statusOfFd(current.get(), here))
             up = Fd(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!up.valid() || !statusOfFd(up.get(), above) || identityOf(above) != levels.back().identity) {
-            failures.push_back({done.path, up.valid() ? "it was moved while it was deleted" : std::strerror(errno)});
+            failures.push_back(up.valid() ? RemovalFailure{done.path, RemovalProblem::MovedAsDeleted, 0, {}, {}}
+                                          : RemovalFailure{done.path, RemovalProblem::System, errno, {}, {}});
             return false;
         }
         current = std::move(up);
@@ -434,7 +435,7 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
         } else if (::unlinkat(current.get(), done.name.c_str(), AT_REMOVEDIR) == 0) {
             ++progress.removed;
         } else if (errno != ENOENT) {
-            failures.push_back({done.path, std::strerror(errno)});
+            failures.push_back({done.path, RemovalProblem::System, errno, {}, {}});
             parent.empty = false;
         }
     }
@@ -622,7 +623,7 @@ bool mayWriteHeld(const HeldItem& held, bool itemToo)
                           : ::faccessat(held.holder, held.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why)
+bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why)
 {
     TrashFolder trash;
     std::string topdir;
@@ -648,11 +649,11 @@ bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why)
         if (!written.valid()) {
             if (errno == EEXIST)
                 continue;
-            why = "cannot write " + infoFile + ": " + std::strerror(errno);
+            why = {{}, RemovalProblem::CannotWrite, errno, infoFile, {}};
             return false;
         }
         if (!writeAll(written.get(), info)) {
-            why = "cannot write " + infoFile + ": " + std::strerror(errno);
+            why = {{}, RemovalProblem::CannotWrite, errno, infoFile, {}};
             ::unlinkat(trash.info.get(), infoName.c_str(), 0);
             return false;
         }
@@ -663,7 +664,7 @@ bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why)
             ::unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (failed == EEXIST)
                 continue;
-            why = std::strerror(failed);
+            why = {{}, RemovalProblem::System, failed, {}, {}};
             return false;
         }
         // What was moved must be what was checked: a name the folder's
@@ -672,14 +673,14 @@ bool moveToTrash(HeldItem& held, Trashed& trashed, std::string& why)
         if (!statusAt(trash.files.get(), name.c_str(), moved) || identityOf(moved) != held.status.identity) {
             ::renameat2(trash.files.get(), name.c_str(), held.holder, held.name.c_str(), RENAME_NOREPLACE);
             ::unlinkat(trash.info.get(), infoName.c_str(), 0);
-            why = "another file took its place as it was moved";
+            why = {{}, RemovalProblem::ReplacedAsMoved, 0, {}, {}};
             return false;
         }
         trashed.infoFile = infoFile;
         trashed.filesEntry = join(join(trash.path, "files"), name);
         return true;
     }
-    why = "the trash holds too many items of that name";
+    why = {{}, RemovalProblem::TrashFull, 0, {}, {}};
     return false;
 }
 
@@ -692,25 +693,25 @@ bool removeTree(HeldItem& held, DeletionProgress& progress, std::vector<RemovalF
         struct statx st { };
         if (folder.valid()) {
             if (!statusOfFd(folder.get(), st)) {
-                failures.push_back({held.path, std::strerror(errno)});
+                failures.push_back({held.path, RemovalProblem::System, errno, {}, {}});
                 return false;
             }
             if (!emptyFolder(std::move(folder), st, held.path, progress, failures))
                 return false;
         } else if (openError == EMFILE || openError == ENFILE) {
-            failures.push_back({held.path, std::strerror(openError)});
+            failures.push_back({held.path, RemovalProblem::System, openError, {}, {}});
             return false;
         }
         // A folder that cannot be listed may be empty all the same.
         step({});
         if (::unlinkat(held.holder, held.name.c_str(), AT_REMOVEDIR) != 0) {
-            failures.push_back({held.path, std::strerror(openError != 0 ? openError : errno)});
+            failures.push_back({held.path, RemovalProblem::System, openError != 0 ? openError : errno, {}, {}});
             return false;
         }
     } else {
         step({});
         if (::unlinkat(held.holder, held.name.c_str(), 0) != 0) {
-            failures.push_back({held.path, std::strerror(errno)});
+            failures.push_back({held.path, RemovalProblem::System, errno, {}, {}});
             return false;
         }
     }

@@ -724,6 +724,46 @@ private slots:
         settings.sync();
     }
 
+    // A removal's own reasons are said in the window's language: here a
+    // trash that is a file where its folder should be, in German.
+    void aRemovalErrorIsInTheWindowsLanguage()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        QVERIFY(QDir().mkpath(dir.path() + "/share"));
+        QFile notAFolder(dir.path() + "/share/Trash");
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", (dir.path() + "/share").toUtf8());
+        Application::installTranslations(QLocale(QLocale::German, QLocale::Germany));
+        {
+            BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+            window.show();
+            QStringList seen;
+            const SystemServices old = replaceSystemServices({[&seen](QWidget*, const QString& message, MessageIcon) {
+                seen << message;
+                return QMessageBox::Ok;
+            }});
+            BreakdownModel* model = window.model();
+            const QModelIndex a = childWith(*model, model->index(0, 0), "a");
+            window.treeView()->expand(a);
+            window.treeView()->setCurrentIndex(childWith(*model, a, "one.txt"));
+            QSignalSpy done(&window, &BreakdownWindow::workDone);
+            window.moveSelectionToTrash();
+            QVERIFY(done.wait(10000));
+            replaceSystemServices(old);
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen[0],
+                     QString("Nicht alles wurde in den Papierkorb verschoben:\n\n%1/a/one.txt: "
+                             "%1/share/Trash ist kein Ordner von Ihnen")
+                         .arg(dir.path()));
+        }
+        Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("XDG_DATA_HOME", oldData);
+        QVERIFY(QFile::exists(dir.path() + "/a/one.txt"));
+    }
+
     // What changed since the walk is refused and listed, the figures left
     // as they are; Measure Again walks one folder and puts it in place,
     // also after the folder went.
