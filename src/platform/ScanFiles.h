@@ -30,8 +30,11 @@ public:
 };
 
 // The folder kept scans go in ($XDG_CACHE_HOME/brimvale/scans, or
-// ~/.cache/brimvale/scans), made when missing; empty when it cannot be.
-std::string scanCacheFolder();
+// ~/.cache/brimvale/scans), made when missing and `make`; empty when it
+// cannot be (or, without `make`, when it is not there).
+std::string scanCacheFolder(bool make);
+// Whether a regular file stands at `path` (a link is not followed).
+bool isScanFile(const std::string& path);
 // Renames `from` to `to` in one folder (replacing `to`); false when it cannot.
 bool renameScan(const std::string& from, const std::string& to);
 // Keeps the newest files of `folder` within `mostFiles` and `mostBytes`.

@@ -21,3 +21,12 @@ std::string lastScanName(const std::string& root);
 std::string previousScanName(const std::string& root);
 
 bool remembersScans(ProfileStore& store);
+
+struct FolderTree;
+// Keeps `tree`'s scan as its folder's last, the one before it as its
+// previous, and the cache within its bounds; the reason when it could not.
+// Runs on any thread (the window's job calls it off the UI thread).
+std::string rememberScan(const FolderTree& tree);
+// The previous scan kept of the folder at `root`, or empty: a look, nothing
+// made, so the UI thread may ask.
+std::string previousScanOf(const std::string& root);

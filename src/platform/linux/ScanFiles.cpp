@@ -404,7 +404,7 @@ std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std:
     return writer;
 }
 
-std::string scanCacheFolder()
+std::string scanCacheFolder(bool make)
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
     std::string folder;
@@ -416,12 +416,23 @@ std::string scanCacheFolder()
             return {};
         folder = std::string(home) + "/.cache";
     }
+    if (!make) {
+        struct stat st { };
+        const std::string scans = folder + "/brimvale/scans";
+        return ::stat(scans.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? scans : std::string();
+    }
     for (const char* below : {"", "/brimvale", "/brimvale/scans"}) {
         const std::string path = folder + below;
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
             return {};
     }
     return folder + "/brimvale/scans";
+}
+
+bool isScanFile(const std::string& path)
+{
+    struct stat st { };
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool renameScan(const std::string& from, const std::string& to)

@@ -4,6 +4,7 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/measure/FileTypes.h"
+#include "core/scan/ScanCache.h"
 #include "core/scan/TreeDiff.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/RemovalJob.h"
@@ -640,7 +641,7 @@ void BreakdownWindow::updateCompareButton()
         compareButton->setEnabled(!compareJob && !scanJob);
         return;
     }
-    const bool known = !ScanJob::previousScanOf(tree->nodes[0].name).empty();
+    const bool known = !previousScanOf(tree->nodes[0].name).empty();
     compareButton->setEnabled(known && !compareJob);
 }
 
@@ -649,7 +650,7 @@ void BreakdownWindow::compareWithLastTime()
     if (compareJob)
         return;
     const std::string previous =
-        fromScan ? pathBytes(chooseScanFile(this, false, QString())) : ScanJob::previousScanOf(tree->nodes[0].name);
+        fromScan ? pathBytes(chooseScanFile(this, false, QString())) : previousScanOf(tree->nodes[0].name);
     if (previous.empty())
         return;
     compareJob.reset(ScanJob::read(previous, tree->clusterSizes));

@@ -4,10 +4,7 @@
 
 #include "core/measure/FileTypes.h"
 #include "core/scan/ScanCache.h"
-#include "platform/ScanFiles.h"
 #include "ui/app/QtProfileStore.h"
-
-#include <QFileInfo>
 
 #include <functional>
 
@@ -53,35 +50,10 @@ ScanJob* ScanJob::remember(std::shared_ptr<const FolderTree> tree, QObject* pare
     auto* job = new ScanJob(parent);
     job->start([tree = std::move(tree)] {
         Result result;
-        const std::string folder = scanCacheFolder();
-        if (folder.empty()) {
-            result.error = "no cache folder";
-            return result;
-        }
-        const std::string& root = tree->nodes[0].name;
-        const std::string last = folder + "/" + lastScanName(root);
-        // Written whole first, then in place: a scan cut short by the end of
-        // the program never stands for the last one.
-        const std::string writing = folder + "/" + lastScanName(root) + ".writing.json.zst";
-        if (const std::string why = saveScanFile(*tree, writing); !why.empty()) {
-            result.error = QString::fromStdString(why);
-            return result;
-        }
-        renameScan(last, folder + "/" + previousScanName(root));
-        renameScan(writing, last);
-        pruneScanCache(folder, kMostCachedScans, kMostCacheBytes);
+        result.error = QString::fromStdString(rememberScan(*tree));
         return result;
     });
     return job;
-}
-
-std::string ScanJob::previousScanOf(const std::string& root)
-{
-    const std::string folder = scanCacheFolder();
-    if (folder.empty())
-        return {};
-    const std::string previous = folder + "/" + previousScanName(root);
-    return QFileInfo::exists(QString::fromStdString(previous)) ? previous : std::string();
 }
 
 void ScanJob::start(std::function<Result()> work)

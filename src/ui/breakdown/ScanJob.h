@@ -33,7 +33,6 @@ public:
     // to (then none: null).
     static ScanJob* remember(std::shared_ptr<const FolderTree> tree, QObject* parent = nullptr);
     // The cache's previous scan of the folder at `root`; empty when it has none.
-    static std::string previousScanOf(const std::string& root);
 
 signals:
     void finished(const ScanJob::Result& result);
