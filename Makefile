@@ -33,11 +33,17 @@ endef
 
 # $(1): the build folder, $(2): ctest's selection, $(3): the environment.
 # The skipped tests' reasons follow the summary. The programs the tests
-# start get a runtime folder in the build (Qt would make /tmp/runtime-USER).
+# start get a runtime folder in the build (Qt would make /tmp/runtime-USER)
+# and a home of their own there, made anew for each run, so that nothing
+# of the developer's (remembered scans, settings, the caches of the window
+# manager and the shells) is read or written.
+TEST_HOME = $(abspath $(1))/test-home
 define run_tests
 	@mkdir -p -m 700 $(1)/runtime
-	@cd $(1) && XDG_RUNTIME_DIR=$(abspath $(1))/runtime $(3) $(CTEST) $(2); status=$$?; \
-		$(CURDIR)/tests/skip-reasons .; exit $$status
+	@rm -rf $(TEST_HOME) && mkdir -p -m 700 $(TEST_HOME)/.cache $(TEST_HOME)/.config $(TEST_HOME)/.local/share
+	@cd $(1) && XDG_RUNTIME_DIR=$(abspath $(1))/runtime HOME=$(TEST_HOME) XDG_CACHE_HOME=$(TEST_HOME)/.cache \
+		XDG_CONFIG_HOME=$(TEST_HOME)/.config XDG_DATA_HOME=$(TEST_HOME)/.local/share $(3) $(CTEST) $(2); \
+		status=$$?; $(CURDIR)/tests/skip-reasons .; exit $$status
 endef
 
 deps:

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -29,7 +31,8 @@ TEST(VolumeQuery, AnswersOnlyForAnAbsolutePathThatExists)
 // to the same filesystems: a drive is compared in rounds where our two
 // readings around df's are the same, and must agree in one of them (a write
 // and its undoing between the readings can still fool one round; a wrong
-// figure disagrees in every round). One never quiet is named and left out.
+// figure disagrees in every round, however long). One never quiet is named
+// and left out.
 TEST(VolumeQuery, AgreesWithDfAndStat)
 {
     const std::vector<Drive> drives = listSystemDrives();
@@ -41,7 +44,13 @@ TEST(VolumeQuery, AgreesWithDfAndStat)
             continue;
         std::optional<std::string> disagreement;   // of the last quiet round
         bool agreed = false;
-        for (int round = 0; round < 30 && !agreed; ++round) {
+        // Rounds for up to ten seconds: a test beside this one may churn the
+        // same filesystem for several (the removal race makes and deletes
+        // thousands of files).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int round = 0; !agreed && std::chrono::steady_clock::now() < end; ++round) {
+            if (round > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(round < 30 ? 0 : 20));
             const std::optional<VolumeFigures> first = queryVolume(drive.rootPath);
             const auto df = capture("df -B1 --output=used,avail -- " + quote(drive.rootPath) + " | tail -n 1");
             const std::optional<VolumeFigures> second = queryVolume(drive.rootPath);
