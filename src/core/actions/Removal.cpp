@@ -59,6 +59,30 @@ RemovalItem fileItem(const FolderTree& tree, uint32_t file)
             placeIn(tree, f.parent, std::string(tree.fileName(f)))};
 }
 
+RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<RemovalItem>& items,
+                               const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure)
+{
+    RemovalResult result;
+    for (size_t i = 0; i < outcomes.size() && i < items.size(); ++i) {
+        const RemovalItem& item = items[i];
+        if (outcomes[i].state == RemovalOutcome::Partly)
+            result.walkAgain.push_back(item.path);
+        if (outcomes[i].state != RemovalOutcome::Removed)
+            continue;
+        if (item.isFolder) {
+            if (const uint32_t node = tree.folderAt(item.path); node != FolderTree::kNotFound && node != 0) {
+                result.edit.removedFolders.push_back(node);
+                addBytes(result.amount, FolderTree::amount(tree.nodes[node].subtree, sizeIndex, figure));
+            }
+        } else if (const uint32_t file = tree.fileAt(item.path); file != FolderTree::kNotFound) {
+            result.edit.removedFiles.push_back(file);
+            addBytes(result.amount, FolderTree::amount(tree.fileFigures(tree.files[file]), sizeIndex, figure));
+        }
+        ++result.removedItems;
+    }
+    return result;
+}
+
 std::string removalFailureText(const RemovalFailure& failure)
 {
     const std::string system = errorText(failure.error);

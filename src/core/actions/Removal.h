@@ -12,6 +12,7 @@
 
 #include "core/measure/FolderTree.h"
 #include "core/measure/ItemIdentity.h"
+#include "core/measure/TreeEdit.h"
 #include "platform/FileRemoval.h"
 
 #include <atomic>
@@ -52,6 +53,19 @@ struct RemovalOutcome {
     std::vector<RemovalFailure> failures;   // Failed, Partly: each path and the system's reason
     Trashed trashed;   // Removed to the trash: where it went
 };
+
+// What finished removals do to the tree they were taken from: the items
+// gone leave it (`edit`), their figure (at `sizeIndex`, by `figure`) is what
+// went, and each folder deleted in part is to be walked again so that its
+// figures stay true. An item no longer in the tree counts for nothing.
+struct RemovalResult {
+    TreeEdit edit;
+    uint64_t amount = 0;
+    uint64_t removedItems = 0;
+    std::vector<std::string> walkAgain;   // paths, in the order the items came
+};
+RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<RemovalItem>& items,
+                               const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure);
 
 // A failure in words, in the window's language (the system's reason as the
 // system gives it).

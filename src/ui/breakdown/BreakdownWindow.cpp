@@ -1120,34 +1120,19 @@ void BreakdownWindow::runNext()
 void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcomes)
 {
     removal.release()->deleteLater();   // inside its own signal
-    TreeEdit edit;
+    const RemovalResult result =
+        resultOfRemovals(*tree, running.items, outcomes, folders->sizeIndex(), folders->figure());
     QStringList failures;
-    uint64_t amount = 0;
-    int count = 0;
-    std::vector<std::string> walkAgain;
     for (size_t i = 0; i < outcomes.size() && i < running.items.size(); ++i) {
-        const RemovalItem& item = running.items[i];
         const RemovalOutcome& outcome = outcomes[i];
-        const QString shown = pathText(item.path);
+        const QString shown = pathText(running.items[i].path);
         switch (outcome.state) {
         case RemovalOutcome::Removed:
-            if (item.isFolder) {
-                if (const uint32_t node = tree->folderAt(item.path); node != FolderTree::kNotFound && node != 0) {
-                    edit.removedFolders.push_back(node);
-                    amount += FolderTree::amount(tree->nodes[node].subtree, folders->sizeIndex(), folders->figure());
-                }
-            } else if (const uint32_t file = tree->fileAt(item.path); file != FolderTree::kNotFound) {
-                edit.removedFiles.push_back(file);
-                amount +=
-                    FolderTree::amount(tree->fileFigures(tree->files[file]), folders->sizeIndex(), folders->figure());
-            }
-            ++count;
             break;
         case RemovalOutcome::Refused:
             failures << tr("%1: not touched, %2").arg(shown, QString::fromStdString(outcome.reason));
             break;
         case RemovalOutcome::Partly:
-            walkAgain.push_back(item.path);
             if (outcome.stopped)
                 failures << tr("%1: deleted in part, %2 entries of it removed before Stop")
                                 .arg(shown, QString::fromStdString(formatterFor(numbers).formatCount(outcome.removed)));
@@ -1162,17 +1147,17 @@ void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcome
         }
     }
     const bool toTrash = running.kind == Work::Trash;
-    applyEdit(edit);
-    if (count > 0) {
-        const QString items = count == 1
+    applyEdit(result.edit);
+    if (result.removedItems > 0) {
+        const QString items = result.removedItems == 1
             ? tr("1 item")
-            : tr("%1 items")
-                  .arg(QString::fromStdString(formatterFor(numbers).formatCount(static_cast<uint64_t>(count))));
+            : tr("%1 items").arg(QString::fromStdString(formatterFor(numbers).formatCount(result.removedItems)));
         setActionText(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
-                                    .arg(items, sizeText(numbers, amount))
-                              : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, amount)));
+                                    .arg(items, sizeText(numbers, result.amount))
+                              : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.amount)));
     }
     // What a deletion left of a folder is walked again, before anything else.
+    const std::vector<std::string>& walkAgain = result.walkAgain;
     for (auto it = walkAgain.rbegin(); it != walkAgain.rend(); ++it)
         pending.push_front({Work::MeasureAgain, {}, *it});
     if (!failures.isEmpty())

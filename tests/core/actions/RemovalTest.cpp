@@ -550,3 +550,41 @@ TEST_F(RemovalTest, AFolderThatCannotBeListedStillLeadsThrough)
     EXPECT_FALSE(fs::exists(measured + "/pass/trash-me"));
     EXPECT_FALSE(fs::exists(measured + "/pass/delete-me"));
 }
+
+// What finished removals do to the tree: the items removed leave it with
+// their figures counted once, a folder deleted in part is to be walked
+// again, and what was refused, failed or is no longer in the tree changes
+// nothing.
+TEST_F(RemovalTest, OutcomesBecomeOneEditOfTheTree)
+{
+    folder("m/gone/inner");
+    file("m/gone/inner/a", 5000);
+    file("m/file", 100);
+    folder("m/partly");
+    file("m/partly/b", 10);
+    file("m/kept", 7);
+    const FolderTree tree = walk();
+    RemovalItem stranger = itemAt(tree, measured + "/kept");
+    stranger.path = measured + "/not-in-the-tree";
+    const std::vector<RemovalItem> items = {itemAt(tree, measured + "/gone"), itemAt(tree, measured + "/file"),
+                                            itemAt(tree, measured + "/partly"), itemAt(tree, measured + "/kept"),
+                                            stranger};
+    std::vector<RemovalOutcome> outcomes(5);
+    outcomes[0].state = RemovalOutcome::Removed;
+    outcomes[1].state = RemovalOutcome::Removed;
+    outcomes[2].state = RemovalOutcome::Partly;
+    outcomes[3].state = RemovalOutcome::Refused;
+    outcomes[4].state = RemovalOutcome::Removed;
+    for (Figure figure : {Figure::DiskUse, Figure::Size}) {
+        const RemovalResult result = resultOfRemovals(tree, items, outcomes, 0, figure);
+        EXPECT_EQ(result.edit.removedFolders, std::vector<uint32_t>{tree.folderAt(measured + "/gone")});
+        EXPECT_EQ(result.edit.removedFiles, std::vector<uint32_t>{tree.fileAt(measured + "/file")});
+        EXPECT_EQ(result.amount, figure == Figure::Size ? 5100u : 8192u + 4096u);
+        EXPECT_EQ(result.removedItems, 3u) << "the one no longer in the tree went all the same";
+        EXPECT_EQ(result.walkAgain, std::vector<std::string>{measured + "/partly"});
+        // The edit applied: what a walk would give now.
+        const FolderTree edited = editedTree(tree, result.edit);
+        EXPECT_EQ(edited.nodes[0].subtree.files, 2u);
+        EXPECT_EQ(edited.folderAt(measured + "/gone"), FolderTree::kNotFound);
+    }
+}
