@@ -89,3 +89,44 @@ std::vector<Change> compareTrees(const FolderTree& older, const FolderTree& newe
     });
     return changes;
 }
+
+DisplayedChanges compareForDisplay(const FolderTree& older, const FolderTree& newer, Figure figure, size_t sizeIndex,
+                                   size_t mostRows)
+{
+    DisplayedChanges shown;
+    if (older.nodes.empty() || newer.nodes.empty())
+        return shown;
+    std::vector<Change> all = compareTrees(older, newer, 1000, figure, true, sizeIndex);
+    const std::string& root = newer.nodes[0].name;
+    const std::string prefix = root.back() == '/' ? root : root + "/";
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Change& change = all[i];
+        if ((change.growth() != 0 || !change.before || !change.after) && !change.path.empty())
+            changed.push_back(i);
+        // Each item of the newer tree that grew, shrank or came.
+        if (!change.after || (change.growth() == 0 && change.before))
+            continue;
+        DisplayedChanges::Mark mark{FolderTree::kNotFound, FolderTree::kNotFound, change.growth(), !change.before};
+        const std::string path = change.path.empty() ? root : prefix + change.path;
+        if (change.folder)
+            mark.folder = newer.folderAt(path);
+        else
+            mark.file = newer.fileAt(path);
+        if (mark.folder != FolderTree::kNotFound || mark.file != FolderTree::kNotFound)
+            shown.marks.push_back(mark);
+    }
+    shown.changedItems = changed.size();
+    // Three quarters of the rows from the top (most grown), the rest from
+    // the end (most shrunk): a list a person reads, not every file of a disk.
+    const size_t rows = std::min(changed.size(), mostRows);
+    const size_t fromTop = std::min(rows, mostRows * 3 / 4);
+    for (size_t k = 0; k < fromTop; ++k)
+        shown.rows.push_back(std::move(all[changed[k]]));
+    for (size_t k = changed.size() - (rows - fromTop); k < changed.size(); ++k)
+        shown.rows.push_back(std::move(all[changed[k]]));
+    shown.after = FolderTree::amount(newer.nodes[0].subtree, sizeIndex, figure);
+    shown.before =
+        FolderTree::amount(older.nodes[0].subtree, std::min(sizeIndex, older.clusterSizes.size() - 1), figure);
+    return shown;
+}

@@ -26,3 +26,23 @@ struct Change {
 // in the figures of the folder holding them.
 std::vector<Change> compareTrees(const FolderTree& older, const FolderTree& newer, int depth, Figure figure,
                                  bool withFiles = false, size_t sizeIndex = 0);
+
+// A comparison as a window shows it: the rows a person reads (the most
+// grown first and the most shrunk last, at most `mostRows` of all that grew,
+// shrank, came or went), each item of the newer tree that grew or shrank
+// or is new (by its node or its place among the files), and the roots'
+// figures then and now. Made off the UI thread: it walks both trees whole.
+struct DisplayedChanges {
+    std::vector<Change> rows;
+    size_t changedItems = 0;
+    struct Mark {
+        uint32_t folder = FolderTree::kNotFound;   // a node of the newer tree
+        uint32_t file = FolderTree::kNotFound;   // or a place in its files
+        int64_t growth = 0;
+        bool isNew = false;
+    };
+    std::vector<Mark> marks;
+    uint64_t before = 0, after = 0;
+};
+DisplayedChanges compareForDisplay(const FolderTree& older, const FolderTree& newer, Figure figure, size_t sizeIndex,
+                                   size_t mostRows);

@@ -651,51 +651,52 @@ void BreakdownWindow::compareWithLastTime()
         return;
     const std::string previous =
         fromScan ? pathBytes(chooseScanFile(this, false, QString())) : previousScanOf(tree->nodes[0].name);
-    if (previous.empty())
-        return;
-    compareJob.reset(ScanJob::read(previous, tree->clusterSizes));
+    if (!previous.empty())
+        compareWith(previous);
+}
+
+void BreakdownWindow::compareWith(const std::string& previous)
+{
+    // Read and compared off the UI thread: a large tree's comparison takes
+    // a quarter of a second and a hundred megabytes.
+    constexpr size_t kMostRows = 2000;
+    compareJob.reset(ScanJob::compare(previous, tree, folders->figure(), folders->sizeIndex(), kMostRows));
     compareButton->setEnabled(false);
-    connect(compareJob.get(), &ScanJob::finished, this, [this](const ScanJob::Result& result) {
+    connect(compareJob.get(), &ScanJob::finished, this, [this, previous](const ScanJob::Result& result) {
         compareJob.release()->deleteLater();
         updateCompareButton();
-        if (result.tree)
-            showChanges(*result.tree, result.info);
-        else
+        if (!result.changes) {
             showMessageBox(this, tr("Cannot read the last scan of this folder: %1").arg(result.error));
+        } else if (result.newer != tree) {
+            // The tree changed while it was compared (an item removed, a
+            // folder walked again): its items are numbered anew.
+            compareWith(previous);
+            return;
+        } else {
+            showChanges(*result.changes, result.info);
+        }
         emit compared();
     });
 }
 
-void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
+void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo& info)
 {
-    const std::vector<Change> all = compareTrees(older, *tree, 1000, folders->figure(), true, folders->sizeIndex());
     changes->clear();
-    // The changed ones, most grown first, the most shrunk last; a list a
-    // person reads, not every file of a disk.
-    constexpr size_t kMostRows = 2000;
-    std::vector<const Change*> changed;
-    for (const Change& change : all)
-        if ((change.growth() != 0 || !change.before || !change.after) && !change.path.empty())
-            changed.push_back(&change);
-    const size_t shown = std::min(changed.size(), kMostRows);
-    const size_t fromTop = std::min(shown, kMostRows * 3 / 4);
-    std::vector<const Change*> rows(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(fromTop));
-    rows.insert(rows.end(), changed.end() - static_cast<std::ptrdiff_t>(shown - fromTop), changed.end());
     const std::string root = tree->nodes[0].name;
-    for (const Change* change : rows) {
-        const int64_t growth = change->growth();
+    for (const Change& change : shown.rows) {
+        const int64_t growth = change.growth();
         const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
         auto* row = new QTreeWidgetItem(changes);
         row->setText(0, (growth > 0 ? "+" : growth < 0 ? "-" : "") + sizeText(numbers, magnitude));
-        row->setText(1, change->before ? sizeText(numbers, change->sizeBefore) : QString());
-        row->setText(2, change->after ? sizeText(numbers, change->sizeAfter) : QString());
-        row->setText(3, !change->before ? tr("new") : !change->after ? tr("gone") : QString());
+        row->setText(1, change.before ? sizeText(numbers, change.sizeBefore) : QString());
+        row->setText(2, change.after ? sizeText(numbers, change.sizeAfter) : QString());
+        row->setText(3, !change.before ? tr("new") : !change.after ? tr("gone") : QString());
         // Below the measured folder, which the title names; the whole path
         // as its tooltip.
-        row->setText(4, pathText(change->path) + (change->folder ? "/" : ""));
-        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change->path));
+        row->setText(4, pathText(change.path) + (change.folder ? "/" : ""));
+        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change.path));
         row->setIcon(
-            4, change->folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
+            4, change.folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
         for (int column = 0; column < 3; ++column)
             row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         // Growth red, shrinkage green: what the eye looks for first.
@@ -703,46 +704,26 @@ void BreakdownWindow::showChanges(const FolderTree& older, const ScanInfo& info)
     }
     for (int column = 0; column < 4; ++column)
         changes->resizeColumnToContents(column);
-    const FolderFigures& now = tree->nodes[0].subtree;
-    const uint64_t after = FolderTree::amount(now, folders->sizeIndex(), folders->figure());
-    const uint64_t before = FolderTree::amount(
-        older.nodes[0].subtree, std::min(folders->sizeIndex(), older.clusterSizes.size() - 1), folders->figure());
     const QString since = info.timestamp > 0
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(info.timestamp), QLocale::ShortFormat)
         : tr("last time");
+    const uint64_t before = shown.before, after = shown.after;
     const QString difference =
         after >= before ? "+" + sizeText(numbers, after - before) : "-" + sizeText(numbers, before - after);
     setActionText(tr("Since %1: %2 (%3 then, %4 now); %5 items changed.")
                       .arg(since, difference, sizeText(numbers, before), sizeText(numbers, after))
-                      .arg(changed.size()));
+                      .arg(shown.changedItems));
     tabs->setTabVisible(2, true);
     tabs->setCurrentIndex(2);
-    // The map tinted by it: each item shown that grew or shrank, by its key.
+    // The map tinted by it, the tree marked: each item that grew, shrank or came.
     auto growth = std::make_shared<std::unordered_map<MapKey, int64_t>>();
-    for (const Change& change : all) {
-        if (change.growth() == 0 || !change.after)
-            continue;
-        const std::string path = change.path.empty() ? root : (root.back() == '/' ? root : root + "/") + change.path;
-        if (change.folder) {
-            if (const uint32_t node = tree->folderAt(path); node != FolderTree::kNotFound)
-                (*growth)[MapKey{node}] = change.growth();
-        } else if (const uint32_t file = tree->fileAt(path); file != FolderTree::kNotFound) {
-            (*growth)[kFileItem | file] = change.growth();
-        }
-    }
     auto marks = std::make_shared<BreakdownModel::Changes>();
-    for (const auto& [key, grew] : *growth)
-        (*marks)[key] = {grew, false};
-    for (const Change& change : all)
-        if (!change.before && change.after) {
-            const std::string path = (root.back() == '/' ? root : root + "/") + change.path;
-            const uint32_t node = change.folder ? tree->folderAt(path) : FolderTree::kNotFound;
-            const uint32_t file = change.folder ? FolderTree::kNotFound : tree->fileAt(path);
-            if (node != FolderTree::kNotFound)
-                (*marks)[MapKey{node}].isNew = true;
-            else if (file != FolderTree::kNotFound)
-                (*marks)[kFileItem | file].isNew = true;
-        }
+    for (const DisplayedChanges::Mark& mark : shown.marks) {
+        const MapKey key = mark.folder != FolderTree::kNotFound ? MapKey{mark.folder} : kFileItem | mark.file;
+        if (mark.growth != 0)
+            (*growth)[key] = mark.growth;
+        (*marks)[key] = {mark.growth, mark.isNew};
+    }
     folders->setChanges(std::move(marks));
     view->setColumnHidden(BreakdownModel::Change, false);
     // Most grown first, as the question asks.

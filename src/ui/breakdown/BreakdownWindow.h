@@ -195,7 +195,8 @@ private:
     std::unique_ptr<ScanJob> compareJob;
     void updateCompareButton();
     void forgetGrowth();
-    void showChanges(const FolderTree& older, const ScanInfo& info);
+    void compareWith(const std::string& previousScan);
+    void showChanges(const DisplayedChanges& shown, const ScanInfo& info);
     std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
     std::unique_ptr<ScanJob> savingJob;
     bool fromScan = false;

@@ -31,6 +31,27 @@ ScanJob* ScanJob::read(const std::string& path, const std::vector<uint32_t>& clu
     return job;
 }
 
+ScanJob* ScanJob::compare(const std::string& path, std::shared_ptr<const FolderTree> newer, Figure figure,
+                          size_t sizeIndex, size_t mostRows, QObject* parent)
+{
+    auto* job = new ScanJob(parent);
+    job->start([path, newer = std::move(newer), figure, sizeIndex, mostRows] {
+        Result result;
+        FolderTree older;
+        const ScanRead read = readScanFile(path, newer->clusterSizes, older);
+        if (!read.ok) {
+            result.error = QString::fromStdString(read.error);
+            return result;
+        }
+        result.info = read.info;
+        result.changes =
+            std::make_shared<const DisplayedChanges>(compareForDisplay(older, *newer, figure, sizeIndex, mostRows));
+        result.newer = newer;
+        return result;
+    });
+    return job;
+}
+
 ScanJob* ScanJob::save(std::shared_ptr<const FolderTree> tree, const std::string& path, QObject* parent)
 {
     auto* job = new ScanJob(parent);

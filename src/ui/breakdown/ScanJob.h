@@ -6,6 +6,7 @@
 // the work to end on its own thread, its result going nowhere.
 
 #include "core/scan/ScanFile.h"
+#include "core/scan/TreeDiff.h"
 #include "ui/widgets/Handoff.h"
 
 #include <QObject>
@@ -22,10 +23,16 @@ public:
         std::shared_ptr<const FolderTree> tree;   // read: the scan's tree, or null
         ScanInfo info;
         QString error;   // empty when it went well
+        std::shared_ptr<const DisplayedChanges> changes;   // compare: against `newer`
+        std::shared_ptr<const FolderTree> newer;   // compare: the tree it was made against
     };
 
     // Reads the scan at `path` into a tree at `clusterSizes`.
     static ScanJob* read(const std::string& path, const std::vector<uint32_t>& clusterSizes, QObject* parent = nullptr);
+    // Reads the older scan at `path` and compares it with `newer` by
+    // `figure` at `sizeIndex`, as the window shows it.
+    static ScanJob* compare(const std::string& path, std::shared_ptr<const FolderTree> newer, Figure figure,
+                            size_t sizeIndex, size_t mostRows, QObject* parent = nullptr);
     // Saves `tree` as a scan at `path` (compressed by its name's ending).
     static ScanJob* save(std::shared_ptr<const FolderTree> tree, const std::string& path, QObject* parent = nullptr);
     // After a walk: `tree` kept as its folder's last scan in the cache (the

@@ -76,3 +76,47 @@ TEST_F(TempTree, WhatGrewShrankCameAndWent)
     // By size instead: the bytes themselves.
     EXPECT_EQ(byPath(compareTrees(before, after, 1, Figure::Size)).at("grows"), "5000 20000 both folder");
 }
+
+// As the window shows it: at most the rows asked for, three quarters the
+// most grown and the rest the most shrunk; every item that grew, shrank or
+// came marked on the newer tree; the roots' figures then and now.
+TEST_F(TempTree, ForDisplayTheRowsAreCappedAndEveryChangeMarked)
+{
+    for (int i = 0; i < 6; ++i)
+        file("grows" + std::to_string(i), 100);
+    for (int i = 0; i < 6; ++i)
+        file("shrinks" + std::to_string(i), 20000);
+    file("same", 10);
+    const FolderTree before = walkKeepingFiles(root);
+    for (int i = 0; i < 6; ++i)
+        file("grows" + std::to_string(i), 4096 * (i + 2) + 1);   // 12 KB and up
+    for (int i = 0; i < 6; ++i)
+        file("shrinks" + std::to_string(i), 100);
+    file("new", 1);
+    const FolderTree after = walkKeepingFiles(root);
+
+    const DisplayedChanges shown = compareForDisplay(before, after, Figure::DiskUse, 0, 8);
+    EXPECT_EQ(shown.changedItems, 13u);   // six grown, six shrunk, one new; "same" and the root are no row
+    ASSERT_EQ(shown.rows.size(), 8u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_GT(shown.rows[i].growth(), 0) << i;   // the most grown (and the new one) first
+    EXPECT_EQ(shown.rows[0].path, "grows5");
+    for (size_t i = 6; i < 8; ++i)
+        EXPECT_LT(shown.rows[i].growth(), 0) << i;   // the most shrunk last
+    size_t marked = 0, fresh = 0;
+    for (const DisplayedChanges::Mark& mark : shown.marks) {
+        if (mark.file != FolderTree::kNotFound) {
+            ++marked;
+            const std::string name(after.fileName(after.files[mark.file]));
+            EXPECT_NE(name, "same");
+            fresh += mark.isNew;
+            EXPECT_EQ(mark.isNew, name == "new");
+        } else {
+            EXPECT_EQ(mark.folder, 0u) << "the root, which grew";
+        }
+    }
+    EXPECT_EQ(marked, 13u);
+    EXPECT_EQ(fresh, 1u);
+    EXPECT_EQ(shown.before, before.nodes[0].subtree.diskUse[0]);
+    EXPECT_EQ(shown.after, after.nodes[0].subtree.diskUse[0]);
+}
