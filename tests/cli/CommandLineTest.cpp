@@ -550,10 +550,14 @@ TEST(CommandLine, DrivesAgreeWithDf)
     // A filesystem is compared in rounds where df read it the same before
     // and after brimvale did, and must agree in one of them (a write and its
     // undoing between the reads can still fool one round; a wrong figure
-    // disagrees in every round). One that is never quiet is named and left out.
+    // disagrees in every round). One that is never quiet is named and left
+    // out. Rounds go on for up to fifteen seconds: a test beside this one may
+    // churn a filesystem for several (the removal race makes and deletes
+    // thousands of files).
     std::map<std::string, std::string> disagreements;   // of the last quiet round
     std::set<std::string> waiting, agreed;
-    for (int round = 0; round < 30 && (round == 0 || !waiting.empty()); ++round) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (int round = 0; round == 0 || (!waiting.empty() && std::chrono::steady_clock::now() < end); ++round) {
         const std::map<std::string, DfRow> before = dfByMountPoint();
         const std::map<std::string, DfRow> ours = drivesByMountPoint();
         const std::map<std::string, DfRow> after = dfByMountPoint();
