@@ -304,28 +304,10 @@ OwnedFile replaceOwnedFile(const std::string& path, const FileOwner& owner, cons
     const OwnedFile before = ownedEntry(folder.fd, name, owner, old, why);
     if (before != OwnedFile::Done && before != OwnedFile::Missing)
         return before;
-    // A new name of its own beside it, made here and never followed.
-    std::string temporary;
-    Descriptor file;
-    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        temporary = ".bv-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        file = Descriptor(
-            ::openat(folder.fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.fd < 0 && errno != EEXIST)
-            return systemRefused(why);
-    }
-    if (file.fd < 0)
+    FileBeside file;
+    const unsigned mode = before == OwnedFile::Done ? old.st_mode & 07777 : newFileMode();
+    if (!file.openIn(folder.fd, name, mode, std::pair{owner.user, owner.group}) || !writeAll(file.fd(), bytes) ||
+        !file.commit())
         return systemRefused(why);
-    bool ok = ::fchown(file.fd, owner.user, owner.group) == 0 &&
-        ::fchmod(file.fd, before == OwnedFile::Done ? old.st_mode & 07777 : newFileMode()) == 0 &&
-        writeAll(file.fd, bytes) && ::fsync(file.fd) == 0;
-    const int error = errno;
-    ok = ::close(std::exchange(file.fd, -1)) == 0 && ok;
-    ok = ok && ::renameat(folder.fd, temporary.c_str(), folder.fd, name.c_str()) == 0;
-    if (!ok) {
-        ::unlinkat(folder.fd, temporary.c_str(), 0);
-        errno = error;
-        return systemRefused(why);
-    }
     return OwnedFile::Done;
 }

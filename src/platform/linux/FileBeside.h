@@ -21,6 +21,10 @@ public:
     // last part), with the permission bits `mode` and, when given, the
     // owner. False with errno when it cannot be made.
     bool open(const std::string& target, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner);
+    // The same for the file `name` in the folder held by `folder`, which
+    // the caller keeps open until commit(): nothing on the way is looked up
+    // again, and a link at `name` is replaced, never followed.
+    bool openIn(int folder, const std::string& name, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner);
     int fd() const { return descriptor; }
     // Flushes, closes and renames the new file over the target. False with
     // errno when any of it failed (the new file is gone then).
@@ -30,7 +34,10 @@ private:
     void abandon();
     void forget();
     int descriptor = -1;
-    std::string temporary, target;
+    int folder = -1;
+    bool ownsFolder = false;
+    std::string temporary, target;   // names in `folder`
+    std::string registered;   // the new file's path, for the signal watcher
 };
 
 // The new files not committed yet, removed by the command line's signal

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 
@@ -46,10 +47,11 @@ void removeUncommittedFiles()
 
 void FileBeside::forget()
 {
-    if (temporary.empty())
+    if (registered.empty())
         return;
     const std::lock_guard<std::mutex> hold(uncommittedLock);
-    uncommitted().erase(temporary);
+    uncommitted().erase(registered);
+    registered.clear();
 }
 
 FileBeside::~FileBeside()
@@ -60,19 +62,51 @@ FileBeside::~FileBeside()
 bool FileBeside::open(const std::string& path, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner)
 {
     abandon();
-    target = path;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    temporary = folder + "/.bv-XXXXXX";
-    descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        temporary.clear();
+    const size_t slash = path.rfind('/');
+    const std::string where = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const int held = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (held < 0)
+        return false;
+    const bool made = openIn(held, slash == std::string::npos ? path : path.substr(slash + 1), mode, owner);
+    const int error = errno;
+    if (!made) {
+        ::close(held);
+        errno = error;
         return false;
     }
-    {
-        const std::lock_guard<std::mutex> hold(uncommittedLock);
-        uncommitted().insert(temporary);
+    ownsFolder = true;
+    // Known by its path too, so that the command line's signal watcher can
+    // remove it.
+    registered = (where == "/" ? std::string() : where) + "/" + temporary;
+    const std::lock_guard<std::mutex> hold(uncommittedLock);
+    uncommitted().insert(registered);
+    return true;
+}
+
+bool FileBeside::openIn(int in, const std::string& name, unsigned mode,
+                        std::optional<std::pair<unsigned, unsigned>> owner)
+{
+    abandon();
+    // A short name of its own, so that any name the folder allows can be the
+    // target's; made here, never followed.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    uint64_t seed = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<uintptr_t>(this);
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        std::string candidate = ".bv-";
+        for (int k = 0; k < 8; ++k) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL + static_cast<uint64_t>(attempt);
+            candidate += letters[(seed >> 33) % (sizeof letters - 1)];
+        }
+        descriptor = ::openat(in, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor >= 0)
+            temporary = candidate;
+        else if (errno != EEXIST)
+            return false;
     }
+    if (descriptor < 0)
+        return false;
+    folder = in;
+    target = name;
     if (::fchmod(descriptor, mode) != 0 || (owner && ::fchown(descriptor, owner->first, owner->second) != 0)) {
         const int error = errno;
         abandon();
@@ -93,13 +127,13 @@ bool FileBeside::commit()
         error = errno;
     }
     descriptor = -1;
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok && ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (ok) {
-        forget();
         temporary.clear();
+        abandon();
         return true;
     }
     abandon();
@@ -112,10 +146,14 @@ void FileBeside::abandon()
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
-    if (!temporary.empty())
-        ::unlink(temporary.c_str());
-    forget();
+    if (!temporary.empty() && folder >= 0)
+        ::unlinkat(folder, temporary.c_str(), 0);
     temporary.clear();
+    forget();
+    if (ownsFolder && folder >= 0)
+        ::close(folder);
+    folder = -1;
+    ownsFolder = false;
 }
 
 bool writeFileWhole(const std::string& target, const std::string& bytes, unsigned mode,
