@@ -76,6 +76,77 @@
     </message>
 </context>
 <context>
+    <name>BreakdownSession</name>
+    <message>
+        <source>Measuring again: %1 files in %2 folders, %3 so far</source>
+        <translation>Erneute Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
+    </message>
+    <message>
+        <source>Measuring %1 again...</source>
+        <translation>%1 wird erneut gemessen...</translation>
+    </message>
+    <message>
+        <source>Moving to the trash: %1 items so far</source>
+        <translation>In den Papierkorb: bisher %1 Elemente</translation>
+    </message>
+    <message>
+        <source>Deleting: %1 items removed so far</source>
+        <translation>Löschen: bisher %1 Elemente entfernt</translation>
+    </message>
+    <message>
+        <source>Moving to the trash...</source>
+        <translation>In den Papierkorb...</translation>
+    </message>
+    <message>
+        <source>Deleting...</source>
+        <translation>Löschen...</translation>
+    </message>
+    <message>
+        <source>%1: not touched, %2</source>
+        <translation>%1: nicht angetastet, %2</translation>
+    </message>
+    <message>
+        <source>%1: deleted in part, %2 entries of it removed before Stop</source>
+        <translation>%1: teilweise gelöscht, %2 Einträge davon vor dem Anhalten entfernt</translation>
+    </message>
+    <message>
+        <source>%1: stopped before it was reached</source>
+        <translation>%1: angehalten, bevor es an der Reihe war</translation>
+    </message>
+    <message>
+        <source>%1: not removed</source>
+        <translation>%1: nicht entfernt</translation>
+    </message>
+    <message>
+        <source>1 item</source>
+        <translation>1 Element</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 Elemente</translation>
+    </message>
+    <message>
+        <source>Moved to the trash: %1, %2. The space is freed when the trash is emptied.</source>
+        <translation>In den Papierkorb verschoben: %1, %2. Der Platz wird frei, wenn der Papierkorb geleert wird.</translation>
+    </message>
+    <message>
+        <source>Deleted: %1, %2 freed.</source>
+        <translation>Gelöscht: %1, %2 frei geworden.</translation>
+    </message>
+    <message>
+        <source>Not everything was moved to the trash:</source>
+        <translation>Nicht alles wurde in den Papierkorb verschoben:</translation>
+    </message>
+    <message>
+        <source>Not everything was deleted:</source>
+        <translation>Nicht alles wurde gelöscht:</translation>
+    </message>
+    <message>
+        <source>Cannot measure %1 again:</source>
+        <translation>%1 lässt sich nicht erneut messen:</translation>
+    </message>
+</context>
+<context>
     <name>BreakdownWindow</name>
     <message>
         <source>&amp;Up</source>
@@ -286,66 +357,6 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>&amp;Löschen</translation>
     </message>
     <message>
-        <source>Measuring again: %1 files in %2 folders, %3 so far</source>
-        <translation>Erneute Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
-    </message>
-    <message>
-        <source>Measuring %1 again...</source>
-        <translation>%1 wird erneut gemessen...</translation>
-    </message>
-    <message>
-        <source>Moving to the trash: %1 items so far</source>
-        <translation>In den Papierkorb: bisher %1 Elemente</translation>
-    </message>
-    <message>
-        <source>Deleting: %1 items removed so far</source>
-        <translation>Löschen: bisher %1 Elemente entfernt</translation>
-    </message>
-    <message>
-        <source>Moving to the trash...</source>
-        <translation>In den Papierkorb...</translation>
-    </message>
-    <message>
-        <source>Deleting...</source>
-        <translation>Löschen...</translation>
-    </message>
-    <message>
-        <source>%1: not touched, %2</source>
-        <translation>%1: nicht angetastet, %2</translation>
-    </message>
-    <message>
-        <source>%1: stopped before it was reached</source>
-        <translation>%1: angehalten, bevor es an der Reihe war</translation>
-    </message>
-    <message>
-        <source>1 item</source>
-        <translation>1 Element</translation>
-    </message>
-    <message>
-        <source>%1 items</source>
-        <translation>%1 Elemente</translation>
-    </message>
-    <message>
-        <source>Moved to the trash: %1, %2. The space is freed when the trash is emptied.</source>
-        <translation>In den Papierkorb verschoben: %1, %2. Der Platz wird frei, wenn der Papierkorb geleert wird.</translation>
-    </message>
-    <message>
-        <source>Deleted: %1, %2 freed.</source>
-        <translation>Gelöscht: %1, %2 frei geworden.</translation>
-    </message>
-    <message>
-        <source>Not everything was moved to the trash:</source>
-        <translation>Nicht alles wurde in den Papierkorb verschoben:</translation>
-    </message>
-    <message>
-        <source>Not everything was deleted:</source>
-        <translation>Nicht alles wurde gelöscht:</translation>
-    </message>
-    <message>
-        <source>Cannot measure %1 again:</source>
-        <translation>%1 lässt sich nicht erneut messen:</translation>
-    </message>
-    <message>
         <source>... and %1 more</source>
         <translation>... und %1 weitere</translation>
     </message>
@@ -472,14 +483,6 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>What grew since an older scan of this folder</source>
         <translation>Was seit einem älteren Scan dieses Ordners gewachsen ist</translation>
-    </message>
-    <message>
-        <source>%1: deleted in part, %2 entries of it removed before Stop</source>
-        <translation>%1: teilweise gelöscht, %2 Einträge davon vor dem Anhalten entfernt</translation>
-    </message>
-    <message>
-        <source>%1: not removed</source>
-        <translation>%1: nicht entfernt</translation>
     </message>
     <message>
         <source>This scan does not say which folders it saw (it names no inodes): its files are not opened, moved or deleted from here.</source>

@@ -7,7 +7,7 @@
 #include "core/scan/ScanCache.h"
 #include "core/scan/TreeDiff.h"
 #include "ui/breakdown/BreakdownModel.h"
-#include "ui/breakdown/RemovalJob.h"
+#include "ui/breakdown/BreakdownSession.h"
 #include "ui/breakdown/TreemapView.h"
 #include "ui/dialogs/SystemServices.h"
 
@@ -89,7 +89,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
       colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget), actionLabel(new QLabel),
       trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this)),
       openScanButton(new QPushButton(tr("O&pen Scan..."))), saveScanButton(new QPushButton(tr("Sa&ve Scan..."))),
-      compareButton(new QPushButton(tr("Compare with &Last Time"))), changes(new QTreeWidget)
+      compareButton(new QPushButton(tr("Compare with &Last Time"))), changes(new QTreeWidget),
+      session(new BreakdownSession(tree, numbers, this))
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -289,10 +290,8 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
             endWalkWithout(tr("Stopped: the scan was not read."));
             return;
         }
-        if (removal)
-            removal->stop();
-        else if (again)
-            againFinished({});
+        if (session->isWorking())
+            session->stop();
         else
             job ? stopWalk() : startWalk();
     });
@@ -336,9 +335,36 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
 
+    connectSession();
     showRoot();
     updateCompareButton();
     view->setFocus();
+}
+
+void BreakdownWindow::connectSession()
+{
+    connect(session, &BreakdownSession::progressed, this, [this](const QString& text) {
+        progressBar->show();
+        stopButton->setText(tr("S&top"));
+        progressRow->show();
+        progressLabel->setText(text);
+    });
+    connect(session, &BreakdownSession::pieceDone, progressRow, &QWidget::hide);
+    connect(session, &BreakdownSession::edited, this, &BreakdownWindow::showEdited);
+    connect(session, &BreakdownSession::told, this, &BreakdownWindow::setActionText);
+    connect(session, &BreakdownSession::failed, this, &BreakdownWindow::tellFailures);
+    connect(session, &BreakdownSession::workDone, this, &BreakdownWindow::workDone);
+    connect(session, &BreakdownSession::compared, this,
+            [this](const std::shared_ptr<const DisplayedChanges>& shown, const ScanInfo& info) {
+                updateCompareButton();
+                showChanges(*shown, info);
+                emit compared();
+            });
+    connect(session, &BreakdownSession::compareFailed, this, [this](const QString& why) {
+        updateCompareButton();
+        showMessageBox(this, tr("Cannot read the last scan of this folder: %1").arg(why));
+        emit compared();
+    });
 }
 
 void BreakdownWindow::showModel()
@@ -638,45 +664,23 @@ void BreakdownWindow::updateCompareButton()
     if (fromScan) {
         compareButton->setText(tr("Compare with Sc&an..."));
         compareButton->setToolTip(tr("What grew since an older scan of this folder"));
-        compareButton->setEnabled(!compareJob && !scanJob);
+        compareButton->setEnabled(!session->isComparing() && !scanJob);
         return;
     }
     const bool known = !previousScanOf(tree->nodes[0].name).empty();
-    compareButton->setEnabled(known && !compareJob);
+    compareButton->setEnabled(known && !session->isComparing());
 }
 
 void BreakdownWindow::compareWithLastTime()
 {
-    if (compareJob)
+    if (session->isComparing())
         return;
     const std::string previous =
         fromScan ? pathBytes(chooseScanFile(this, false, QString())) : previousScanOf(tree->nodes[0].name);
-    if (!previous.empty())
-        compareWith(previous);
-}
-
-void BreakdownWindow::compareWith(const std::string& previous)
-{
-    // Read and compared off the UI thread: a large tree's comparison takes
-    // a quarter of a second and a hundred megabytes.
-    constexpr size_t kMostRows = 2000;
-    compareJob.reset(ScanJob::compare(previous, tree, folders->figure(), folders->sizeIndex(), kMostRows));
+    if (previous.empty())
+        return;
+    session->compareWith(previous, folders->sizeIndex(), folders->figure());
     compareButton->setEnabled(false);
-    connect(compareJob.get(), &ScanJob::finished, this, [this, previous](const ScanJob::Result& result) {
-        compareJob.release()->deleteLater();
-        updateCompareButton();
-        if (!result.changes) {
-            showMessageBox(this, tr("Cannot read the last scan of this folder: %1").arg(result.error));
-        } else if (result.newer != tree) {
-            // The tree changed while it was compared (an item removed, a
-            // folder walked again): its items are numbered anew.
-            compareWith(previous);
-            return;
-        } else {
-            showChanges(*result.changes, result.info);
-        }
-        emit compared();
-    });
 }
 
 void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo& info)
@@ -792,6 +796,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     if (!newTree || newTree->nodes.empty())
         return;
     tree = std::move(newTree);
+    session->setTree(tree);
     fillClusterSizes();
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
@@ -1015,7 +1020,7 @@ void BreakdownWindow::moveSelectionToTrash()
         setActionText(tr("The measured folder itself stays: measure the folder above it to move it."));
         return;
     }
-    enqueue({Work::Trash, std::move(items), {}});
+    session->trash(std::move(items), folders->sizeIndex(), folders->figure());
 }
 
 void BreakdownWindow::deleteSelection()
@@ -1034,148 +1039,19 @@ void BreakdownWindow::deleteSelection()
               .arg(QString::fromStdString(formatterFor(numbers).formatCount(items.size())), sizeText(numbers, amount));
     if (!askToProceed(this, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
         return;
-    enqueue({Work::Delete, std::move(items), {}});
+    session->remove(std::move(items), folders->sizeIndex(), folders->figure());
 }
 
 void BreakdownWindow::measureAgain(const QString& folderPath)
 {
     if (isMeasuring() || !mayAct())
         return;
-    enqueue({Work::MeasureAgain, {}, pathBytes(folderPath)});
+    session->measureAgain(pathBytes(folderPath));
 }
 
 bool BreakdownWindow::isBusy() const
 {
-    return removal || again || !pending.empty();
-}
-
-void BreakdownWindow::enqueue(Work work, bool first)
-{
-    if (first)
-        pending.push_front(std::move(work));
-    else
-        pending.push_back(std::move(work));
-    runNext();
-}
-
-void BreakdownWindow::runNext()
-{
-    if (removal || again || job || pending.empty())
-        return;
-    running = std::move(pending.front());
-    pending.pop_front();
-    progressBar->show();
-    stopButton->setText(tr("S&top"));
-    progressRow->show();
-    if (running.kind == Work::MeasureAgain) {
-        MeasureJob::Request request;
-        request.path = running.folder;
-        request.allSizes = tree->clusterSizes.size() > 1;
-        request.clusterSize = request.allSizes ? 0 : tree->clusterSizes.front();
-        again = std::make_unique<MeasureJob>(std::move(request));
-        connect(again.get(), &MeasureJob::progressed, this,
-                [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
-                    const SizeFormatter formatter = formatterFor(numbers);
-                    progressLabel->setText(tr("Measuring again: %1 files in %2 folders, %3 so far")
-                                               .arg(QString::fromStdString(formatter.formatCount(files)),
-                                                    QString::fromStdString(formatter.formatCount(folderCount)),
-                                                    sizeText(numbers, bytes)));
-                });
-        connect(again.get(), &MeasureJob::finished, this, &BreakdownWindow::againFinished);
-        progressLabel->setText(tr("Measuring %1 again...").arg(pathText(running.folder)));
-        again->start();
-        return;
-    }
-    const Removal kind = running.kind == Work::Trash ? Removal::Trash : Removal::Delete;
-    removal = std::make_unique<RemovalJob>(kind, running.items, tree->nodes[0].name);
-    connect(removal.get(), &RemovalJob::progressed, this, [this](uint64_t removed) {
-        progressLabel->setText((running.kind == Work::Trash ? tr("Moving to the trash: %1 items so far")
-                                                            : tr("Deleting: %1 items removed so far"))
-                                   .arg(QString::fromStdString(formatterFor(numbers).formatCount(removed))));
-    });
-    connect(removal.get(), &RemovalJob::finished, this, &BreakdownWindow::removalFinished);
-    progressLabel->setText(running.kind == Work::Trash ? tr("Moving to the trash...") : tr("Deleting..."));
-    removal->start();
-}
-
-void BreakdownWindow::removalFinished(const std::vector<RemovalOutcome>& outcomes)
-{
-    removal.release()->deleteLater();   // inside its own signal
-    const RemovalResult result =
-        resultOfRemovals(*tree, running.items, outcomes, folders->sizeIndex(), folders->figure());
-    QStringList failures;
-    for (size_t i = 0; i < outcomes.size() && i < running.items.size(); ++i) {
-        const RemovalOutcome& outcome = outcomes[i];
-        const QString shown = pathText(running.items[i].path);
-        switch (outcome.state) {
-        case RemovalOutcome::Removed:
-            break;
-        case RemovalOutcome::Refused:
-            failures << tr("%1: not touched, %2").arg(shown, QString::fromStdString(outcome.reason));
-            break;
-        case RemovalOutcome::Partly:
-            if (outcome.stopped)
-                failures << tr("%1: deleted in part, %2 entries of it removed before Stop")
-                                .arg(shown, QString::fromStdString(formatterFor(numbers).formatCount(outcome.removed)));
-            [[fallthrough]];
-        case RemovalOutcome::Failed:
-            if (outcome.failures.empty() && outcome.state == RemovalOutcome::Failed)
-                failures << (outcome.stopped ? tr("%1: stopped before it was reached").arg(shown)
-                                             : tr("%1: not removed").arg(shown));
-            for (const RemovalFailure& failure : outcome.failures)
-                failures << QString("%1: %2").arg(pathText(failure.path), QString::fromStdString(failure.reason));
-            break;
-        }
-    }
-    const bool toTrash = running.kind == Work::Trash;
-    applyEdit(result.edit);
-    if (result.removedItems > 0) {
-        const QString items = result.removedItems == 1
-            ? tr("1 item")
-            : tr("%1 items").arg(QString::fromStdString(formatterFor(numbers).formatCount(result.removedItems)));
-        setActionText(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
-                                    .arg(items, sizeText(numbers, result.amount))
-                              : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.amount)));
-    }
-    // What a deletion left of a folder is walked again, before anything else.
-    const std::vector<std::string>& walkAgain = result.walkAgain;
-    for (auto it = walkAgain.rbegin(); it != walkAgain.rend(); ++it)
-        pending.push_front({Work::MeasureAgain, {}, *it});
-    if (!failures.isEmpty())
-        tellFailures(toTrash ? tr("Not everything was moved to the trash:") : tr("Not everything was deleted:"),
-                     failures);
-    workFinished();
-}
-
-void BreakdownWindow::againFinished(const MeasureJob::Result& result)
-{
-    if (again) {
-        // Inside its own signal, or stopped: a result still on its way goes nowhere.
-        again->disconnect(this);
-        again.release()->deleteLater();
-    }
-    const uint32_t node = tree->folderAt(running.folder);
-    if (node != FolderTree::kNotFound) {
-        TreeEdit edit;
-        if (result.tree)
-            edit.replaced.push_back({node, result.tree});
-        else if (node != 0 && !statusOf(running.folder).exists)
-            edit.removedFolders.push_back(node);   // gone since: nothing of it is left to count
-        else if (!result.problem.empty())
-            tellFailures(tr("Cannot measure %1 again:").arg(pathText(running.folder)),
-                         {QString::fromStdString(result.problem)});
-        applyEdit(edit);
-    }
-    workFinished();
-}
-
-void BreakdownWindow::workFinished()
-{
-    running = {};
-    progressRow->hide();
-    runNext();
-    if (!isBusy())
-        emit workDone();
+    return session->isBusy();
 }
 
 void BreakdownWindow::tellFailures(const QString& heading, const QStringList& lines)
@@ -1187,11 +1063,10 @@ void BreakdownWindow::tellFailures(const QString& heading, const QStringList& li
     showMessageBox(this, heading + "\n\n" + shown.join("\n"));
 }
 
-void BreakdownWindow::applyEdit(const TreeEdit& edit)
+void BreakdownWindow::showEdited()
 {
-    if (edit.empty())
-        return;
-    // Where the user was, by path: the nodes are numbered anew.
+    // Where the user was, by path, in the tree the model still shows: the
+    // nodes are numbered anew.
     QStringList expanded;
     std::vector<QModelIndex> open{folders->index(0, 0)};
     while (!open.empty()) {
@@ -1220,7 +1095,7 @@ void BreakdownWindow::applyEdit(const TreeEdit& edit)
     const size_t size = folders->sizeIndex();
     const Figure figure = folders->figure();
 
-    tree = std::make_shared<const FolderTree>(editedTree(*tree, edit));
+    tree = session->tree();
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
     folders->setFigure(figure);

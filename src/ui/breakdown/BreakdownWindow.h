@@ -27,8 +27,8 @@
 #include <vector>
 
 class BreakdownModel;
+class BreakdownSession;
 class QAction;
-class RemovalJob;
 class ScanJob;
 class MapLegend;
 class QComboBox;
@@ -136,23 +136,13 @@ private:
     // The cluster size list, for the tree's sizes (shown with several).
     void fillClusterSizes();
 
-    // One piece of work on what the window shows.
-    struct Work {
-        enum Kind { Trash, Delete, MeasureAgain } kind = Trash;
-        std::vector<RemovalItem> items;   // Trash, Delete
-        std::string folder;   // MeasureAgain
-    };
     // The selected items, none below another selected folder, without the
     // measured folder.
     std::vector<RemovalItem> selectedItems(uint64_t& amount) const;
-    void enqueue(Work work, bool first = false);
-    void runNext();
-    void removalFinished(const std::vector<RemovalOutcome>& outcomes);
-    void againFinished(const MeasureJob::Result& result);
-    void workFinished();
-    // Shows the tree `edited` became, keeping what is expanded, current and
-    // shown in the map, the sort and the figures chosen.
-    void applyEdit(const TreeEdit& edit);
+    void connectSession();
+    // Shows the tree the session's edit made, keeping what is expanded,
+    // current and shown in the map, the sort and the figures chosen.
+    void showEdited();
     void tellFailures(const QString& heading, const QStringList& lines);
     // One line under the summary: what was freed, or what failed to open.
     void setActionText(const QString& text);
@@ -183,23 +173,18 @@ private:
     QLabel* actionLabel;
     QAction* trashAction;
     QAction* deleteAction;
-    std::deque<Work> pending;
-    std::unique_ptr<RemovalJob> removal;
-    std::unique_ptr<MeasureJob> again;
-    Work running;   // the work removal or again does
     QPushButton* openScanButton;
     QPushButton* saveScanButton;
     QPushButton* compareButton;
     QTreeWidget* changes;
     std::unique_ptr<ScanJob> rememberJob;
-    std::unique_ptr<ScanJob> compareJob;
     void updateCompareButton();
     void forgetGrowth();
-    void compareWith(const std::string& previousScan);
     void showChanges(const DisplayedChanges& shown, const ScanInfo& info);
     std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
     std::unique_ptr<ScanJob> savingJob;
     bool fromScan = false;
     bool actsHere = true;
     QString notHere;   // why a scan's files are not acted on
+    BreakdownSession* session;   // the tree's work: trash, delete, walk again, compare
 };

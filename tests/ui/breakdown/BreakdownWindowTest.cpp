@@ -737,6 +737,10 @@ private slots:
         const QByteArray oldData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", (dir.path() + "/share").toUtf8());
         Application::installTranslations(QLocale(QLocale::German, QLocale::Germany));
+        const auto english = qScopeGuard([&] {
+            Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+            qputenv("XDG_DATA_HOME", oldData);
+        });
         {
             BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
             window.show();
@@ -759,8 +763,6 @@ private slots:
                              "%1/share/Trash ist kein Ordner von Ihnen")
                          .arg(dir.path()));
         }
-        Application::installTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("XDG_DATA_HOME", oldData);
         QVERIFY(QFile::exists(dir.path() + "/a/one.txt"));
     }
 
