@@ -229,24 +229,12 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>Far&amp;be nach:</translation>
     </message>
     <message>
-        <source>File types</source>
-        <translation>Dateitypen</translation>
-    </message>
-    <message>
-        <source>Share</source>
-        <translation>Anteil</translation>
-    </message>
-    <message>
         <source>&amp;Map</source>
         <translation>&amp;Karte</translation>
     </message>
     <message>
         <source>T&amp;ypes</source>
         <translation>T&amp;ypen</translation>
-    </message>
-    <message>
-        <source>(no extension)</source>
-        <translation>(ohne Endung)</translation>
     </message>
     <message>
         <source>&amp;Sort By</source>
@@ -425,44 +413,12 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>Was gewachsen ist, seit dieser Ordner hier zuletzt gemessen wurde</translation>
     </message>
     <message>
-        <source>Changes since last time</source>
-        <translation>Änderungen seit dem letzten Mal</translation>
-    </message>
-    <message>
-        <source>Change</source>
-        <translation>Änderung</translation>
-    </message>
-    <message>
-        <source>Before</source>
-        <translation>Vorher</translation>
-    </message>
-    <message>
-        <source>After</source>
-        <translation>Nachher</translation>
-    </message>
-    <message>
-        <source>State</source>
-        <translation>Zustand</translation>
-    </message>
-    <message>
-        <source>Path</source>
-        <translation>Pfad</translation>
-    </message>
-    <message>
         <source>C&amp;hanges</source>
         <translation>Än&amp;derungen</translation>
     </message>
     <message>
         <source>Cannot read the last scan of this folder: %1</source>
         <translation>Der letzte Scan dieses Ordners lässt sich nicht lesen: %1</translation>
-    </message>
-    <message>
-        <source>new</source>
-        <translation>neu</translation>
-    </message>
-    <message>
-        <source>gone</source>
-        <translation>weg</translation>
     </message>
     <message>
         <source>last time</source>
@@ -487,6 +443,41 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>This scan does not say which folders it saw (it names no inodes): its files are not opened, moved or deleted from here.</source>
         <translation>Dieser Scan sagt nicht, welche Ordner er gesehen hat (er nennt keine Inodes): Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>ChangesView</name>
+    <message>
+        <source>Changes since last time</source>
+        <translation>Änderungen seit dem letzten Mal</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>gone</source>
+        <translation>weg</translation>
     </message>
 </context>
 <context>
@@ -1223,6 +1214,25 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>Mostly: %1</source>
         <translation>Vor allem: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TypesView</name>
+    <message>
+        <source>File types</source>
+        <translation>Dateitypen</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(ohne Endung)</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "core/scan/TreeDiff.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownSession.h"
+#include "ui/breakdown/BreakdownViews.h"
 #include "ui/breakdown/TreemapView.h"
 #include "ui/dialogs/SystemServices.h"
 
@@ -86,10 +87,10 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
       folders(new BreakdownModel(tree, numbers, this)), view(new QTreeView), map(new TreemapView),
       legend(new MapLegend), upButton(new QPushButton(style()->standardIcon(QStyle::SP_ArrowUp), tr("&Up"))),
       mapFolderLabel(new QLabel), summaryLabel(new QLabel), noteLabel(new QLabel), sizeByList(new QComboBox),
-      colourByList(new QComboBox), tabs(new QTabWidget), types(new QTreeWidget), actionLabel(new QLabel),
+      colourByList(new QComboBox), tabs(new QTabWidget), types(new TypesView), actionLabel(new QLabel),
       trashAction(new QAction(tr("Move to &Trash"), this)), deleteAction(new QAction(tr("&Delete..."), this)),
       openScanButton(new QPushButton(tr("O&pen Scan..."))), saveScanButton(new QPushButton(tr("Sa&ve Scan..."))),
-      compareButton(new QPushButton(tr("Compare with &Last Time"))), changes(new QTreeWidget),
+      compareButton(new QPushButton(tr("Compare with &Last Time"))), changes(new ChangesView),
       session(new BreakdownSession(tree, numbers, this))
 {
     setObjectName("breakdownWindow");
@@ -233,17 +234,6 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         legend->setColouring(colouring);
     });
 
-    types->setObjectName("typesView");
-    types->setAccessibleName(tr("File types"));
-    types->setHeaderLabels({tr("Type"), BreakdownModel::tr("Files"), BreakdownModel::tr("Size"),
-                            BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Slack"), tr("Share")});
-    types->setSortingEnabled(true);
-    types->setRootIsDecorated(true);
-    types->setUniformRowHeights(true);
-    types->header()->setStretchLastSection(false);
-    // Every column as wide as its texts: the type names first of all.
-    types->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-
     auto* picture = new QWidget;
     auto* pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
@@ -253,12 +243,6 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     tabs->setObjectName("viewTabs");
     tabs->addTab(picture, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
-    changes->setObjectName("changesView");
-    changes->setAccessibleName(tr("Changes since last time"));
-    changes->setHeaderLabels({tr("Change"), tr("Before"), tr("After"), tr("State"), tr("Path")});
-    changes->setRootIsDecorated(false);
-    changes->setUniformRowHeights(true);
-    changes->header()->setStretchLastSection(true);
     tabs->addTab(changes, tr("C&hanges"));
     tabs->setTabVisible(2, false);
     auto* splitter = new QSplitter;
@@ -415,59 +399,7 @@ void BreakdownWindow::setFigure(Figure figure)
 
 void BreakdownWindow::updateTypes()
 {
-    types->clear();
-    const size_t size = folders->sizeIndex();
-    const Figure figure = folders->figure();
-    const FolderFigures& all = tree->nodes[0].subtree;
-    const SizeFormatter formatter = formatterFor(numbers);
-    const uint64_t whole = FolderTree::amount(all, size, figure);
-    // Numbers sort as numbers: each figure's cell keeps its value.
-    class Row : public QTreeWidgetItem {
-    public:
-        using QTreeWidgetItem::QTreeWidgetItem;
-        bool operator<(const QTreeWidgetItem& other) const override
-        {
-            const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-            if (column == 0)
-                return text(0) < other.text(0);
-            return data(column, Qt::UserRole).toDouble() < other.data(column, Qt::UserRole).toDouble();
-        }
-    };
-    const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
-        const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
-        const uint64_t slack = tree->slack(figures, size);
-        const QString cells[] = {name,
-                                 QString::fromStdString(formatter.formatCount(figures.files)),
-                                 sizeText(numbers, figures.totalBytes),
-                                 sizeText(numbers, figures.diskUse[size]),
-                                 sizeText(numbers, slack),
-                                 QString::fromStdString(formatter.formatDecimal(share)) + "%"};
-        const double values[] = {0,
-                                 static_cast<double>(figures.files),
-                                 static_cast<double>(figures.totalBytes),
-                                 static_cast<double>(figures.diskUse[size]),
-                                 static_cast<double>(slack),
-                                 share};
-        for (int column = 0; column <= kShareColumn; ++column) {
-            row->setText(column, cells[column]);
-            row->setData(column, Qt::UserRole, values[column]);
-            if (column > 0)
-                row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        }
-    };
-    for (const TypeRow& type : typeTable(*tree, size, figure, 8)) {
-        auto* row = new Row(types);
-        fill(row, typeName(type.type), type.figures);
-        row->setIcon(0, [&] {
-            QPixmap swatch(12, 12);
-            swatch.fill(typeColour(type.type, palette()));
-            return QIcon(swatch);
-        }());
-        for (const ExtensionRow& extension : type.extensions)
-            fill(new Row(row), extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
-                 extension.figures);
-    }
-    types->sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
+    types->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
 }
 
 void BreakdownWindow::addSortMenu(QMenu* menu)
@@ -685,29 +617,7 @@ void BreakdownWindow::compareWithLastTime()
 
 void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo& info)
 {
-    changes->clear();
-    const std::string root = tree->nodes[0].name;
-    for (const Change& change : shown.rows) {
-        const int64_t growth = change.growth();
-        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
-        auto* row = new QTreeWidgetItem(changes);
-        row->setText(0, (growth > 0 ? "+" : growth < 0 ? "-" : "") + sizeText(numbers, magnitude));
-        row->setText(1, change.before ? sizeText(numbers, change.sizeBefore) : QString());
-        row->setText(2, change.after ? sizeText(numbers, change.sizeAfter) : QString());
-        row->setText(3, !change.before ? tr("new") : !change.after ? tr("gone") : QString());
-        // Below the measured folder, which the title names; the whole path
-        // as its tooltip.
-        row->setText(4, pathText(change.path) + (change.folder ? "/" : ""));
-        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change.path));
-        row->setIcon(
-            4, change.folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
-        for (int column = 0; column < 3; ++column)
-            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-        // Growth red, shrinkage green: what the eye looks for first.
-        row->setForeground(0, growth > 0 ? QColor(0xc0, 0x30, 0x30) : QColor(0x20, 0x90, 0x40));
-    }
-    for (int column = 0; column < 4; ++column)
-        changes->resizeColumnToContents(column);
+    changes->show(shown, tree->nodes[0].name, numbers);
     const QString since = info.timestamp > 0
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(info.timestamp), QLocale::ShortFormat)
         : tr("last time");

@@ -17,6 +17,7 @@
 #include "core/measure/TreeEdit.h"
 #include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
+#include "ui/breakdown/BreakdownViews.h"
 #include "ui/breakdown/ScanJob.h"
 #include "ui/measure/MeasureJob.h"
 
@@ -162,7 +163,7 @@ private:
     QComboBox* sizeByList;
     QComboBox* colourByList;
     QTabWidget* tabs;
-    QTreeWidget* types;
+    TypesView* types;
     // With a walk of its own: the folder, the walk, and its progress line.
     QString walkedPath;
     std::unique_ptr<MeasureJob> job;
@@ -176,7 +177,7 @@ private:
     QPushButton* openScanButton;
     QPushButton* saveScanButton;
     QPushButton* compareButton;
-    QTreeWidget* changes;
+    ChangesView* changes;
     std::unique_ptr<ScanJob> rememberJob;
     void updateCompareButton();
     void forgetGrowth();

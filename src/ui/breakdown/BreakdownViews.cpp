@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/breakdown/BreakdownViews.h"
+
+#include "core/format/SizeFormatter.h"
+#include "core/measure/FileTypes.h"
+#include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/TreemapView.h"
+#include "ui/widgets/PathText.h"
+
+#include <QHeaderView>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+// The Types view's last column: the share of the whole by the figure chosen.
+constexpr int kShareColumn = 5;
+
+QString sizeText(const NumberOptions& numbers, uint64_t bytes)
+{
+    return QString::fromStdString(formatterFor(numbers).formatSize(bytes, numbers.kilo1024(), true));
+}
+}   // namespace
+
+TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("typesView");
+    setAccessibleName(tr("File types"));
+    setHeaderLabels({tr("Type"), BreakdownModel::tr("Files"), BreakdownModel::tr("Size"),
+                     BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Slack"), tr("Share")});
+    setSortingEnabled(true);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    header()->setStretchLastSection(false);
+    // Every column as wide as its texts: the type names first of all.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
+{
+    clear();
+    const size_t size = sizeIndex;
+    const FolderFigures& all = tree.nodes[0].subtree;
+    const SizeFormatter formatter = formatterFor(numbers);
+    const uint64_t whole = FolderTree::amount(all, size, figure);
+    // Numbers sort as numbers: each figure's cell keeps its value.
+    class Row : public QTreeWidgetItem {
+    public:
+        using QTreeWidgetItem::QTreeWidgetItem;
+        bool operator<(const QTreeWidgetItem& other) const override
+        {
+            const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+            if (column == 0)
+                return text(0) < other.text(0);
+            return data(column, Qt::UserRole).toDouble() < other.data(column, Qt::UserRole).toDouble();
+        }
+    };
+    const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
+        const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
+        const uint64_t slack = tree.slack(figures, size);
+        const QString cells[] = {name,
+                                 QString::fromStdString(formatter.formatCount(figures.files)),
+                                 sizeText(numbers, figures.totalBytes),
+                                 sizeText(numbers, figures.diskUse[size]),
+                                 sizeText(numbers, slack),
+                                 QString::fromStdString(formatter.formatDecimal(share)) + "%"};
+        const double values[] = {0,
+                                 static_cast<double>(figures.files),
+                                 static_cast<double>(figures.totalBytes),
+                                 static_cast<double>(figures.diskUse[size]),
+                                 static_cast<double>(slack),
+                                 share};
+        for (int column = 0; column <= kShareColumn; ++column) {
+            row->setText(column, cells[column]);
+            row->setData(column, Qt::UserRole, values[column]);
+            if (column > 0)
+                row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    };
+    for (const TypeRow& type : typeTable(tree, size, figure, 8)) {
+        auto* row = new Row(this);
+        fill(row, typeName(type.type), type.figures);
+        row->setIcon(0, [&] {
+            QPixmap swatch(12, 12);
+            swatch.fill(typeColour(type.type, palette()));
+            return QIcon(swatch);
+        }());
+        for (const ExtensionRow& extension : type.extensions)
+            fill(new Row(row), extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
+                 extension.figures);
+    }
+    sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
+}
+
+ChangesView::ChangesView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("changesView");
+    setAccessibleName(tr("Changes since last time"));
+    setHeaderLabels({tr("Change"), tr("Before"), tr("After"), tr("State"), tr("Path")});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    header()->setStretchLastSection(true);
+}
+
+void ChangesView::show(const DisplayedChanges& shown, const std::string& root, const NumberOptions& numbers)
+{
+    clear();
+    for (const Change& change : shown.rows) {
+        const int64_t growth = change.growth();
+        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
+        auto* row = new QTreeWidgetItem(this);
+        row->setText(0, (growth > 0 ? "+" : growth < 0 ? "-" : "") + sizeText(numbers, magnitude));
+        row->setText(1, change.before ? sizeText(numbers, change.sizeBefore) : QString());
+        row->setText(2, change.after ? sizeText(numbers, change.sizeAfter) : QString());
+        row->setText(3, !change.before ? tr("new") : !change.after ? tr("gone") : QString());
+        // Below the measured folder, which the title names; the whole path
+        // as its tooltip.
+        row->setText(4, pathText(change.path) + (change.folder ? "/" : ""));
+        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change.path));
+        row->setIcon(
+            4, change.folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
+        for (int column = 0; column < 3; ++column)
+            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        // Growth red, shrinkage green: what the eye looks for first.
+        row->setForeground(0, growth > 0 ? QColor(0xc0, 0x30, 0x30) : QColor(0x20, 0x90, 0x40));
+    }
+    for (int column = 0; column < 4; ++column)
+        resizeColumnToContents(column);
+}
