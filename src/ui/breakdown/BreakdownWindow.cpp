@@ -72,8 +72,17 @@ public:
     }
 };
 
-// The Types view's last column: the share of the whole by the figure chosen.
-constexpr int kShareColumn = 5;
+// The tabs beside the tree, in their order; Changes shows after a comparison.
+enum Tab { MapTab, TypesTab, ChangesTab };
+// The Colour by list's entries, in their order; Growth is there after a
+// comparison. The Size by list holds the figures in Figure's order.
+enum ColourChoice { ByType, BySlack, ByGrowth };
+constexpr int kFigureCount = 3;
+
+Figure figureAt(int index)
+{
+    return static_cast<Figure>(std::clamp(index, 0, kFigureCount - 1));
+}
 
 QString sizeText(const NumberOptions& numbers, uint64_t bytes)
 {
@@ -226,10 +235,11 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     connect(compareButton, &QPushButton::clicked, this, &BreakdownWindow::compareWithLastTime);
     connect(openScanButton, &QPushButton::clicked, this, &BreakdownWindow::chooseScanToOpen);
     connect(saveScanButton, &QPushButton::clicked, this, &BreakdownWindow::saveScan);
-    connect(sizeByList, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setFigure(static_cast<Figure>(std::clamp(index, 0, 2))); });
+    connect(sizeByList, &QComboBox::currentIndexChanged, this, [this](int index) { setFigure(figureAt(index)); });
     connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const Colouring colouring = index == 2 ? Colouring::Growth : index == 1 ? Colouring::Slack : Colouring::Type;
+        const Colouring colouring = index == ByGrowth ? Colouring::Growth
+            : index == BySlack                        ? Colouring::Slack
+                                                      : Colouring::Type;
         map->setColouring(colouring);
         legend->setColouring(colouring);
     });
@@ -244,7 +254,7 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     tabs->addTab(picture, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
     tabs->addTab(changes, tr("C&hanges"));
-    tabs->setTabVisible(2, false);
+    tabs->setTabVisible(ChangesTab, false);
     auto* splitter = new QSplitter;
     splitter->addWidget(view);
     splitter->addWidget(tabs);
@@ -489,7 +499,10 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
     progressRow->hide();
     setTree(result.tree);
     updateCompareButton();
-    clusterSizeList->setCurrentIndex(2);   // 4 KB, the commonest, to begin with
+    // 4 KB, the commonest, to begin with.
+    const auto at4K = std::find(tree->clusterSizes.begin(), tree->clusterSizes.end(), 4096U);
+    if (at4K != tree->clusterSizes.end())
+        clusterSizeList->setCurrentIndex(static_cast<int>(at4K - tree->clusterSizes.begin()));
     const FolderNode& root = result.tree->nodes[0];
     setWindowTitle(tr("Folder Breakdown - %1 (scan)").arg(pathText(root.name)));
     const QString made = result.info.timestamp > 0
@@ -526,10 +539,10 @@ void BreakdownWindow::forgetGrowth()
     view->setColumnHidden(BreakdownModel::Change, true);
     if (folders->sortColumn() == BreakdownModel::Change)
         view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
-    if (colourByList->count() > 2) {
-        if (colourByList->currentIndex() == 2)
-            colourByList->setCurrentIndex(0);
-        colourByList->removeItem(2);
+    if (colourByList->count() > ByGrowth) {
+        if (colourByList->currentIndex() == ByGrowth)
+            colourByList->setCurrentIndex(ByType);
+        colourByList->removeItem(ByGrowth);
     }
 }
 
@@ -627,8 +640,8 @@ void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo&
     setActionText(tr("Since %1: %2 (%3 then, %4 now); %5 items changed.")
                       .arg(since, difference, sizeText(numbers, before), sizeText(numbers, after))
                       .arg(shown.changedItems));
-    tabs->setTabVisible(2, true);
-    tabs->setCurrentIndex(2);
+    tabs->setTabVisible(ChangesTab, true);
+    tabs->setCurrentIndex(ChangesTab);
     // The map tinted by it, the tree marked: each item that grew, shrank or came.
     auto growth = std::make_shared<std::unordered_map<MapKey, int64_t>>();
     auto marks = std::make_shared<BreakdownModel::Changes>();
@@ -643,9 +656,9 @@ void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo&
     // Most grown first, as the question asks.
     view->sortByColumn(BreakdownModel::Change, Qt::DescendingOrder);
     map->setGrowth(std::move(growth));
-    if (colourByList->count() < 3)
+    if (colourByList->count() <= ByGrowth)
         colourByList->addItem(tr("Growth"));
-    colourByList->setCurrentIndex(2);
+    colourByList->setCurrentIndex(ByGrowth);
 }
 
 void BreakdownWindow::startWalk()
@@ -710,7 +723,7 @@ void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
     fillClusterSizes();
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
-    folders->setFigure(static_cast<Figure>(std::clamp(sizeByList->currentIndex(), 0, 2)));
+    folders->setFigure(figureAt(sizeByList->currentIndex()));
     showModel();
     old->deleteLater();
     view->sortByColumn(BreakdownModel::columnOf(folders->figure()), Qt::DescendingOrder);
