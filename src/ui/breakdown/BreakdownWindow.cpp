@@ -9,6 +9,7 @@
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownSession.h"
 #include "ui/breakdown/BreakdownViews.h"
+#include "ui/breakdown/TreeViewState.h"
 #include "ui/breakdown/TreemapView.h"
 #include "ui/dialogs/SystemServices.h"
 
@@ -988,36 +989,11 @@ void BreakdownWindow::tellFailures(const QString& heading, const QStringList& li
 
 void BreakdownWindow::showEdited()
 {
-    // Where the user was, by path, in the tree the model still shows: the
-    // nodes are numbered anew.
-    QStringList expanded;
-    std::vector<QModelIndex> open{folders->index(0, 0)};
-    while (!open.empty()) {
-        const QModelIndex at = open.back();
-        open.pop_back();
-        if (!view->isExpanded(at))
-            continue;
-        expanded << folders->pathOf(at);
-        for (int row = 0; row < folders->rowCount(at); ++row) {
-            const QModelIndex child = folders->index(row, 0, at);
-            if (!folders->isFile(child))
-                open.push_back(child);
-        }
-    }
-    const QModelIndex current = view->currentIndex();
-    const std::string currentPath = pathBytes(folders->pathOf(current));
-    const bool currentIsFile = folders->isFile(current);
-    // Should the current item go, the one that takes its row is current
-    // next, as in a file manager: the next Delete goes on down the list.
-    const std::string currentParent = current.parent().isValid() ? pathBytes(folders->pathOf(current.parent())) : "";
-    const int currentRow = current.row();
-    const std::string mapPath = tree->pathOf(map->folder());
-    const int scrolled = view->verticalScrollBar()->value();
-    const int sortColumn = folders->sortColumn();
-    const Qt::SortOrder sortOrder = folders->sortOrder();
+    // Where the user was, kept by path while the model still shows the old
+    // tree: the nodes are numbered anew.
+    const TreeViewState state = TreeViewState::of(*view, *folders, *tree, map->folder());
     const size_t size = folders->sizeIndex();
     const Figure figure = folders->figure();
-
     tree = session->tree();
     BreakdownModel* old = folders;
     folders = new BreakdownModel(tree, numbers, this);
@@ -1025,38 +1001,12 @@ void BreakdownWindow::showEdited()
     folders->setSizeIndex(size);
     showModel();
     old->deleteLater();
-    view->sortByColumn(sortColumn, sortOrder);
-    for (const QString& path : expanded)
-        if (const uint32_t node = tree->folderAt(pathBytes(path)); node != FolderTree::kNotFound)
-            view->expand(folders->indexOf(node));
-    // The nearest folder that is still there.
-    const auto nearest = [this](std::string path) {
-        for (;;) {
-            if (const uint32_t node = tree->folderAt(path); node != FolderTree::kNotFound)
-                return node;
-            const size_t slash = path.rfind('/');
-            if (slash == std::string::npos || slash == 0)
-                return 0u;
-            path.resize(slash);
-        }
-    };
-    const uint32_t file = currentIsFile ? tree->fileAt(currentPath) : FolderTree::kNotFound;
+    state.restoreOutline(*view, *folders, *tree);
     map->setTree(tree, size, numbers);
     map->setFigure(figure);
     forgetGrowth();
-    showMapOf(nearest(mapPath));
-    QModelIndex now = file != FolderTree::kNotFound ? folders->indexOfFile(file) : QModelIndex();
-    if (!now.isValid() && !currentIsFile && tree->folderAt(currentPath) != FolderTree::kNotFound)
-        now = folders->indexOf(tree->folderAt(currentPath));
-    if (!now.isValid() && !currentParent.empty()) {
-        const QModelIndex parent = folders->indexOf(nearest(currentParent));
-        const int rows = folders->rowCount(parent);
-        now = rows > 0 && tree->folderAt(currentParent) != FolderTree::kNotFound
-            ? folders->index(std::min(currentRow, rows - 1), 0, parent)
-            : parent;
-    }
-    view->setCurrentIndex(now.isValid() ? now : folders->indexOf(nearest(currentPath)));
-    view->verticalScrollBar()->setValue(scrolled);
+    showMapOf(state.mapFolder(*tree));
+    state.restoreCurrent(*view, *folders, *tree);
     updateSummary();
     updateTypes();
 }
