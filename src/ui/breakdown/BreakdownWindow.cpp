@@ -107,6 +107,32 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Folder Breakdown - %1").arg(folders->pathOf(0)));
 
+    setUpLabelsAndActions();
+    setUpTree();
+    QHBoxLayout* mapBar = setUpMap();
+    QHBoxLayout* choices = setUpChoices();
+    QSplitter* splitter = setUpTabs(mapBar);
+    setUpProgressRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(progressRow);
+    layout->addLayout(choices);
+    layout->addWidget(noteLabel);
+    layout->addWidget(actionLabel);
+    layout->addWidget(splitter, 1);
+    // Room for the tree's columns and a picture beside them, within the screen.
+    const QRect screenRoom = screen()->availableGeometry();
+    resize(std::min(1100, screenRoom.width() * 9 / 10), std::min(640, screenRoom.height() * 8 / 10));
+    splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
+
+    connectViews();
+    connectSession();
+    showRoot();
+    updateCompareButton();
+    view->setFocus();
+}
+
+void BreakdownWindow::setUpLabelsAndActions()
+{
     summaryLabel->setObjectName("summaryLabel");
     summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summaryLabel->setWordWrap(true);
@@ -129,7 +155,10 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     addAction(deleteAction);
     connect(trashAction, &QAction::triggered, this, &BreakdownWindow::moveSelectionToTrash);
     connect(deleteAction, &QAction::triggered, this, &BreakdownWindow::deleteSelection);
+}
 
+void BreakdownWindow::setUpTree()
+{
     view->setObjectName("breakdownTree");
     view->setAccessibleName(tr("Folders and files"));
     showModel();
@@ -164,7 +193,10 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     header->moveSection(header->visualIndex(BreakdownModel::ShareOfParent), 1);
     // The change since last time, when shown, beside them.
     header->moveSection(header->visualIndex(BreakdownModel::Change), 2);
+}
 
+QHBoxLayout* BreakdownWindow::setUpMap()
+{
     map->setObjectName("treemap");
     map->setAccessibleName(tr("Treemap"));
     map->setAccessibleDescription(tr("The shown folder's subfolders and files as rectangles sized by the figure "
@@ -200,6 +232,11 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         updateSummary();
         updateTypes();
     });
+    return top;
+}
+
+QHBoxLayout* BreakdownWindow::setUpChoices()
+{
     // What everything is sized by, and what the map's colours say.
     sizeByList->setObjectName("sizeByList");
     // The same words as the figures' headings.
@@ -244,11 +281,15 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         map->setColouring(colouring);
         legend->setColouring(colouring);
     });
+    return choices;
+}
 
+QSplitter* BreakdownWindow::setUpTabs(QHBoxLayout* mapBar)
+{
     auto* picture = new QWidget;
     auto* pictureLayout = new QVBoxLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureLayout->addLayout(top);
+    pictureLayout->addLayout(mapBar);
     pictureLayout->addWidget(map, 1);
     pictureLayout->addWidget(legend);
     tabs->setObjectName("viewTabs");
@@ -261,7 +302,11 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     splitter->addWidget(tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
+    return splitter;
+}
+
+void BreakdownWindow::setUpProgressRow()
+{
     // A walk of the window's own: what it has counted so far, and Stop.
     progressRow = new QWidget;
     progressRow->setObjectName("progressRow");
@@ -290,16 +335,11 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
         else
             job ? stopWalk() : startWalk();
     });
-    layout->addWidget(progressRow);
-    layout->addLayout(choices);
-    layout->addWidget(noteLabel);
-    layout->addWidget(actionLabel);
-    layout->addWidget(splitter, 1);
-    // Room for the tree's columns and a picture beside them, within the screen.
-    const QRect screenRoom = screen()->availableGeometry();
-    resize(std::min(1100, screenRoom.width() * 9 / 10), std::min(640, screenRoom.height() * 8 / 10));
-    splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
+}
 
+void BreakdownWindow::connectViews()
+{
+    QHeaderView* header = view->header();
     connect(view, &QTreeView::activated, this, [this](const QModelIndex& index) {
         showMapOf(folders->nodeOf(index));
         view->expand(index.siblingAtColumn(0));
@@ -329,11 +369,6 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
         connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
-
-    connectSession();
-    showRoot();
-    updateCompareButton();
-    view->setFocus();
 }
 
 void BreakdownWindow::connectSession()

@@ -33,6 +33,8 @@ class QAction;
 class ScanJob;
 class MapLegend;
 class QComboBox;
+class QHBoxLayout;
+class QSplitter;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -140,6 +142,14 @@ private:
     // The selected items, none below another selected folder, without the
     // measured folder.
     std::vector<RemovalItem> selectedItems(uint64_t& amount) const;
+    // The window's parts, built in this order by the constructor.
+    void setUpLabelsAndActions();
+    void setUpTree();
+    QHBoxLayout* setUpMap();   // the bar above the map
+    QHBoxLayout* setUpChoices();   // the summary, Size by, Colour by, the scan buttons
+    QSplitter* setUpTabs(QHBoxLayout* mapBar);   // the tree beside the tabs
+    void setUpProgressRow();
+    void connectViews();
     void connectSession();
     // Shows the tree the session's edit made, keeping what is expanded,
     // current and shown in the map, the sort and the figures chosen.
