@@ -350,6 +350,56 @@ std::string IniProfile::format(const std::map<std::string, std::string>& values)
     return text;
 }
 
+namespace {
+// The values of `changes` that `text` (becoming `out`) did not hold, put
+// into their section where it is (after its last line, `sectionEnds`), else
+// in a new one at the end ([General] first, as Qt has it).
+void addNewKeys(std::string& out, const std::map<std::string, std::string>& changes, const std::set<std::string>& done,
+                const std::map<std::string, size_t>& sectionEnds)
+{
+    std::map<std::string, std::string> added;
+    for (const auto& [key, value] : changes) {
+        if (done.contains(key))
+            continue;
+        const size_t slash = key.find('/');
+        const std::string into = slash == std::string::npos ? "General" : key.substr(0, slash);
+        added[into] +=
+            encodeName(slash == std::string::npos ? key : key.substr(slash + 1)) + '=' + encodeValue(value) + '\n';
+    }
+    std::vector<std::pair<size_t, std::string>> insertions;
+    std::string appended;
+    for (const auto& [into, lines] : added) {
+        if (const auto at = sectionEnds.find(into); at != sectionEnds.end()) {
+            insertions.emplace_back(at->second, lines);
+        } else {
+            std::string block = '[' + encodeName(into);
+            block += "]\n";
+            block += lines;
+            if (into == "General") {
+                if (!appended.empty())
+                    block += '\n';
+                appended.insert(0, block);
+            } else {
+                if (!appended.empty())
+                    appended += '\n';
+                appended += block;
+            }
+        }
+    }
+    // From the end, so that each place is still where it was found.
+    std::sort(insertions.begin(), insertions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [at, lines] : insertions)
+        out.insert(at, at > 0 && out[at - 1] != '\n' ? '\n' + lines : lines);
+    if (!appended.empty()) {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        if (!out.empty())
+            out += '\n';
+        out += appended;
+    }
+}
+}   // namespace
+
 std::string IniProfile::update(const std::string& text, const std::map<std::string, std::string>& changes)
 {
     const auto sectionOf = [](const std::string& section) { return section.empty() ? "General" : section; };
@@ -402,48 +452,7 @@ std::string IniProfile::update(const std::string& text, const std::map<std::stri
         }
         sectionEnds[sectionOf(section)] = out.size();
     }
-    // What the file did not hold yet, by section: into the section where it
-    // is, else in a new one at the end ([General] first, as Qt has it).
-    std::map<std::string, std::string> added;
-    for (const auto& [key, value] : changes) {
-        if (done.contains(key))
-            continue;
-        const size_t slash = key.find('/');
-        const std::string into = slash == std::string::npos ? "General" : key.substr(0, slash);
-        added[into] +=
-            encodeName(slash == std::string::npos ? key : key.substr(slash + 1)) + '=' + encodeValue(value) + '\n';
-    }
-    std::vector<std::pair<size_t, std::string>> insertions;
-    std::string appended;
-    for (const auto& [into, lines] : added) {
-        if (const auto at = sectionEnds.find(into); at != sectionEnds.end()) {
-            insertions.emplace_back(at->second, lines);
-        } else {
-            std::string block = '[' + encodeName(into);
-            block += "]\n";
-            block += lines;
-            if (into == "General") {
-                if (!appended.empty())
-                    block += '\n';
-                appended.insert(0, block);
-            } else {
-                if (!appended.empty())
-                    appended += '\n';
-                appended += block;
-            }
-        }
-    }
-    // From the end, so that each place is still where it was found.
-    std::sort(insertions.begin(), insertions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [at, lines] : insertions)
-        out.insert(at, at > 0 && out[at - 1] != '\n' ? '\n' + lines : lines);
-    if (!appended.empty()) {
-        if (!out.empty() && out.back() != '\n')
-            out += '\n';
-        if (!out.empty())
-            out += '\n';
-        out += appended;
-    }
+    addNewKeys(out, changes, done, sectionEnds);
     return out;
 }
 

@@ -345,77 +345,66 @@ bool listLevel(int fd, Level& level, std::vector<RemovalFailure>& failures)
     return true;
 }
 
-// Empties the open folder `top` (at `path`, on mount `mount`), depth first,
-// holding one descriptor at a time below it: a folder is left through ".."
-// once it is done, and that must be the folder it was entered from. True
-// when it is empty.
-bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path, DeletionProgress& progress,
-                 std::vector<RemovalFailure>& failures)
-{
+// One deletion under way: the folders from the one deleted down to the one
+// being emptied, only the last of them held open.
+struct Descent {
     std::vector<Level> levels;
-    levels.push_back({identityOf(topStatus), {}, path, {}, 0, true});
-    listLevel(top.get(), levels.back(), failures);
-    Fd current = std::move(top);
-    const uint64_t mount = topStatus.stx_mnt_id;
-    for (;;) {
+    Fd current;
+    uint64_t mount = 0;
+    DeletionProgress& progress;
+    std::vector<RemovalFailure>& failures;
+
+    // The next name of the deepest folder: a file unlinked, a folder on the
+    // same mount entered (it becomes the deepest), anything else named.
+    void takeNext()
+    {
         Level& level = levels.back();
-        if (level.next < level.names.size()) {
-            if (progress.shouldStop && progress.shouldStop()) {
-                progress.stopped = true;
-                return false;
-            }
-            const std::string& name = level.names[level.next++];
-            const std::string full = join(level.path, name);
-            struct statx st { };
-            if (!statusAt(current.get(), name.c_str(), st)) {
-                if (errno != ENOENT) {
-                    failures.push_back({full, RemovalProblem::System, errno, {}, {}});
-                    level.empty = false;
-                }
-                continue;
-            }
-            if (!S_ISDIR(st.stx_mode)) {
-                if (::unlinkat(current.get(), name.c_str(), 0) == 0) {
-                    ++progress.removed;
-                } else if (errno != ENOENT) {
-                    failures.push_back({full, RemovalProblem::System, errno, {}, {}});
-                    level.empty = false;
-                }
-                continue;
-            }
-            if (st.stx_mnt_id != mount) {
-                failures.push_back({full, RemovalProblem::MountedThere, 0, {}, {}});
-                level.empty = false;
-                continue;
-            }
-            Fd sub(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.valid()) {
-                // Not to be opened (no read permission): maybe empty all the
-                // same. A shortage of descriptors is said as what it is.
-                const int error = errno;
-                if (error != EMFILE && error != ENFILE && ::unlinkat(current.get(), name.c_str(), AT_REMOVEDIR) == 0) {
-                    ++progress.removed;
-                    continue;
-                }
-                failures.push_back({full, RemovalProblem::System, error, {}, {}});
-                level.empty = false;
-                continue;
-            }
-            struct statx opened { };
-            if (!statusOfFd(sub.get(), opened) || identityOf(opened) != identityOf(st)) {
-                failures.push_back({full, RemovalProblem::ReplacedAsDeleted, 0, {}, {}});
-                level.empty = false;
-                continue;
-            }
-            Level below{identityOf(opened), name, full, {}, 0, true};
-            listLevel(sub.get(), below, failures);
-            levels.push_back(std::move(below));
-            current = std::move(sub);
-            continue;
+        const std::string& name = level.names[level.next++];
+        const std::string full = join(level.path, name);
+        const auto fail = [&](RemovalProblem problem, int error) {
+            failures.push_back({full, problem, error, {}, {}});
+            level.empty = false;
+        };
+        struct statx st { };
+        if (!statusAt(current.get(), name.c_str(), st)) {
+            if (errno != ENOENT)
+                fail(RemovalProblem::System, errno);
+            return;
         }
-        // This folder is done: back up to the one it was entered from.
-        if (levels.size() == 1)
-            return level.empty;
+        if (!S_ISDIR(st.stx_mode)) {
+            if (::unlinkat(current.get(), name.c_str(), 0) == 0)
+                ++progress.removed;
+            else if (errno != ENOENT)
+                fail(RemovalProblem::System, errno);
+            return;
+        }
+        if (st.stx_mnt_id != mount)
+            return fail(RemovalProblem::MountedThere, 0);
+        Fd sub(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.valid()) {
+            // Not to be opened (no read permission): maybe empty all the
+            // same. A shortage of descriptors is said as what it is.
+            const int error = errno;
+            if (error != EMFILE && error != ENFILE && ::unlinkat(current.get(), name.c_str(), AT_REMOVEDIR) == 0)
+                ++progress.removed;
+            else
+                fail(RemovalProblem::System, error);
+            return;
+        }
+        struct statx opened { };
+        if (!statusOfFd(sub.get(), opened) || identityOf(opened) != identityOf(st))
+            return fail(RemovalProblem::ReplacedAsDeleted, 0);
+        Level below{identityOf(opened), name, full, {}, 0, true};
+        listLevel(sub.get(), below, failures);
+        levels.push_back(std::move(below));
+        current = std::move(sub);
+    }
+
+    // The deepest folder is done: back up into the one it was entered from
+    // (through "..", which must be that folder) and remove it there when it
+    // is empty. False when the way back is not the way in.
+    bool leave()
+    {
         const Level done = std::move(levels.back());
         levels.pop_back();
         struct statx here {
@@ -437,6 +426,32 @@ bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path,
         } else if (errno != ENOENT) {
             failures.push_back({done.path, RemovalProblem::System, errno, {}, {}});
             parent.empty = false;
+        }
+        return true;
+    }
+};
+
+// Empties the open folder `top` (at `path`), depth first, holding one
+// descriptor at a time below it, never leaving its mount. True when it is
+// empty.
+bool emptyFolder(Fd top, const struct statx& topStatus, const std::string& path, DeletionProgress& progress,
+                 std::vector<RemovalFailure>& failures)
+{
+    Descent descent{{}, std::move(top), topStatus.stx_mnt_id, progress, failures};
+    descent.levels.push_back({identityOf(topStatus), {}, path, {}, 0, true});
+    listLevel(descent.current.get(), descent.levels.back(), failures);
+    for (;;) {
+        const Level& level = descent.levels.back();
+        if (level.next < level.names.size()) {
+            if (progress.shouldStop && progress.shouldStop()) {
+                progress.stopped = true;
+                return false;
+            }
+            descent.takeNext();
+        } else if (descent.levels.size() == 1) {
+            return level.empty;
+        } else if (!descent.leave()) {
+            return false;
         }
     }
 }

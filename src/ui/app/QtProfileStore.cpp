@@ -159,23 +159,32 @@ void QtProfileStore::flush()
     for (const std::string& name : written)
         changes[name] = values[name];
     written.clear();
-    if (heir) {
-        if (ownedRefused)
-            return;
-        std::string text, why;
-        const OwnedFile read = readOwnedFile(path, *heir, kSettingsFileLimit, text, why);
-        OwnedFile saved = read;
-        if (read == OwnedFile::Done || read == OwnedFile::Missing) {
-            text = IniProfile::update(text, changes);
-            values = IniProfile::parse(text);
-            saved = replaceOwnedFile(path, *heir, text, why);
-        }
-        if (saved != OwnedFile::Done) {
-            warn(path, why + ": the settings are not saved");
-            ownedRefused = true;
-        }
+    if (heir)
+        flushOwned(changes);
+    else
+        flushOwn(changes);
+}
+
+void QtProfileStore::flushOwned(const std::map<std::string, std::string>& changes)
+{
+    if (ownedRefused)
         return;
+    std::string text, why;
+    const OwnedFile read = readOwnedFile(path, *heir, kSettingsFileLimit, text, why);
+    OwnedFile saved = read;
+    if (read == OwnedFile::Done || read == OwnedFile::Missing) {
+        text = IniProfile::update(text, changes);
+        values = IniProfile::parse(text);
+        saved = replaceOwnedFile(path, *heir, text, why);
     }
+    if (saved != OwnedFile::Done) {
+        warn(path, why + ": the settings are not saved");
+        ownedRefused = true;
+    }
+}
+
+void QtProfileStore::flushOwn(const std::map<std::string, std::string>& changes)
+{
     if (!access.writable) {
         if (!refusalReported)
             warn(path, access.problem.empty() ? "cannot be written" : access.problem);

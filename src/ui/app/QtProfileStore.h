@@ -56,6 +56,10 @@ public:
 
 private:
     void load();
+    // Saves `changes` over what is on disk: a file below another user's home
+    // as root (by descriptors, no link followed), or the user's own.
+    void flushOwned(const std::map<std::string, std::string>& changes);
+    void flushOwn(const std::map<std::string, std::string>& changes);
     // The settings file's text as it is now; none when it cannot be read.
     std::optional<std::string> readFile() const;
 
