@@ -83,6 +83,17 @@ RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<Removal
     return result;
 }
 
+ScanHere scanIsHere(const FolderTree& scan)
+{
+    if (scan.nodes.empty())
+        return ScanHere::NotHere;
+    const FolderNode& root = scan.nodes[0];
+    if (root.identity.device == 0 || root.identity.inode == 0)
+        return ScanHere::NamesNoIdentity;
+    const PathStatus here = statusOf(root.name);
+    return here.exists && here.isFolder && here.identity == root.identity ? ScanHere::Yes : ScanHere::NotHere;
+}
+
 std::string removalFailureText(const RemovalFailure& failure)
 {
     const std::string system = errorText(failure.error);

@@ -67,6 +67,16 @@ struct RemovalResult {
 RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<RemovalItem>& items,
                                const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure);
 
+// Whether the files of a scan may be acted on from this machine: only when
+// its measured folder is here, the very folder scanned (device and inode);
+// each folder on the way to an item is compared again when it is acted on.
+enum class ScanHere {
+    Yes,
+    NamesNoIdentity,   // the scan gives its folder no device or inode (ncdu's, gdu's)
+    NotHere,   // no such folder here, or another one at its path
+};
+ScanHere scanIsHere(const FolderTree& scan);
+
 // A failure in words, in the window's language (the system's reason as the
 // system gives it).
 std::string removalFailureText(const RemovalFailure& failure);

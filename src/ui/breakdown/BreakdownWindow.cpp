@@ -545,18 +545,14 @@ void BreakdownWindow::scanRead(const ScanJob::Result& result)
         ? QLocale().toString(QDateTime::fromSecsSinceEpoch(result.info.timestamp), QLocale::ShortFormat)
         : tr("an unknown time");
     const QString program = QString::fromStdString(result.info.program + " " + result.info.version).trimmed();
-    // Files may be acted on only where the scan was made: its folder here,
-    // the same folder (device and inode). Each folder on the way to an item
-    // is compared again when it is acted on; a scan that names no folder's
-    // identity is only looked at, and says so from the start.
-    const PathStatus here = statusOf(root.name);
-    actsHere = here.exists && here.isFolder && root.identity.device != 0 && root.identity.inode != 0 &&
-        here.identity == root.identity;
+    // A scan whose files may not be acted on from here says so from the start.
+    const ScanHere here = scanIsHere(*result.tree);
+    actsHere = here == ScanHere::Yes;
     QString note =
         tr("A scan of %1 made by %2 at %3, from %4.")
             .arg(pathText(root.name), program.isEmpty() ? tr("an unknown program") : program, made, walkedPath);
     if (!actsHere) {
-        notHere = root.identity.device == 0 || root.identity.inode == 0
+        notHere = here == ScanHere::NamesNoIdentity
             ? tr("This scan does not say which folders it saw (it names no inodes): its files are not opened, "
                  "moved or deleted from here.")
             : tr("This scan's folder is not on this machine as it was scanned: its files are not opened, moved or "

@@ -505,6 +505,15 @@ TEST_F(RemovalTest, CraftedScansReachOnlyTheItemShown)
                 },
                 {4096}, tree);
             ASSERT_TRUE(read.ok) << read.error;
+            // Only a scan whose root is this very folder is acted on at all.
+            struct stat measuredStatus { };
+            ASSERT_EQ(::lstat(measured.c_str(), &measuredStatus), 0);
+            const std::string rootIds = "\"dev\":" + std::to_string(measuredStatus.st_dev) + ",\"ino\":" + inode("m");
+            const bool rootRight = c.scan.find(rootIds) != std::string::npos;
+            EXPECT_EQ(scanIsHere(tree),
+                      rootRight                                         ? ScanHere::Yes
+                          : c.scan.find("\"dev\"") == std::string::npos ? ScanHere::NamesNoIdentity
+                                                                        : ScanHere::NotHere);
             const uint32_t node = tree.folderAt(tree.nodes[0].name + "/" +
                                                 tree.nodes[tree.childAt(tree.nodes[0], 0)].name + "/old-installers");
             ASSERT_NE(node, FolderTree::kNotFound);
