@@ -145,6 +145,30 @@
         <source>Cannot measure %1 again:</source>
         <translation>%1 lässt sich nicht erneut messen:</translation>
     </message>
+    <message>
+        <source>Measuring: %1 files in %2 folders, %3 so far</source>
+        <translation>Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
+    </message>
+    <message>
+        <source>Cannot measure %1: %2</source>
+        <translation>%1 kann nicht gemessen werden: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>zu wenig Speicher</translation>
+    </message>
+    <message>
+        <source>Measuring...</source>
+        <translation>Messung...</translation>
+    </message>
+    <message>
+        <source>Cannot open the scan %1: %2</source>
+        <translation>Der Scan %1 lässt sich nicht öffnen: %2</translation>
+    </message>
+    <message>
+        <source>Reading the scan %1...</source>
+        <translation>Der Scan %1 wird gelesen...</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownWindow</name>
@@ -261,28 +285,12 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>Enthaltenden &amp;Ordner öffnen</translation>
     </message>
     <message>
-        <source>Measuring: %1 files in %2 folders, %3 so far</source>
-        <translation>Messung: bisher %1 Dateien in %2 Ordnern, %3</translation>
-    </message>
-    <message>
-        <source>Measuring...</source>
-        <translation>Messung...</translation>
-    </message>
-    <message>
         <source>Measuring %1...</source>
         <translation>%1 wird gemessen...</translation>
     </message>
     <message>
         <source>Stopped: nothing was measured.</source>
         <translation>Angehalten: nichts wurde gemessen.</translation>
-    </message>
-    <message>
-        <source>Cannot measure %1: %2</source>
-        <translation>%1 kann nicht gemessen werden: %2</translation>
-    </message>
-    <message>
-        <source>out of memory</source>
-        <translation>zu wenig Speicher</translation>
     </message>
     <message>
         <source>S&amp;top</source>
@@ -367,14 +375,6 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Stopped: the scan was not read.</source>
         <translation>Angehalten: Der Scan wurde nicht gelesen.</translation>
-    </message>
-    <message>
-        <source>Reading the scan %1...</source>
-        <translation>Der Scan %1 wird gelesen...</translation>
-    </message>
-    <message>
-        <source>Cannot open the scan %1: %2</source>
-        <translation>Der Scan %1 lässt sich nicht öffnen: %2</translation>
     </message>
     <message>
         <source>Folder Breakdown - %1 (scan)</source>

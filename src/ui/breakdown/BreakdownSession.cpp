@@ -2,6 +2,7 @@
 #include "ui/breakdown/BreakdownSession.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/measure/Measurement.h"
 #include "core/measure/TreeEdit.h"
 #include "platform/FileRemoval.h"
 #include "ui/breakdown/RemovalJob.h"
@@ -191,6 +192,78 @@ void BreakdownSession::edit(const TreeEdit& change)
     const std::shared_ptr<const FolderTree> before = shown;
     shown = std::make_shared<const FolderTree>(editedTree(*before, change));
     emit edited(before);
+}
+
+void BreakdownSession::walk(const std::string& path)
+{
+    MeasureJob::Request request;
+    request.path = path;
+    request.clusterSize = 0;   // the drive's, found on the walk's thread
+    walking = std::make_unique<MeasureJob>(std::move(request));
+    connect(walking.get(), &MeasureJob::progressed, this, [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
+        emit loading(tr("Measuring: %1 files in %2 folders, %3 so far")
+                         .arg(countText(numbers, files), countText(numbers, folderCount), sizeText(numbers, bytes)));
+    });
+    connect(walking.get(), &MeasureJob::finished, this, [this, path](const MeasureJob::Result& result) {
+        walking.release()->deleteLater();   // inside its own signal
+        if (!result.tree) {
+            emit loadFailed(
+                tr("Cannot measure %1: %2")
+                    .arg(pathText(path),
+                         result.problem.empty() ? tr("out of memory") : QString::fromStdString(result.problem)));
+            return;
+        }
+        shown = result.tree;
+        emit loaded({});
+    });
+    emit loading(tr("Measuring..."));
+    walking->start();
+}
+
+void BreakdownSession::readScan(const std::string& path)
+{
+    // At every size of the table: a scan made elsewhere has no drive here.
+    std::vector<uint32_t> sizes(std::begin(kTableClusterSizes), std::end(kTableClusterSizes));
+    reading.reset(ScanJob::read(path, sizes));
+    connect(reading.get(), &ScanJob::finished, this, [this, path](const ScanJob::Result& result) {
+        reading.release()->deleteLater();   // inside its own signal
+        if (!result.tree) {
+            emit loadFailed(tr("Cannot open the scan %1: %2").arg(pathText(path), result.error));
+            return;
+        }
+        shown = result.tree;
+        emit loaded(result.info);
+    });
+    emit loading(tr("Reading the scan %1...").arg(pathText(path)));
+}
+
+void BreakdownSession::stopLoading()
+{
+    walking.reset();
+    reading.reset();
+}
+
+void BreakdownSession::saveScan(const std::string& path)
+{
+    if (saving)
+        return;
+    saving.reset(ScanJob::save(shown, path));
+    connect(saving.get(), &ScanJob::finished, this, [this](const ScanJob::Result& result) {
+        saving.release()->deleteLater();
+        emit saved(result.error);
+    });
+}
+
+bool BreakdownSession::remember()
+{
+    remembering.reset(ScanJob::remember(shown));
+    if (!remembering)
+        return false;
+    connect(remembering.get(), &ScanJob::finished, this, [this](const ScanJob::Result&) {
+        remembering.release()->deleteLater();
+        emit remembered();
+    });
+    return true;
 }
 
 void BreakdownSession::compareWith(const std::string& path, size_t sizeIndex, Figure figure)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What a breakdown shows and does to it, without a widget: the tree, and
-// the work on it (moving to the trash, deleting, walking a folder again,
-// comparing with an older scan), one piece at a time off the UI thread, a
+// What a breakdown shows and does to it, without a widget: the tree (from a
+// walk of its own or a saved scan), saving it as a scan and remembering it
+// as its folder's last, and the work on it (moving to the trash, deleting,
+// walking a folder again, comparing with an older scan), one piece at a
+// time off the UI thread, a
 // piece asked for meanwhile waiting its turn; what a deletion left of a
 // folder is walked again before anything else. The window shows what the
 // session says and keeps its view across an edit; a test drives the
@@ -48,11 +50,32 @@ public:
     bool isBusy() const;
     bool isWorking() const { return removal != nullptr || again != nullptr; }
 
+    // The tree from a walk of `path` at its drive's cluster size, or read
+    // from the saved scan at `path` at the size table's six sizes; stopped,
+    // nothing comes.
+    void walk(const std::string& path);
+    void readScan(const std::string& path);
+    void stopLoading();
+    bool isLoading() const { return walking != nullptr || reading != nullptr; }
+    // The tree saved as a scan at `path`; kept as its folder's last scan
+    // (unless the settings say not to: then false, and nothing comes).
+    void saveScan(const std::string& path);
+    bool isSaving() const { return saving != nullptr; }
+    bool remember();
+
     // The older scan at `path` against the tree, as the window shows it.
     void compareWith(const std::string& path, size_t sizeIndex, Figure figure);
     bool isComparing() const { return comparing != nullptr; }
 
 signals:
+    // A walk or a scan's reading went on: what it says so far; it ended with
+    // the tree (now tree()) or without, for the reason given.
+    void loading(const QString& text);
+    void loaded(const ScanInfo& info);
+    void loadFailed(const QString& why);
+    // A scan saved (`error` empty) or not; the tree remembered.
+    void saved(const QString& error);
+    void remembered();
     // A piece began, or went on: what it says so far (the progress line).
     void progressed(const QString& text);
     // The tree changed by an edit (items gone, a folder walked again);
@@ -91,4 +114,6 @@ private:
     std::unique_ptr<RemovalJob> removal;
     std::unique_ptr<MeasureJob> again;
     std::unique_ptr<ScanJob> comparing;
+    std::unique_ptr<MeasureJob> walking;
+    std::unique_ptr<ScanJob> reading, saving, remembering;
 };

@@ -325,15 +325,10 @@ void BreakdownWindow::setUpProgressRow()
     progressLayout->addWidget(stopButton);
     progressRow->hide();
     connect(stopButton, &QPushButton::clicked, this, [this] {
-        if (scanJob) {
-            scanJob.reset();
-            endWalkWithout(tr("Stopped: the scan was not read."));
-            return;
-        }
         if (session->isWorking())
             session->stop();
         else
-            job ? stopWalk() : startWalk();
+            session->isLoading() ? stopWalk() : startWalk();
     });
 }
 
@@ -373,6 +368,23 @@ void BreakdownWindow::connectViews()
 
 void BreakdownWindow::connectSession()
 {
+    connect(session, &BreakdownSession::loading, this, [this](const QString& text) {
+        progressBar->show();
+        stopButton->setText(tr("S&top"));
+        progressRow->show();
+        progressLabel->setText(text);
+    });
+    connect(session, &BreakdownSession::loaded, this, &BreakdownWindow::loaded);
+    connect(session, &BreakdownSession::loadFailed, this, [this](const QString& why) {
+        endWalkWithout(why);
+        if (fromScan)
+            stopButton->hide();
+    });
+    connect(session, &BreakdownSession::saved, this, &BreakdownWindow::scanWritten);
+    connect(session, &BreakdownSession::remembered, this, [this] {
+        updateCompareButton();
+        emit scanRemembered();
+    });
     connect(session, &BreakdownSession::progressed, this, [this](const QString& text) {
         progressBar->show();
         stopButton->setText(tr("S&top"));
@@ -514,39 +526,24 @@ void BreakdownWindow::readScan(const QString& path)
     walkedPath = path;
     fromScan = true;
     setWindowTitle(tr("Folder Breakdown - %1").arg(path));
-    // At every size of the table: a scan made elsewhere has no drive here.
-    std::vector<uint32_t> sizes(std::begin(kTableClusterSizes), std::end(kTableClusterSizes));
-    scanJob.reset(ScanJob::read(pathBytes(path), sizes));
-    connect(scanJob.get(), &ScanJob::finished, this, &BreakdownWindow::scanRead);
-    progressLabel->setText(tr("Reading the scan %1...").arg(path));
-    progressBar->show();
-    stopButton->setText(tr("S&top"));
-    progressRow->show();
+    session->readScan(pathBytes(path));
 }
 
-void BreakdownWindow::scanRead(const ScanJob::Result& result)
+void BreakdownWindow::scanRead(const ScanInfo& info)
 {
-    scanJob.release()->deleteLater();   // inside its own signal
-    if (!result.tree) {
-        endWalkWithout(tr("Cannot open the scan %1: %2").arg(walkedPath, result.error));
-        stopButton->hide();
-        return;
-    }
-    progressRow->hide();
-    setTree(result.tree);
     updateCompareButton();
     // 4 KB, the commonest, to begin with.
     const auto at4K = std::find(tree->clusterSizes.begin(), tree->clusterSizes.end(), 4096U);
     if (at4K != tree->clusterSizes.end())
         clusterSizeList->setCurrentIndex(static_cast<int>(at4K - tree->clusterSizes.begin()));
-    const FolderNode& root = result.tree->nodes[0];
+    const FolderNode& root = tree->nodes[0];
     setWindowTitle(tr("Folder Breakdown - %1 (scan)").arg(pathText(root.name)));
-    const QString made = result.info.timestamp > 0
-        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(result.info.timestamp), QLocale::ShortFormat)
+    const QString made = info.timestamp > 0
+        ? QLocale().toString(QDateTime::fromSecsSinceEpoch(info.timestamp), QLocale::ShortFormat)
         : tr("an unknown time");
-    const QString program = QString::fromStdString(result.info.program + " " + result.info.version).trimmed();
+    const QString program = QString::fromStdString(info.program + " " + info.version).trimmed();
     // A scan whose files may not be acted on from here says so from the start.
-    const ScanHere here = scanIsHere(*result.tree);
+    const ScanHere here = scanIsHere(*tree);
     actsHere = here == ScanHere::Yes;
     QString note =
         tr("A scan of %1 made by %2 at %3, from %4.")
@@ -598,40 +595,33 @@ void BreakdownWindow::chooseScanToOpen()
 
 void BreakdownWindow::saveScan()
 {
-    if (isMeasuring() || savingJob)
+    if (isMeasuring() || session->isSaving())
         return;
     QString suggested = folders->pathOf(0);
     suggested = QFileInfo(suggested).fileName();
     if (suggested.isEmpty())
         suggested = "root";
-    const QString path = chooseScanFile(this, true, suggested + ".json.zst");
-    if (path.isEmpty())
+    savingTo = chooseScanFile(this, true, suggested + ".json.zst");
+    if (savingTo.isEmpty())
         return;
-    savingJob.reset(ScanJob::save(tree, pathBytes(path)));
+    session->saveScan(pathBytes(savingTo));
     saveScanButton->setEnabled(false);
-    connect(savingJob.get(), &ScanJob::finished, this, [this, path](const ScanJob::Result& result) {
-        savingJob.release()->deleteLater();
-        saveScanButton->setEnabled(true);
-        if (result.error.isEmpty())
-            setActionText(tr("Saved the scan as %1.").arg(path));
-        else
-            showMessageBox(this, tr("Cannot save the scan as %1: %2").arg(path, result.error));
-        emit scanSaved();
-    });
+}
+
+void BreakdownWindow::scanWritten(const QString& error)
+{
+    saveScanButton->setEnabled(true);
+    if (error.isEmpty())
+        setActionText(tr("Saved the scan as %1.").arg(savingTo));
+    else
+        showMessageBox(this, tr("Cannot save the scan as %1: %2").arg(savingTo, error));
+    emit scanSaved();
 }
 
 void BreakdownWindow::rememberScan()
 {
-    rememberJob.reset(ScanJob::remember(tree));
-    if (!rememberJob) {
+    if (!session->remember())
         updateCompareButton();
-        return;
-    }
-    connect(rememberJob.get(), &ScanJob::finished, this, [this](const ScanJob::Result&) {
-        rememberJob.release()->deleteLater();
-        updateCompareButton();
-        emit scanRemembered();
-    });
 }
 
 void BreakdownWindow::updateCompareButton()
@@ -641,7 +631,7 @@ void BreakdownWindow::updateCompareButton()
     if (fromScan) {
         compareButton->setText(tr("Compare with Sc&an..."));
         compareButton->setToolTip(tr("What grew since an older scan of this folder"));
-        compareButton->setEnabled(!session->isComparing() && !scanJob);
+        compareButton->setEnabled(!session->isComparing() && !session->isLoading());
         return;
     }
     const bool known = !previousScanOf(tree->nodes[0].name).empty();
@@ -695,30 +685,16 @@ void BreakdownWindow::showChanges(const DisplayedChanges& shown, const ScanInfo&
 
 void BreakdownWindow::startWalk()
 {
-    MeasureJob::Request request;
-    request.path = pathBytes(walkedPath);
-    request.clusterSize = 0;   // the drive's, found on the walk's thread
-    job = std::make_unique<MeasureJob>(std::move(request));
-    connect(job.get(), &MeasureJob::progressed, this, [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
-        const SizeFormatter formatter = formatterFor(numbers);
-        progressLabel->setText(tr("Measuring: %1 files in %2 folders, %3 so far")
-                                   .arg(QString::fromStdString(formatter.formatCount(files)),
-                                        QString::fromStdString(formatter.formatCount(folderCount)),
-                                        sizeText(numbers, bytes)));
-    });
-    connect(job.get(), &MeasureJob::finished, this, &BreakdownWindow::walkFinished);
-    progressLabel->setText(tr("Measuring..."));
-    progressBar->show();
-    stopButton->setText(tr("S&top"));
-    progressRow->show();
     summaryLabel->setText(tr("Measuring %1...").arg(walkedPath));
-    job->start();
+    session->walk(pathBytes(walkedPath));
 }
 
 void BreakdownWindow::stopWalk()
 {
-    job.reset();
-    endWalkWithout(tr("Stopped: nothing was measured."));
+    session->stopLoading();
+    endWalkWithout(fromScan ? tr("Stopped: the scan was not read.") : tr("Stopped: nothing was measured."));
+    if (fromScan)
+        stopButton->hide();
 }
 
 void BreakdownWindow::endWalkWithout(const QString& why)
@@ -730,20 +706,16 @@ void BreakdownWindow::endWalkWithout(const QString& why)
     emit walkEnded();
 }
 
-void BreakdownWindow::walkFinished(const MeasureJob::Result& result)
+void BreakdownWindow::loaded(const ScanInfo& info)
 {
-    // The job is inside its own signal: it goes once control is back.
-    job.release()->deleteLater();
-    if (!result.tree) {
-        endWalkWithout(tr("Cannot measure %1: %2")
-                           .arg(walkedPath,
-                                result.problem.empty() ? tr("out of memory") : QString::fromStdString(result.problem)));
-        return;
-    }
     progressRow->hide();
-    setTree(result.tree);
-    rememberScan();
-    emit walkEnded();
+    setTree(session->tree());
+    if (fromScan) {
+        scanRead(info);
+    } else {
+        rememberScan();
+        emit walkEnded();
+    }
 }
 
 void BreakdownWindow::setTree(std::shared_ptr<const FolderTree> newTree)
@@ -1002,6 +974,11 @@ void BreakdownWindow::measureAgain(const QString& folderPath)
     if (isMeasuring() || !mayAct())
         return;
     session->measureAgain(pathBytes(folderPath));
+}
+
+bool BreakdownWindow::isMeasuring() const
+{
+    return session->isLoading();
 }
 
 bool BreakdownWindow::isBusy() const

@@ -61,7 +61,7 @@ public:
 
     // Shows another tree of the same folder (a walk's result).
     void setTree(std::shared_ptr<const FolderTree> tree);
-    bool isMeasuring() const { return job != nullptr || scanJob != nullptr; }
+    bool isMeasuring() const;
     // Shown from a saved scan; and whether its files may be acted on here
     // (its folder is this machine's, on the same device).
     bool isScan() const { return fromScan; }
@@ -131,9 +131,11 @@ private:
     void stopWalk();
     // The walk ended with no tree, for the reason given.
     void endWalkWithout(const QString& why);
-    void walkFinished(const MeasureJob::Result& result);
+    // The session's walk or scan reading ended with a tree.
+    void loaded(const ScanInfo& info);
     void readScan(const QString& path);
-    void scanRead(const ScanJob::Result& result);
+    void scanRead(const ScanInfo& info);
+    void scanWritten(const QString& error);
     // Whether the actions on files may run, saying why not when not.
     bool mayAct();
     // The cluster size list, for the tree's sizes (shown with several).
@@ -176,7 +178,6 @@ private:
     TypesView* types;
     // With a walk of its own: the folder, the walk, and its progress line.
     QString walkedPath;
-    std::unique_ptr<MeasureJob> job;
     QWidget* progressRow = nullptr;
     QLabel* progressLabel = nullptr;
     QProgressBar* progressBar = nullptr;
@@ -188,12 +189,10 @@ private:
     QPushButton* saveScanButton;
     QPushButton* compareButton;
     ChangesView* changes;
-    std::unique_ptr<ScanJob> rememberJob;
     void updateCompareButton();
     void forgetGrowth();
     void showChanges(const DisplayedChanges& shown, const ScanInfo& info);
-    std::unique_ptr<ScanJob> scanJob;   // reading the scan shown
-    std::unique_ptr<ScanJob> savingJob;
+    QString savingTo;   // Save Scan's file
     bool fromScan = false;
     bool actsHere = true;
     QString notHere;   // why a scan's files are not acted on

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The breakdown's work driven without a window: an item of a walked tree
 // moved to the trash (the tree edited, what went told), a folder walked
-// again after it grew, and the tree compared with an older scan of it.
+// again after it grew, the tree compared with an older scan of it, and a
+// tree of its own walked, saved and read back.
 
 #include "ui/breakdown/BreakdownSession.h"
 
@@ -88,6 +89,37 @@ private slots:
         for (const Change& change : changes->rows)
             rows << QString::fromStdString(change.path) + (change.before ? "" : " new") + (change.after ? "" : " gone");
         QVERIFY2(rows.contains("a/big gone") && rows.contains("b/more new"), qPrintable(rows.join(", ")));
+    }
+
+    // A tree of its own: walked, saved as a scan, read back from it; a walk
+    // of what is no folder says why.
+    void walkSaveAndRead()
+    {
+        QTemporaryDir dir, scans;
+        QVERIFY(QDir(dir.path()).mkpath("a"));
+        write(dir.filePath("a/f"), 3000);
+        BreakdownSession session(std::make_shared<FolderTree>(), NumberOptions{});
+        QSignalSpy loaded(&session, &BreakdownSession::loaded), failed(&session, &BreakdownSession::loadFailed),
+            saved(&session, &BreakdownSession::saved);
+        session.walk(dir.path().toStdString());
+        QVERIFY(session.isLoading());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(!session.isLoading());
+        QCOMPARE(session.tree()->nodes[0].subtree.files, 1u);
+        const QString scan = scans.filePath("s.json.zst");
+        session.saveScan(scan.toStdString());
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(saved[0][0].toString(), QString());
+        BreakdownSession reader(std::make_shared<FolderTree>(), NumberOptions{});
+        QSignalSpy read(&reader, &BreakdownSession::loaded);
+        reader.readScan(scan.toStdString());
+        QVERIFY(read.wait(10000));
+        QCOMPARE(reader.tree()->nodes[0].subtree.totalBytes, uint64_t{3000});
+        QCOMPARE(reader.tree()->clusterSizes.size(), size_t{6});
+        session.walk(dir.filePath("a/f").toStdString());
+        QVERIFY(failed.wait(10000));
+        QVERIFY2(failed[0][0].toString().startsWith("Cannot measure " + dir.filePath("a/f") + ": "),
+                 qPrintable(failed[0][0].toString()));
     }
 };
 
