@@ -96,7 +96,7 @@ ScanHere scanIsHere(const FolderTree& scan)
 
 std::string removalFailureText(const RemovalFailure& failure)
 {
-    const std::string system = errorText(failure.error);
+    std::string system = errorText(failure.error);
     switch (failure.problem) {
     case RemovalProblem::System:
         break;
