@@ -366,14 +366,17 @@ void BreakdownWindow::connectViews()
     connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
 }
 
+void BreakdownWindow::showProgress(const QString& text)
+{
+    progressBar->show();
+    stopButton->setText(tr("S&top"));
+    progressRow->show();
+    progressLabel->setText(text);
+}
+
 void BreakdownWindow::connectSession()
 {
-    connect(session, &BreakdownSession::loading, this, [this](const QString& text) {
-        progressBar->show();
-        stopButton->setText(tr("S&top"));
-        progressRow->show();
-        progressLabel->setText(text);
-    });
+    connect(session, &BreakdownSession::loading, this, &BreakdownWindow::showProgress);
     connect(session, &BreakdownSession::loaded, this, &BreakdownWindow::loaded);
     connect(session, &BreakdownSession::loadFailed, this, [this](const QString& why) {
         endWalkWithout(why);
@@ -385,12 +388,7 @@ void BreakdownWindow::connectSession()
         updateCompareButton();
         emit scanRemembered();
     });
-    connect(session, &BreakdownSession::progressed, this, [this](const QString& text) {
-        progressBar->show();
-        stopButton->setText(tr("S&top"));
-        progressRow->show();
-        progressLabel->setText(text);
-    });
+    connect(session, &BreakdownSession::progressed, this, &BreakdownWindow::showProgress);
     connect(session, &BreakdownSession::pieceDone, progressRow, &QWidget::hide);
     connect(session, &BreakdownSession::edited, this, &BreakdownWindow::showEdited);
     connect(session, &BreakdownSession::told, this, &BreakdownWindow::setActionText);

@@ -153,6 +153,8 @@ private:
     void setUpProgressRow();
     void connectViews();
     void connectSession();
+    // The progress row with what the session says a job has done so far.
+    void showProgress(const QString& text);
     // Shows the tree the session's edit made, keeping what is expanded,
     // current and shown in the map, the sort and the figures chosen.
     void showEdited();
