@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
+#include "platform/linux/Fd.h"
 #include "platform/linux/FileBeside.h"
 #include "platform/linux/WriteAll.h"
 
@@ -131,24 +132,6 @@ bool splitAtRootsFolder(const std::string& path, std::string& base, std::vector<
     return true;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : fd(descriptor) { }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    int fd;
-};
-
 OwnedFile systemRefused(std::string& why)
 {
     why = std::strerror(errno);
@@ -158,7 +141,7 @@ OwnedFile systemRefused(std::string& why)
 // The folder that holds `path`'s file, reached from root's folder one name at
 // a time, no link followed, each folder `owner`'s; made for `owner` when
 // missing and `make`.
-OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make, Descriptor& folder, std::string& name,
+OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make, Fd& folder, std::string& name,
                       std::string& why)
 {
     std::string base;
@@ -169,21 +152,21 @@ OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make
     }
     name = names.back();
     names.pop_back();
-    folder = Descriptor(::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0)
+    folder = Fd(::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
         return systemRefused(why);
     for (const std::string& part : names) {
-        Descriptor next(::openat(folder.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.fd < 0 && errno == ENOENT && make) {
-            if (::mkdirat(folder.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+        Fd next(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() && errno == ENOENT && make) {
+            if (::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
                 return systemRefused(why);
-            next = Descriptor(::openat(folder.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            next = Fd(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat st { };
-            if (next.fd >= 0 && ::fstat(next.fd, &st) == 0 && st.st_uid == 0 &&
-                ::fchown(next.fd, owner.user, owner.group) != 0)
+            if (next.valid() && ::fstat(next.get(), &st) == 0 && st.st_uid == 0 &&
+                ::fchown(next.get(), owner.user, owner.group) != 0)
                 return systemRefused(why);
         }
-        if (next.fd < 0) {
+        if (!next.valid()) {
             if (errno == ENOENT)
                 return OwnedFile::Missing;
             if (errno == ELOOP || errno == ENOTDIR) {
@@ -193,7 +176,7 @@ OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make
             return systemRefused(why);
         }
         struct stat st { };
-        if (::fstat(next.fd, &st) != 0)
+        if (::fstat(next.get(), &st) != 0)
             return systemRefused(why);
         if (st.st_uid != owner.user) {
             why = "lies in a folder (" + part + ") that is not the home owner's";
@@ -252,12 +235,12 @@ std::optional<FileOwner> otherUserOnTheWay(const std::string& path)
 OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_t limit, std::string& bytes,
                         std::string& why)
 {
-    Descriptor folder;
+    Fd folder;
     std::string name;
     if (const OwnedFile found = ownedFolder(path, owner, false, folder, name, why); found != OwnedFile::Done)
         return found;
-    Descriptor file(::openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) {
+    Fd file(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
         if (errno == ENOENT)
             return OwnedFile::Missing;
         if (errno == ELOOP) {
@@ -267,7 +250,7 @@ OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_
         return systemRefused(why);
     }
     struct stat st { };
-    if (::fstat(file.fd, &st) != 0)
+    if (::fstat(file.get(), &st) != 0)
         return systemRefused(why);
     if (!S_ISREG(st.st_mode) || st.st_uid != owner.user) {
         why =
@@ -281,7 +264,7 @@ OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_
     bytes.assign(static_cast<size_t>(st.st_size), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -296,17 +279,17 @@ OwnedFile readOwnedFile(const std::string& path, const FileOwner& owner, uint64_
 
 OwnedFile replaceOwnedFile(const std::string& path, const FileOwner& owner, const std::string& bytes, std::string& why)
 {
-    Descriptor folder;
+    Fd folder;
     std::string name;
     if (const OwnedFile found = ownedFolder(path, owner, true, folder, name, why); found != OwnedFile::Done)
         return found == OwnedFile::Missing ? systemRefused(why) : found;
     struct stat old { };
-    const OwnedFile before = ownedEntry(folder.fd, name, owner, old, why);
+    const OwnedFile before = ownedEntry(folder.get(), name, owner, old, why);
     if (before != OwnedFile::Done && before != OwnedFile::Missing)
         return before;
     FileBeside file;
     const unsigned mode = before == OwnedFile::Done ? old.st_mode & 07777 : newFileMode();
-    if (!file.openIn(folder.fd, name, mode, std::pair{owner.user, owner.group}) || !writeAll(file.fd(), bytes) ||
+    if (!file.openIn(folder.get(), name, mode, std::pair{owner.user, owner.group}) || !writeAll(file.fd(), bytes) ||
         !file.commit())
         return systemRefused(why);
     return OwnedFile::Done;

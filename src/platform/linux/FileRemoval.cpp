@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileRemoval.h"
+#include "platform/linux/Fd.h"
 #include "platform/linux/MountTable.h"
 #include "platform/linux/WriteAll.h"
 
@@ -30,37 +31,6 @@ void step(const std::string& name)
     if (stepHook())
         stepHook()(name);
 }
-
-// A descriptor of this file's own, closed when it goes.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int descriptor) : fd(descriptor) { }
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) { }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            fd = std::exchange(other.fd, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd; }
-    bool valid() const { return fd >= 0; }
-    int release() { return std::exchange(fd, -1); }
-    void reset(int descriptor = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = descriptor;
-    }
-
-private:
-    int fd = -1;
-};
 
 constexpr unsigned kStatusMask = STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID;
 
