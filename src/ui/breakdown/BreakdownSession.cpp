@@ -6,18 +6,10 @@
 #include "core/measure/TreeEdit.h"
 #include "platform/FileRemoval.h"
 #include "ui/breakdown/RemovalJob.h"
+#include "ui/widgets/NumberText.h"
 #include "ui/widgets/PathText.h"
 
 namespace {
-QString sizeText(const NumberOptions& numbers, uint64_t bytes)
-{
-    return QString::fromStdString(formatterFor(numbers).formatSize(bytes, numbers.kilo1024(), true));
-}
-
-QString countText(const NumberOptions& numbers, uint64_t count)
-{
-    return QString::fromStdString(formatterFor(numbers).formatCount(count));
-}
 
 // A comparison's rows past this are not read by anyone.
 constexpr size_t kMostChangeRows = 2000;
@@ -201,8 +193,8 @@ void BreakdownSession::walk(const std::string& path)
     request.clusterSize = 0;   // the drive's, found on the walk's thread
     walking = std::make_unique<MeasureJob>(std::move(request));
     connect(walking.get(), &MeasureJob::progressed, this, [this](uint64_t folderCount, uint64_t files, uint64_t bytes) {
-        emit loading(tr("Measuring: %1 files in %2 folders, %3 so far")
-                         .arg(countText(numbers, files), countText(numbers, folderCount), sizeText(numbers, bytes)));
+        emit progressed(tr("Measuring: %1 files in %2 folders, %3 so far")
+                            .arg(countText(numbers, files), countText(numbers, folderCount), sizeText(numbers, bytes)));
     });
     connect(walking.get(), &MeasureJob::finished, this, [this, path](const MeasureJob::Result& result) {
         walking.release()->deleteLater();   // inside its own signal
@@ -216,7 +208,7 @@ void BreakdownSession::walk(const std::string& path)
         shown = result.tree;
         emit loaded({});
     });
-    emit loading(tr("Measuring..."));
+    emit progressed(tr("Measuring..."));
     walking->start();
 }
 
@@ -234,7 +226,7 @@ void BreakdownSession::readScan(const std::string& path)
         shown = result.tree;
         emit loaded(result.info);
     });
-    emit loading(tr("Reading the scan %1...").arg(pathText(path)));
+    emit progressed(tr("Reading the scan %1...").arg(pathText(path)));
 }
 
 void BreakdownSession::stopLoading()

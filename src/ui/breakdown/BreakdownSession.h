@@ -68,15 +68,15 @@ public:
     bool isComparing() const { return comparing != nullptr; }
 
 signals:
-    // A walk or a scan's reading went on: what it says so far; it ended with
-    // the tree (now tree()) or without, for the reason given.
-    void loading(const QString& text);
+    // A walk or a scan's reading ended with the tree (now tree()), or
+    // without it for the reason given.
     void loaded(const ScanInfo& info);
     void loadFailed(const QString& why);
     // A scan saved (`error` empty) or not; the tree remembered.
     void saved(const QString& error);
     void remembered();
-    // A piece began, or went on: what it says so far (the progress line).
+    // A walk, a scan's reading or a piece of work began or went on: what it
+    // says so far (the progress line).
     void progressed(const QString& text);
     // The tree changed by an edit (items gone, a folder walked again);
     // `before` is the tree it was, tree() the one it is now.

@@ -5,6 +5,7 @@
 #include "core/measure/FileTypes.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/TreemapView.h"
+#include "ui/widgets/NumberText.h"
 #include "ui/widgets/PathText.h"
 
 #include <QHeaderView>
@@ -15,10 +16,6 @@ namespace {
 // The Types view's last column: the share of the whole by the figure chosen.
 constexpr int kShareColumn = 5;
 
-QString sizeText(const NumberOptions& numbers, uint64_t bytes)
-{
-    return QString::fromStdString(formatterFor(numbers).formatSize(bytes, numbers.kilo1024(), true));
-}
 }   // namespace
 
 TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)

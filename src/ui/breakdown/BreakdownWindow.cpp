@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownWindow.h"
+#include "ui/widgets/NumberText.h"
 #include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
@@ -85,10 +86,6 @@ Figure figureAt(int index)
     return static_cast<Figure>(std::clamp(index, 0, kFigureCount - 1));
 }
 
-QString sizeText(const NumberOptions& numbers, uint64_t bytes)
-{
-    return QString::fromStdString(formatterFor(numbers).formatSize(bytes, numbers.kilo1024(), true));
-}
 }   // namespace
 
 BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, const NumberOptions& options,
@@ -376,7 +373,6 @@ void BreakdownWindow::showProgress(const QString& text)
 
 void BreakdownWindow::connectSession()
 {
-    connect(session, &BreakdownSession::loading, this, &BreakdownWindow::showProgress);
     connect(session, &BreakdownSession::loaded, this, &BreakdownWindow::loaded);
     connect(session, &BreakdownSession::loadFailed, this, [this](const QString& why) {
         endWalkWithout(why);
@@ -960,8 +956,7 @@ void BreakdownWindow::deleteSelection()
     }
     const QString what = items.size() == 1
         ? tr("Delete %1 (%2) for good?").arg(pathText(items.front().path), sizeText(numbers, amount))
-        : tr("Delete these %1 items (%2) for good?")
-              .arg(QString::fromStdString(formatterFor(numbers).formatCount(items.size())), sizeText(numbers, amount));
+        : tr("Delete these %1 items (%2) for good?").arg(countText(numbers, items.size()), sizeText(numbers, amount));
     if (!askToProceed(this, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
         return;
     session->remove(std::move(items), folders->sizeIndex(), folders->figure());
