@@ -279,20 +279,38 @@ bool continues(std::string_view line)
 }
 }   // namespace
 
-std::map<std::string, std::string> IniProfile::parse(const std::string& text)
+namespace {
+// One line of an INI text as Qt reads it; a line not a section's or a
+// comment goes on into the next lines while it ends in a backslash.
+struct IniLine {
+    size_t begin = 0, end = 0;   // its bytes in the text, the line endings included
+    enum Kind { Other, Section, Key } kind = Other;
+    std::string section;   // the section it lies in, decoded (a Section line's own)
+    std::string name;   // a key's, decoded
+    std::string value;   // a key's value text, its continuations joined
+};
+
+size_t byteOrderMark(const std::string& text)
 {
-    std::map<std::string, std::string> found;
-    std::string section;
-    size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    return std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// Calls `each` with every line of `text` in order: the one reading of the
+// file's lines, for parse() and update() alike.
+template <typename Each>
+void scanLines(const std::string& text, Each each)
+{
+    IniLine line;
     std::string joined;
-    while (start < text.size()) {
+    for (size_t start = byteOrderMark(text); start < text.size();) {
+        line.begin = start;
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string_view line = trimmed(std::string_view(text).substr(start, end - start));
+        std::string_view content = trimmed(std::string_view(text).substr(start, end - start));
         start = end + 1;
-        if (!line.empty() && line[0] != '[' && line[0] != ';' && line[0] != '#') {
-            joined.assign(line);
+        if (!content.empty() && content[0] != '[' && content[0] != ';' && content[0] != '#') {
+            joined.assign(content);
             while (continues(joined) && start < text.size()) {
                 joined.pop_back();
                 end = text.find('\n', start);
@@ -302,24 +320,42 @@ std::map<std::string, std::string> IniProfile::parse(const std::string& text)
                 joined += more.ends_with('\r') ? more.substr(0, more.size() - 1) : more;
                 start = end + 1;
             }
-            line = joined;
+            content = joined;
         }
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
-            const size_t close = line.find(']');
-            section = decodeName(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-            continue;
+        line.end = std::min(start, text.size());
+        line.kind = IniLine::Other;
+        if (!content.empty() && content[0] == '[') {
+            const size_t close = content.find(']');
+            line.section =
+                decodeName(content.substr(1, close == std::string_view::npos ? content.size() - 1 : close - 1));
+            line.kind = IniLine::Section;
+        } else if (const size_t equals = content.find('=');
+                   !content.empty() && content[0] != ';' && content[0] != '#' && equals != std::string_view::npos) {
+            line.name = decodeName(trimmed(content.substr(0, equals)));
+            line.value.assign(content.substr(equals + 1));
+            line.kind = IniLine::Key;
         }
-        const size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        const std::string name = decodeName(trimmed(line.substr(0, equals)));
-        // Qt keeps keys outside any section (and in [General]) at the top.
-        std::string key = section.empty() || section == "General" ? std::string() : section + "/";
-        key += name;
-        found[key] = decodeValue(line.substr(equals + 1));
+        each(static_cast<const IniLine&>(line));
     }
+}
+
+// A key's name in the values: Qt keeps keys outside any section (and in
+// [General]) at the top.
+std::string keyOf(const std::string& section, const std::string& name)
+{
+    std::string key = section.empty() || section == "General" ? std::string() : section + "/";
+    key += name;
+    return key;
+}
+}   // namespace
+
+std::map<std::string, std::string> IniProfile::parse(const std::string& text)
+{
+    std::map<std::string, std::string> found;
+    scanLines(text, [&found](const IniLine& line) {
+        if (line.kind == IniLine::Key)
+            found[keyOf(line.section, line.name)] = decodeValue(line.value);
+    });
     return found;
 }
 
@@ -403,55 +439,22 @@ void addNewKeys(std::string& out, const std::map<std::string, std::string>& chan
 std::string IniProfile::update(const std::string& text, const std::map<std::string, std::string>& changes)
 {
     const auto sectionOf = [](const std::string& section) { return section.empty() ? "General" : section; };
-    std::string out;
+    std::string out(text, 0, byteOrderMark(text));
     std::set<std::string> done;
     std::map<std::string, size_t> sectionEnds;   // where a key of the section goes: after its last line
-    std::string section;
-    size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    out.append(text, 0, start);
-    while (start < text.size()) {
-        // One line as parse() reads it, with the lines a backslash continues it into.
-        const auto content = [&text](size_t from, size_t to) {
-            std::string_view line = std::string_view(text).substr(from, to - from);
-            return trimmed(line.ends_with('\n') ? line.substr(0, line.size() - 1) : line);
-        };
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string_view first = content(start, end);
-        const bool isKey = !first.empty() && first[0] != '[' && first[0] != ';' && first[0] != '#' &&
-            first.find('=') != std::string_view::npos;
-        if (isKey) {
-            for (size_t from = start; continues(content(from, end)) && end < text.size();) {
-                const size_t next = text.find('\n', end);
-                from = end;
-                end = next == std::string::npos ? text.size() : next + 1;
-            }
-        }
-        const std::string_view raw = std::string_view(text).substr(start, end - start);
-        start = end;
-        if (!first.empty() && first[0] == '[') {
-            const size_t close = first.find(']');
-            section = decodeName(first.substr(1, close == std::string_view::npos ? first.size() - 1 : close - 1));
-            out += raw;
-            if (!sectionEnds.contains(sectionOf(section)))
-                sectionEnds[sectionOf(section)] = out.size();
-            continue;
-        }
-        if (!isKey) {
-            out += raw;
-            continue;
-        }
-        const std::string name = decodeName(trimmed(first.substr(0, first.find('='))));
-        std::string key = section.empty() || section == "General" ? std::string() : section + "/";
-        key += name;
-        if (const auto changed = changes.find(key); changed != changes.end()) {
-            out += encodeName(name) + '=' + encodeValue(changed->second) + (raw.ends_with("\r\n") ? "\r\n" : "\n");
+    scanLines(text, [&](const IniLine& line) {
+        const std::string_view raw = std::string_view(text).substr(line.begin, line.end - line.begin);
+        const std::string key = line.kind == IniLine::Key ? keyOf(line.section, line.name) : std::string();
+        if (const auto changed = changes.find(key); line.kind == IniLine::Key && changed != changes.end()) {
+            out += encodeName(line.name) + '=' + encodeValue(changed->second) + (raw.ends_with("\r\n") ? "\r\n" : "\n");
             done.insert(key);
         } else {
             out += raw;
         }
-        sectionEnds[sectionOf(section)] = out.size();
-    }
+        if (line.kind == IniLine::Key ||
+            (line.kind == IniLine::Section && !sectionEnds.contains(sectionOf(line.section))))
+            sectionEnds[sectionOf(line.section)] = out.size();
+    });
     addNewKeys(out, changes, done, sectionEnds);
     return out;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/Settings.h"
 #include "core/format/SizeFormatter.h"
+#include "core/settings/IniProfile.h"
 
 #include "support/MemoryStore.h"
 
@@ -129,3 +130,42 @@ TEST(Settings, ParseProfileInt)
 }
 
 }   // namespace
+
+// A save puts the changed values into the text and keeps every other byte:
+// a byte-order mark, comments, CRLF lines, a value continued over lines, a
+// key of no section; a new key goes to the end of its section, or of the
+// file in a section of its own. What update() writes, parse() reads as
+// the values changed and the rest as before.
+TEST(Settings, UpdateRewritesOnlyTheChangedLines)
+{
+    const std::string text = "\xEF\xBB\xBF"
+                             "top=1\n"
+                             "; a comment\n"
+                             "[Numbers]\r\n"
+                             "Decimal%20Places=3\r\n"
+                             "long=a\\\n"
+                             "b\n"
+                             "[Other]\n"
+                             "kept=\"x, y\"";
+    const std::map<std::string, std::string> changes = {
+        {"Numbers/Decimal Places", "1"}, {"Numbers/long", "c"}, {"Numbers/New", "n"}, {"Fresh/k", "v"}, {"top", "2"}};
+    const std::string updated = IniProfile::update(text, changes);
+    EXPECT_EQ(updated,
+              "\xEF\xBB\xBF"
+              "top=2\n"
+              "; a comment\n"
+              "[Numbers]\r\n"
+              "Decimal%20Places=1\r\n"
+              "long=c\n"
+              "New=n\n"
+              "[Other]\n"
+              "kept=\"x, y\"\n"
+              "\n"
+              "[Fresh]\n"
+              "k=v\n");
+    std::map<std::string, std::string> expected = IniProfile::parse(text);
+    for (const auto& [key, value] : changes)
+        expected[key] = value;
+    EXPECT_EQ(IniProfile::parse(updated), expected);
+    EXPECT_EQ(IniProfile::update(text, {}), text) << "nothing changed, nothing rewritten";
+}
