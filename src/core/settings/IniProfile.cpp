@@ -6,17 +6,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 namespace {
-// A settings file this program wrote is a few hundred bytes; one over this
-// is something else (the window moves it aside), and is not read.
-constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -466,9 +461,19 @@ IniProfile::IniProfile(const std::string& path)
     const FileAccess access = inspectFile(path);
     if (!access.exists || !access.readable || access.size > kSettingsFileLimit)
         return;
-    std::ifstream in(access.target, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    values = parse(text);
+    if (const std::optional<std::string> text = readProfileText(access.target))
+        values = parse(*text);
+}
+
+std::optional<std::string> readProfileText(const std::string& target)
+{
+    std::ifstream in(target, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text(kSettingsFileLimit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 int32_t IniProfile::readInt(const std::string& section, const std::string& name, int32_t defaultValue)

@@ -16,12 +16,24 @@
 
 #include "core/settings/Settings.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 // The user's settings file: below $XDG_CONFIG_HOME when it is set and
 // absolute, else below $HOME/.config. Empty when neither is known.
 std::string usersProfilePath(const char* xdgConfigHome, const char* home);
+
+// A settings file this program wrote is a few hundred bytes; one over this
+// is something else: the command line does not read it, the window moves it
+// aside.
+inline constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
+
+// The text of the settings file at `target` (where inspectFile said its
+// path leads), at most kSettingsFileLimit + 1 bytes; none when it cannot
+// be opened.
+std::optional<std::string> readProfileText(const std::string& target);
 
 class IniProfile : public ProfileStore {
 public:

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 std::string key(const std::string& section, const std::string& name)
@@ -22,10 +21,6 @@ void warn(const std::string& path, const std::string& what)
 {
     std::fprintf(stderr, "brimvale: the settings file %s %s\n", path.c_str(), what.c_str());
 }
-
-// A settings file this program wrote is a few hundred bytes; one over this
-// is something else, and is neither read nor kept in its place.
-constexpr uint64_t kSettingsFileLimit = 1024 * 1024;
 
 // Another instance saving holds the lock for a moment; a lock left by a
 // process that hangs, or one touched over and over, is waited on no longer
@@ -101,13 +96,7 @@ void QtProfileStore::load()
 
 std::optional<std::string> QtProfileStore::readFile() const
 {
-    std::ifstream in(access.target, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text(kSettingsFileLimit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    return text;
+    return readProfileText(access.target);
 }
 
 int32_t QtProfileStore::readInt(const std::string& section, const std::string& name, int32_t defaultValue)
