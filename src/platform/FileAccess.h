@@ -42,11 +42,11 @@ struct FileOwner {
 };
 
 // Writes `bytes` to `target` (where inspectFile said a path leads) all or
-// nothing, as replaceFileWhole does, with the permission bits `mode` and,
-// when given and run as root, `owner` (the file replaced keeps its owner).
-// False when any of it failed (the old file stays).
-bool writeFileWhole(const std::string& target, const std::string& bytes, unsigned mode,
-                    const std::optional<FileOwner>& owner);
+// nothing, as replaceFileWhole does: the file it replaces, as `before`
+// saw it, keeps its permission bits (and, when root writes it, its owner);
+// a new file gets newFileMode(). False when any of it failed (the old file
+// stays).
+bool writeFileWhole(const std::string& target, const FileAccess& before, const std::string& bytes);
 
 // Run as root where the folders on the way to `path` belong to another user
 // (sudo -E or su without -, with that user's home): that user, whose file it

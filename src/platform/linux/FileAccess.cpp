@@ -289,8 +289,7 @@ OwnedFile replaceOwnedFile(const std::string& path, const FileOwner& owner, cons
         return before;
     FileBeside file;
     const unsigned mode = before == OwnedFile::Done ? old.st_mode & 07777 : newFileMode();
-    if (!file.openIn(folder.get(), name, mode, std::pair{owner.user, owner.group}) || !writeAll(file.fd(), bytes) ||
-        !file.commit())
+    if (!file.openIn(folder.get(), name, mode, owner) || !writeAll(file.fd(), bytes) || !file.commit())
         return systemRefused(why);
     return OwnedFile::Done;
 }

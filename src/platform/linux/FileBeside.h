@@ -7,6 +7,8 @@
 // the new file and leaves an existing target as it was. Implemented in
 // ReplaceFile.cpp.
 
+#include "platform/FileAccess.h"
+
 #include <optional>
 #include <string>
 
@@ -20,11 +22,15 @@ public:
     // Makes the new file beside `target` (a path with no link left in its
     // last part), with the permission bits `mode` and, when given, the
     // owner. False with errno when it cannot be made.
-    bool open(const std::string& target, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner);
+    bool open(const std::string& target, unsigned mode, const std::optional<FileOwner>& owner);
+    // Beside `target`, in place of the file `before` describes (what
+    // inspectFile saw there): its permission bits and, when root writes it,
+    // its owner; a new file's when there was none.
+    bool openReplacing(const std::string& target, const FileAccess& before);
     // The same for the file `name` in the folder held by `folder`, which
     // the caller keeps open until commit(): nothing on the way is looked up
     // again, and a link at `name` is replaced, never followed.
-    bool openIn(int folder, const std::string& name, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner);
+    bool openIn(int folder, const std::string& name, unsigned mode, const std::optional<FileOwner>& owner);
     int fd() const { return descriptor; }
     // Flushes, closes and renames the new file over the target. False with
     // errno when any of it failed (the new file is gone then).

@@ -59,7 +59,7 @@ FileBeside::~FileBeside()
     abandon();
 }
 
-bool FileBeside::open(const std::string& path, unsigned mode, std::optional<std::pair<unsigned, unsigned>> owner)
+bool FileBeside::open(const std::string& path, unsigned mode, const std::optional<FileOwner>& owner)
 {
     abandon();
     const size_t slash = path.rfind('/');
@@ -83,8 +83,7 @@ bool FileBeside::open(const std::string& path, unsigned mode, std::optional<std:
     return true;
 }
 
-bool FileBeside::openIn(int in, const std::string& name, unsigned mode,
-                        std::optional<std::pair<unsigned, unsigned>> owner)
+bool FileBeside::openIn(int in, const std::string& name, unsigned mode, const std::optional<FileOwner>& owner)
 {
     abandon();
     // A short name of its own, so that any name the folder allows can be the
@@ -107,7 +106,7 @@ bool FileBeside::openIn(int in, const std::string& name, unsigned mode,
         return false;
     folder = in;
     target = name;
-    if (::fchmod(descriptor, mode) != 0 || (owner && ::fchown(descriptor, owner->first, owner->second) != 0)) {
+    if (::fchmod(descriptor, mode) != 0 || (owner && ::fchown(descriptor, owner->user, owner->group) != 0)) {
         const int error = errno;
         abandon();
         errno = error;
@@ -156,14 +155,18 @@ void FileBeside::abandon()
     ownsFolder = false;
 }
 
-bool writeFileWhole(const std::string& target, const std::string& bytes, unsigned mode,
-                    const std::optional<FileOwner>& owner)
+bool FileBeside::openReplacing(const std::string& path, const FileAccess& before)
 {
-    std::optional<std::pair<unsigned, unsigned>> ids;
-    if (owner && ::geteuid() == 0)
-        ids = std::pair{owner->user, owner->group};
+    std::optional<FileOwner> owner;
+    if (before.exists && ::geteuid() == 0)
+        owner = FileOwner{before.owner, before.group};
+    return open(path, before.exists ? before.mode : newFileMode(), owner);
+}
+
+bool writeFileWhole(const std::string& target, const FileAccess& before, const std::string& bytes)
+{
     FileBeside file;
-    return file.open(target, mode, ids) && writeAll(file.fd(), bytes) && file.commit();
+    return file.openReplacing(target, before) && writeAll(file.fd(), bytes) && file.commit();
 }
 
 ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes)
@@ -174,13 +177,8 @@ ReplaceResult replaceFileWhole(const std::string& path, const std::string& bytes
     const FileAccess access = inspectFile(path);
     if (!access.writable || access.danglingLink)
         return ReplaceResult::CannotCreate;
-    // The permissions of the file replaced (its owner too, when root writes
-    // it), or those of a new file.
-    std::optional<std::pair<unsigned, unsigned>> owner;
-    if (access.exists && ::geteuid() == 0)
-        owner = std::pair{access.owner, access.group};
     FileBeside file;
-    if (!file.open(access.target, access.exists ? access.mode : newFileMode(), owner))
+    if (!file.openReplacing(access.target, access))
         return ReplaceResult::CannotCreate;
     if (!writeAll(file.fd(), bytes) || !file.commit())
         return ReplaceResult::CannotWrite;

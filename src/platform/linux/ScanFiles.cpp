@@ -387,11 +387,8 @@ std::unique_ptr<ScanFileWriter> openScanForWriting(const std::string& path, std:
             why = access.exists && access.owner == ::geteuid() ? std::strerror(EACCES) : access.problem;
             return nullptr;
         }
-        std::optional<std::pair<unsigned, unsigned>> owner;
-        if (access.exists && ::geteuid() == 0)
-            owner = std::pair{access.owner, access.group};
         auto whole = std::make_unique<FileBeside>();
-        if (!whole->open(access.target, access.exists ? access.mode : newFileMode(), owner)) {
+        if (!whole->openReplacing(access.target, access)) {
             why = std::strerror(errno);
             return nullptr;
         }

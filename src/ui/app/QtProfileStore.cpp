@@ -230,10 +230,7 @@ void QtProfileStore::flushOwn(const std::map<std::string, std::string>& changes)
         text = IniProfile::format(own);
     }
     // The old file's permissions and owner, or a new file's.
-    std::optional<FileOwner> owner;
-    if (now.exists)
-        owner = FileOwner{now.owner, now.group};
-    if (!writeFileWhole(target, text, now.exists ? now.mode : newFileMode(), owner)) {
+    if (!writeFileWhole(target, now, text)) {
         warn(target, "cannot be written");
         return;
     }
