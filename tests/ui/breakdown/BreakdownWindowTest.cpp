@@ -164,6 +164,26 @@ QModelIndex childWith(const BreakdownModel& model, const QModelIndex& parent, co
     return {};
 }
 
+// The messages shown while it lives, in place of message boxes.
+struct ShownMessages {
+    QStringList seen;
+    SystemServices old = replaceSystemServices({[this](QWidget*, const QString& message, MessageIcon) {
+        seen << message;
+        return QMessageBox::Ok;
+    }});
+    ~ShownMessages() { replaceSystemServices(old); }
+};
+
+// `window`'s file `name` in its folder `folder` (below the root) made
+// current, that folder expanded.
+void makeFileCurrent(BreakdownWindow& window, const QString& folder, const QString& name)
+{
+    BreakdownModel* model = window.model();
+    const QModelIndex at = childWith(*model, model->index(0, 0), folder);
+    window.treeView()->expand(at);
+    window.treeView()->setCurrentIndex(childWith(*model, at, name));
+}
+
 // The sort key of a row as the column shows it, as a number; the Change
 // column's from `changes`.
 double keyOf(const BreakdownModel& model, const QModelIndex& index, int column,
@@ -744,19 +764,12 @@ private slots:
         {
             BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
             window.show();
-            QStringList seen;
-            const SystemServices old = replaceSystemServices({[&seen](QWidget*, const QString& message, MessageIcon) {
-                seen << message;
-                return QMessageBox::Ok;
-            }});
-            BreakdownModel* model = window.model();
-            const QModelIndex a = childWith(*model, model->index(0, 0), "a");
-            window.treeView()->expand(a);
-            window.treeView()->setCurrentIndex(childWith(*model, a, "one.txt"));
+            const ShownMessages messages;
+            makeFileCurrent(window, "a", "one.txt");
             QSignalSpy done(&window, &BreakdownWindow::workDone);
             window.moveSelectionToTrash();
             QVERIFY(done.wait(10000));
-            replaceSystemServices(old);
+            const QStringList& seen = messages.seen;
             QCOMPARE(seen.size(), 1);
             QCOMPARE(seen[0],
                      QString("Nicht alles wurde in den Papierkorb verschoben:\n\n%1/a/one.txt: "
@@ -777,15 +790,10 @@ private slots:
         qputenv("XDG_DATA_HOME", (dir.path() + "/share").toUtf8());
         BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
         window.show();
-        QStringList seen;
-        const SystemServices old = replaceSystemServices({[&seen](QWidget*, const QString& message, MessageIcon) {
-            seen << message;
-            return QMessageBox::Ok;
-        }});
+        const ShownMessages messages;
+        const QStringList& seen = messages.seen;
         BreakdownModel* model = window.model();
-        const QModelIndex a = childWith(*model, model->index(0, 0), "a");
-        window.treeView()->expand(a);
-        window.treeView()->setCurrentIndex(childWith(*model, a, "one.txt"));
+        makeFileCurrent(window, "a", "one.txt");
         // Another file in its place since the walk. The old one stays under
         // another name, so that its inode cannot come back for the new one
         // (a deleted file's can, beside other tests).
@@ -824,7 +832,6 @@ private slots:
         QVERIFY(done.wait(10000));
         QCOMPARE(window.model()->tree().folderAt((dir.path() + "/e").toStdString()), FolderTree::kNotFound);
         QCOMPARE(window.model()->tree().nodes[0].subtree.folders, walkedTree(dir.path())->nodes[0].subtree.folders);
-        replaceSystemServices(old);
         qputenv("XDG_DATA_HOME", oldData);
     }
 
