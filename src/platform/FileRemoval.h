@@ -24,12 +24,9 @@
 // What stands at a path now, no link followed.
 struct PathStatus {
     bool exists = false;
-    bool gone = false;   // nothing there
-    int error = 0;   // why it could not be examined
     bool isFolder = false;
     FileKind kind = FileKind::Regular;   // when not a folder
     FolderIdentity identity;
-    uint64_t mountId = 0;   // the mount it is reached through
 };
 PathStatus statusOf(const std::string& path);
 

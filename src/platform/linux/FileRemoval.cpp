@@ -56,7 +56,6 @@ PathStatus statusFrom(const struct statx& st)
     status.isFolder = S_ISDIR(st.stx_mode);
     status.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
     status.identity = identityOf(st);
-    status.mountId = st.stx_mnt_id;
     return status;
 }
 
@@ -479,13 +478,7 @@ HeldItem& HeldItem::operator=(HeldItem&& other) noexcept
 PathStatus statusOf(const std::string& path)
 {
     struct statx st { };
-    if (!statusAt(AT_FDCWD, path.c_str(), st)) {
-        PathStatus status;
-        status.error = errno;
-        status.gone = errno == ENOENT || errno == ENOTDIR;
-        return status;
-    }
-    return statusFrom(st);
+    return statusAt(AT_FDCWD, path.c_str(), st) ? statusFrom(st) : PathStatus{};
 }
 
 HoldResult holdItem(const ItemPlace& place, HeldItem& held, int& error)

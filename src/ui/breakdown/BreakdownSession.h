@@ -37,7 +37,6 @@ public:
     const std::shared_ptr<const FolderTree>& tree() const { return shown; }
     // Another tree of the folder (a walk's, a scan's) in place of this one.
     void setTree(std::shared_ptr<const FolderTree> tree);
-    void setNumberOptions(const NumberOptions& options) { numbers = options; }
 
     // What is freed is counted by `figure` at `sizeIndex`, as the window
     // shows it when the user asks.
