@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,22 @@ OwnedFile systemRefused(std::string& why)
     return OwnedFile::Failed;
 }
 
+// Whether the open folder `fd` holds nothing but "." and "..".
+bool isEmptyFolder(int fd)
+{
+    alignas(8) char buffer[1024];
+    const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+    if (n < 0)
+        return false;
+    for (ssize_t at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            return false;
+    }
+    return true;
+}
+
 // The folder that holds `path`'s file, reached from root's folder one name at
 // a time, no link followed, each folder `owner`'s; made for `owner` when
 // missing and `make`.
@@ -158,11 +175,15 @@ OwnedFile ownedFolder(const std::string& path, const FileOwner& owner, bool make
     for (const std::string& part : names) {
         Fd next(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.valid() && errno == ENOENT && make) {
-            if (::mkdirat(folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST)
+            const bool made = ::mkdirat(folder.get(), part.c_str(), 0777) == 0;
+            if (!made && errno != EEXIST)
                 return systemRefused(why);
             next = Fd(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            // Only the folder just made is given away: root's and empty. One
+            // of root's the user put in its place meanwhile keeps its owner,
+            // and is refused below.
             struct stat st { };
-            if (next.valid() && ::fstat(next.get(), &st) == 0 && st.st_uid == 0 &&
+            if (made && next.valid() && ::fstat(next.get(), &st) == 0 && st.st_uid == 0 && isEmptyFolder(next.get()) &&
                 ::fchown(next.get(), owner.user, owner.group) != 0)
                 return systemRefused(why);
         }
