@@ -171,107 +171,7 @@
     </message>
 </context>
 <context>
-    <name>BreakdownWindow</name>
-    <message>
-        <source>&amp;Up</source>
-        <translation>&amp;Hoch</translation>
-    </message>
-    <message>
-        <source>Folder Breakdown - %1</source>
-        <translation>Aufschlüsselung - %1</translation>
-    </message>
-    <message>
-        <source>Treemap</source>
-        <translation>Treemap</translation>
-    </message>
-    <message>
-        <source>Up to the parent folder</source>
-        <translation>Zum übergeordneten Ordner</translation>
-    </message>
-    <message>
-        <source>Show the parent folder in the treemap (Backspace)</source>
-        <translation>Den übergeordneten Ordner in der Treemap zeigen (Rücktaste)</translation>
-    </message>
-    <message>
-        <source>Cluster &amp;size:</source>
-        <translation>&amp;Clustergröße:</translation>
-    </message>
-    <message>
-        <source>Cluster size</source>
-        <translation>Clustergröße</translation>
-    </message>
-    <message>
-        <source>%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).</source>
-        <translation>%1 belegt bei Clustern zu %2 für %3 in %4 Dateien und %5 Ordnern: %6 Verschnitt (%7 %).</translation>
-    </message>
-    <message>
-        <source>&amp;Copy Path</source>
-        <translation>Pfad &amp;kopieren</translation>
-    </message>
-    <message>
-        <source>&amp;Open in File Manager</source>
-        <translation>In der Dateiverwaltung &amp;öffnen</translation>
-    </message>
-    <message>
-        <source>Folders and files</source>
-        <translation>Ordner und Dateien</translation>
-    </message>
-    <message>
-        <source>The shown folder&apos;s subfolders and files as rectangles sized by the figure chosen, nested; arrow keys move, Enter opens, Backspace goes up</source>
-        <translation>Die Unterordner und Dateien des gezeigten Ordners als Rechtecke, so groß wie die gewählte Zahl, verschachtelt; Pfeiltasten bewegen, Eingabe öffnet, Rücktaste geht hoch</translation>
-    </message>
-    <message>
-        <source>Legend of the treemap&apos;s colours</source>
-        <translation>Legende der Farben der Kachelkarte</translation>
-    </message>
-    <message>
-        <source>Size by</source>
-        <translation>Größe nach</translation>
-    </message>
-    <message>
-        <source>Disk Use: what the files take at the cluster size, cluster by cluster.
-Allocated: the blocks they hold on this disk now, as du counts them.
-Size: their apparent size.</source>
-        <translation>Belegt: was die Dateien bei der Clustergröße belegen, Cluster für Cluster.
-Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, wie du sie zählt.
-Größe: ihre scheinbare Größe.</translation>
-    </message>
-    <message>
-        <source>Si&amp;ze by:</source>
-        <translation>Größe &amp;nach:</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>Typ</translation>
-    </message>
-    <message>
-        <source>Colour by</source>
-        <translation>Farbe nach</translation>
-    </message>
-    <message>
-        <source>Colou&amp;r by:</source>
-        <translation>Far&amp;be nach:</translation>
-    </message>
-    <message>
-        <source>&amp;Map</source>
-        <translation>&amp;Karte</translation>
-    </message>
-    <message>
-        <source>T&amp;ypes</source>
-        <translation>T&amp;ypen</translation>
-    </message>
-    <message>
-        <source>&amp;Sort By</source>
-        <translation>&amp;Sortieren nach</translation>
-    </message>
-    <message>
-        <source>&amp;Ascending</source>
-        <translation>&amp;Aufsteigend</translation>
-    </message>
-    <message>
-        <source>&amp;Descending</source>
-        <translation>Ab&amp;steigend</translation>
-    </message>
+    <name>BreakdownTexts</name>
     <message>
         <source>%1 allocated on the disk for %2 in %3 files and %4 folders.</source>
         <translation>%1 auf dem Datenträger zugewiesen für %2 in %3 Dateien und %4 Ordnern.</translation>
@@ -281,108 +181,8 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>%1 in %2 Dateien und %3 Ordnern.</translation>
     </message>
     <message>
-        <source>Open Containing &amp;Folder</source>
-        <translation>Enthaltenden &amp;Ordner öffnen</translation>
-    </message>
-    <message>
-        <source>Measuring %1...</source>
-        <translation>%1 wird gemessen...</translation>
-    </message>
-    <message>
-        <source>Stopped: nothing was measured.</source>
-        <translation>Angehalten: nichts wurde gemessen.</translation>
-    </message>
-    <message>
-        <source>S&amp;top</source>
-        <translation>&amp;Anhalten</translation>
-    </message>
-    <message>
-        <source>Measure A&amp;gain</source>
-        <translation>&amp;Erneut messen</translation>
-    </message>
-    <message>
-        <source>Move to &amp;Trash</source>
-        <translation>In den &amp;Papierkorb verschieben</translation>
-    </message>
-    <message>
-        <source>&amp;Delete...</source>
-        <translation>&amp;Löschen...</translation>
-    </message>
-    <message>
-        <source>&amp;Open</source>
-        <translation>Ö&amp;ffnen</translation>
-    </message>
-    <message>
-        <source>Open Ter&amp;minal Here</source>
-        <translation>&amp;Terminal hier öffnen</translation>
-    </message>
-    <message>
-        <source>No terminal could be started in %1: set TERMINAL or install one that provides x-terminal-emulator.</source>
-        <translation>In %1 ließ sich kein Terminal starten: Setzen Sie TERMINAL, oder installieren Sie eines, das x-terminal-emulator bereitstellt.</translation>
-    </message>
-    <message>
-        <source>No application opened %1: none is set up for files of its type.</source>
-        <translation>Keine Anwendung hat %1 geöffnet: Für Dateien dieses Typs ist keine eingerichtet.</translation>
-    </message>
-    <message>
-        <source>No file manager opened %1.</source>
-        <translation>Keine Dateiverwaltung hat %1 geöffnet.</translation>
-    </message>
-    <message>
-        <source>The measured folder itself stays: measure the folder above it to move it.</source>
-        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu verschieben.</translation>
-    </message>
-    <message>
-        <source>The measured folder itself stays: measure the folder above it to delete it.</source>
-        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu löschen.</translation>
-    </message>
-    <message>
-        <source>Delete %1 (%2) for good?</source>
-        <translation>%1 (%2) endgültig löschen?</translation>
-    </message>
-    <message>
-        <source>Delete these %1 items (%2) for good?</source>
-        <translation>Diese %1 Elemente (%2) endgültig löschen?</translation>
-    </message>
-    <message>
-        <source>They do not go to the trash: this cannot be undone.</source>
-        <translation>Sie kommen nicht in den Papierkorb: Das lässt sich nicht rückgängig machen.</translation>
-    </message>
-    <message>
-        <source>&amp;Delete</source>
-        <translation>&amp;Löschen</translation>
-    </message>
-    <message>
-        <source>... and %1 more</source>
-        <translation>... und %1 weitere</translation>
-    </message>
-    <message>
-        <source>O&amp;pen Scan...</source>
-        <translation>Scan ö&amp;ffnen...</translation>
-    </message>
-    <message>
-        <source>Sa&amp;ve Scan...</source>
-        <translation>Scan &amp;speichern...</translation>
-    </message>
-    <message>
-        <source>Open a saved scan (Brimvale&apos;s, ncdu&apos;s or gdu&apos;s) in a window of its own</source>
-        <translation>Einen gespeicherten Scan (von Brimvale, ncdu oder gdu) in einem eigenen Fenster öffnen</translation>
-    </message>
-    <message>
-        <source>Save what is shown as a scan that Brimvale, ncdu and gdu can open</source>
-        <translation>Das Gezeigte als Scan speichern, den Brimvale, ncdu und gdu öffnen können</translation>
-    </message>
-    <message>
-        <source>Stopped: the scan was not read.</source>
-        <translation>Angehalten: Der Scan wurde nicht gelesen.</translation>
-    </message>
-    <message>
-        <source>Folder Breakdown - %1 (scan)</source>
-        <translation>Aufschlüsselung - %1 (Scan)</translation>
-    </message>
-    <message>
-        <source>an unknown time</source>
-        <translation>unbekannter Zeit</translation>
+        <source>%1 of disk use at %2 clusters for %3 in %4 files and %5 folders: %6 of slack (%7%).</source>
+        <translation>%1 belegt bei Clustern zu %2 für %3 in %4 Dateien und %5 Ordnern: %6 Verschnitt (%7 %).</translation>
     </message>
     <message>
         <source>A scan of %1 made by %2 at %3, from %4.</source>
@@ -393,56 +193,67 @@ Größe: ihre scheinbare Größe.</translation>
         <translation>einem unbekannten Programm</translation>
     </message>
     <message>
+        <source>an unknown time</source>
+        <translation>unbekannter Zeit</translation>
+    </message>
+    <message>
+        <source>This scan does not say which folders it saw (it names no inodes): its files are not opened, moved or deleted from here.</source>
+        <translation>Dieser Scan sagt nicht, welche Ordner er gesehen hat (er nennt keine Inodes): Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
+    </message>
+    <message>
         <source>This scan&apos;s folder is not on this machine as it was scanned: its files are not opened, moved or deleted from here.</source>
         <translation>Der Ordner dieses Scans ist nicht so auf diesem Rechner, wie er gescannt wurde: Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
-    </message>
-    <message>
-        <source>Saved the scan as %1.</source>
-        <translation>Der Scan wurde als %1 gespeichert.</translation>
-    </message>
-    <message>
-        <source>Cannot save the scan as %1: %2</source>
-        <translation>Der Scan lässt sich nicht als %1 speichern: %2</translation>
-    </message>
-    <message>
-        <source>Compare with &amp;Last Time</source>
-        <translation>Mit &amp;letztem Mal vergleichen</translation>
-    </message>
-    <message>
-        <source>What grew since this folder was last measured here</source>
-        <translation>Was gewachsen ist, seit dieser Ordner hier zuletzt gemessen wurde</translation>
-    </message>
-    <message>
-        <source>C&amp;hanges</source>
-        <translation>Än&amp;derungen</translation>
-    </message>
-    <message>
-        <source>Cannot read the last scan of this folder: %1</source>
-        <translation>Der letzte Scan dieses Ordners lässt sich nicht lesen: %1</translation>
-    </message>
-    <message>
-        <source>last time</source>
-        <translation>dem letzten Mal</translation>
     </message>
     <message>
         <source>Since %1: %2 (%3 then, %4 now); %5 items changed.</source>
         <translation>Seit %1: %2 (damals %3, jetzt %4); %5 Elemente geändert.</translation>
     </message>
     <message>
-        <source>Growth</source>
-        <translation>Wachstum</translation>
+        <source>last time</source>
+        <translation>dem letzten Mal</translation>
+    </message>
+</context>
+<context>
+    <name>BreakdownWindow</name>
+    <message>
+        <source>Folder Breakdown - %1</source>
+        <translation>Aufschlüsselung - %1</translation>
     </message>
     <message>
-        <source>Compare with Sc&amp;an...</source>
-        <translation>Mit Scan &amp;vergleichen...</translation>
+        <source>&amp;Map</source>
+        <translation>&amp;Karte</translation>
     </message>
     <message>
-        <source>What grew since an older scan of this folder</source>
-        <translation>Was seit einem älteren Scan dieses Ordners gewachsen ist</translation>
+        <source>T&amp;ypes</source>
+        <translation>T&amp;ypen</translation>
     </message>
     <message>
-        <source>This scan does not say which folders it saw (it names no inodes): its files are not opened, moved or deleted from here.</source>
-        <translation>Dieser Scan sagt nicht, welche Ordner er gesehen hat (er nennt keine Inodes): Seine Dateien werden von hier aus weder geöffnet noch verschoben oder gelöscht.</translation>
+        <source>Measuring %1...</source>
+        <translation>%1 wird gemessen...</translation>
+    </message>
+    <message>
+        <source>Stopped: nothing was measured.</source>
+        <translation>Angehalten: nichts wurde gemessen.</translation>
+    </message>
+    <message>
+        <source>Measure A&amp;gain</source>
+        <translation>&amp;Erneut messen</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>... und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Stopped: the scan was not read.</source>
+        <translation>Angehalten: Der Scan wurde nicht gelesen.</translation>
+    </message>
+    <message>
+        <source>Folder Breakdown - %1 (scan)</source>
+        <translation>Aufschlüsselung - %1 (Scan)</translation>
+    </message>
+    <message>
+        <source>C&amp;hanges</source>
+        <translation>Än&amp;derungen</translation>
     </message>
 </context>
 <context>
@@ -505,6 +316,131 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Totals</source>
         <translation>Summen</translation>
+    </message>
+</context>
+<context>
+    <name>FigureChoices</name>
+    <message>
+        <source>Size by</source>
+        <translation>Größe nach</translation>
+    </message>
+    <message>
+        <source>Disk Use: what the files take at the cluster size, cluster by cluster.
+Allocated: the blocks they hold on this disk now, as du counts them.
+Size: their apparent size.</source>
+        <translation>Belegt: was die Dateien bei der Clustergröße belegen, Cluster für Cluster.
+Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, wie du sie zählt.
+Größe: ihre scheinbare Größe.</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze by:</source>
+        <translation>Größe &amp;nach:</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Colour by</source>
+        <translation>Farbe nach</translation>
+    </message>
+    <message>
+        <source>Colou&amp;r by:</source>
+        <translation>Far&amp;be nach:</translation>
+    </message>
+    <message>
+        <source>Growth</source>
+        <translation>Wachstum</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTreeView</name>
+    <message>
+        <source>Folders and files</source>
+        <translation>Ordner und Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;Sort By</source>
+        <translation>&amp;Sortieren nach</translation>
+    </message>
+    <message>
+        <source>&amp;Ascending</source>
+        <translation>&amp;Aufsteigend</translation>
+    </message>
+    <message>
+        <source>&amp;Descending</source>
+        <translation>Ab&amp;steigend</translation>
+    </message>
+</context>
+<context>
+    <name>ItemActions</name>
+    <message>
+        <source>Move to &amp;Trash</source>
+        <translation>In den &amp;Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>&amp;Löschen...</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Open Containing &amp;Folder</source>
+        <translation>Enthaltenden &amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Open in File Manager</source>
+        <translation>In der Dateiverwaltung &amp;öffnen</translation>
+    </message>
+    <message>
+        <source>Open Ter&amp;minal Here</source>
+        <translation>&amp;Terminal hier öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>Pfad &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Measure A&amp;gain</source>
+        <translation>&amp;Erneut messen</translation>
+    </message>
+    <message>
+        <source>No application opened %1: none is set up for files of its type.</source>
+        <translation>Keine Anwendung hat %1 geöffnet: Für Dateien dieses Typs ist keine eingerichtet.</translation>
+    </message>
+    <message>
+        <source>No file manager opened %1.</source>
+        <translation>Keine Dateiverwaltung hat %1 geöffnet.</translation>
+    </message>
+    <message>
+        <source>No terminal could be started in %1: set TERMINAL or install one that provides x-terminal-emulator.</source>
+        <translation>In %1 ließ sich kein Terminal starten: Setzen Sie TERMINAL, oder installieren Sie eines, das x-terminal-emulator bereitstellt.</translation>
+    </message>
+    <message>
+        <source>The measured folder itself stays: measure the folder above it to move it.</source>
+        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu verschieben.</translation>
+    </message>
+    <message>
+        <source>The measured folder itself stays: measure the folder above it to delete it.</source>
+        <translation>Der gemessene Ordner selbst bleibt: Messen Sie den Ordner darüber, um ihn zu löschen.</translation>
+    </message>
+    <message>
+        <source>Delete %1 (%2) for good?</source>
+        <translation>%1 (%2) endgültig löschen?</translation>
+    </message>
+    <message>
+        <source>Delete these %1 items (%2) for good?</source>
+        <translation>Diese %1 Elemente (%2) endgültig löschen?</translation>
+    </message>
+    <message>
+        <source>They do not go to the trash: this cannot be undone.</source>
+        <translation>Sie kommen nicht in den Papierkorb: Das lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
     </message>
 </context>
 <context>
@@ -631,6 +567,41 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Shrank</source>
         <translation>Geschrumpft</translation>
+    </message>
+</context>
+<context>
+    <name>MapPane</name>
+    <message>
+        <source>&amp;Up</source>
+        <translation>&amp;Hoch</translation>
+    </message>
+    <message>
+        <source>Cluster &amp;size:</source>
+        <translation>&amp;Clustergröße:</translation>
+    </message>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+    <message>
+        <source>The shown folder&apos;s subfolders and files as rectangles sized by the figure chosen, nested; arrow keys move, Enter opens, Backspace goes up</source>
+        <translation>Die Unterordner und Dateien des gezeigten Ordners als Rechtecke, so groß wie die gewählte Zahl, verschachtelt; Pfeiltasten bewegen, Eingabe öffnet, Rücktaste geht hoch</translation>
+    </message>
+    <message>
+        <source>Legend of the treemap&apos;s colours</source>
+        <translation>Legende der Farben der Kachelkarte</translation>
+    </message>
+    <message>
+        <source>Up to the parent folder</source>
+        <translation>Zum übergeordneten Ordner</translation>
+    </message>
+    <message>
+        <source>Show the parent folder in the treemap (Backspace)</source>
+        <translation>Den übergeordneten Ordner in der Treemap zeigen (Rücktaste)</translation>
+    </message>
+    <message>
+        <source>Cluster size</source>
+        <translation>Clustergröße</translation>
     </message>
 </context>
 <context>
@@ -791,6 +762,13 @@ Größe: ihre scheinbare Größe.</translation>
     </message>
 </context>
 <context>
+    <name>ProgressRow</name>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+</context>
+<context>
     <name>Removal</name>
     <message>
         <source>it is the measured folder or lies outside it</source>
@@ -871,6 +849,53 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>it was moved while it was deleted</source>
         <translation>es wurde beim Löschen verschoben</translation>
+    </message>
+</context>
+<context>
+    <name>ScanButtons</name>
+    <message>
+        <source>Sa&amp;ve Scan...</source>
+        <translation>Scan &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Compare with &amp;Last Time</source>
+        <translation>Mit &amp;letztem Mal vergleichen</translation>
+    </message>
+    <message>
+        <source>O&amp;pen Scan...</source>
+        <translation>Scan ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Open a saved scan (Brimvale&apos;s, ncdu&apos;s or gdu&apos;s) in a window of its own</source>
+        <translation>Einen gespeicherten Scan (von Brimvale, ncdu oder gdu) in einem eigenen Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Save what is shown as a scan that Brimvale, ncdu and gdu can open</source>
+        <translation>Das Gezeigte als Scan speichern, den Brimvale, ncdu und gdu öffnen können</translation>
+    </message>
+    <message>
+        <source>What grew since this folder was last measured here</source>
+        <translation>Was gewachsen ist, seit dieser Ordner hier zuletzt gemessen wurde</translation>
+    </message>
+    <message>
+        <source>Cannot read the last scan of this folder: %1</source>
+        <translation>Der letzte Scan dieses Ordners lässt sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>Compare with Sc&amp;an...</source>
+        <translation>Mit Scan &amp;vergleichen...</translation>
+    </message>
+    <message>
+        <source>What grew since an older scan of this folder</source>
+        <translation>Was seit einem älteren Scan dieses Ordners gewachsen ist</translation>
+    </message>
+    <message>
+        <source>Saved the scan as %1.</source>
+        <translation>Der Scan wurde als %1 gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot save the scan as %1: %2</source>
+        <translation>Der Scan lässt sich nicht als %1 speichern: %2</translation>
     </message>
 </context>
 <context>

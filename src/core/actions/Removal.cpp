@@ -5,6 +5,7 @@
 #include "core/measure/FolderSource.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 std::string withoutTrailingSlash(std::string path)
@@ -57,6 +58,41 @@ RemovalItem fileItem(const FolderTree& tree, uint32_t file)
             f.kind,
             {tree.nodes[f.parent].identity.device, f.inode},
             placeIn(tree, f.parent, std::string(tree.fileName(f)))};
+}
+
+RemovalSelection removalSelection(const FolderTree& tree, const std::vector<MapKey>& keys, size_t sizeIndex,
+                                  Figure figure)
+{
+    std::unordered_set<uint32_t> folders;
+    for (MapKey key : keys)
+        if (!isFileKey(key) && key != 0 && key < tree.nodes.size())
+            folders.insert(static_cast<uint32_t>(key));
+    const auto belowAnother = [&](uint32_t up) {
+        for (; up != 0; up = tree.nodes[up].parent)
+            if (folders.contains(up))
+                return true;
+        return false;
+    };
+    RemovalSelection selection;
+    std::unordered_set<MapKey> taken;
+    for (MapKey key : keys) {
+        if (!taken.insert(key).second)
+            continue;
+        if (isFileKey(key)) {
+            const uint32_t file = fileOfKey(key);
+            if (file >= tree.files.size() || belowAnother(tree.files[file].parent))
+                continue;
+            selection.amount += FolderTree::amount(tree.fileFigures(tree.files[file]), sizeIndex, figure);
+            selection.items.push_back(fileItem(tree, file));
+        } else if (folders.contains(static_cast<uint32_t>(key))) {
+            const auto node = static_cast<uint32_t>(key);
+            if (belowAnother(tree.nodes[node].parent))
+                continue;
+            selection.amount += FolderTree::amount(tree.nodes[node].subtree, sizeIndex, figure);
+            selection.items.push_back(folderItem(tree, node));
+        }
+    }
+    return selection;
 }
 
 RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<RemovalItem>& items,

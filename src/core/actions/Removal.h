@@ -13,6 +13,7 @@
 #include "core/measure/FolderTree.h"
 #include "core/measure/ItemIdentity.h"
 #include "core/measure/TreeEdit.h"
+#include "core/measure/Treemap.h"
 #include "platform/FileRemoval.h"
 
 #include <atomic>
@@ -38,6 +39,17 @@ struct RemovalItem {
 // A tree's folder or kept file as an item to take away.
 RemovalItem folderItem(const FolderTree& tree, uint32_t node);
 RemovalItem fileItem(const FolderTree& tree, uint32_t file);
+
+// What a selection of the tree's items (folders' nodes, files' MapKeys)
+// takes away: each item once, none that lies below another selected folder
+// (it goes with it), never the measured folder itself; and the figure they
+// hold, at `sizeIndex` by `figure`, as the confirmation says it.
+struct RemovalSelection {
+    std::vector<RemovalItem> items;
+    uint64_t amount = 0;
+};
+RemovalSelection removalSelection(const FolderTree& tree, const std::vector<MapKey>& keys, size_t sizeIndex,
+                                  Figure figure);
 
 struct RemovalOutcome {
     enum State {

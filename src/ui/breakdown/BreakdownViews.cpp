@@ -123,3 +123,15 @@ void ChangesView::show(const DisplayedChanges& shown, const std::string& root, c
     for (int column = 0; column < 4; ++column)
         resizeColumnToContents(column);
 }
+
+ItemMarks itemMarksOf(const DisplayedChanges& shown)
+{
+    ItemMarks marks;
+    for (const DisplayedChanges::Mark& mark : shown.marks) {
+        const MapKey key = mark.folder != FolderTree::kNotFound ? MapKey{mark.folder} : kFileItem | mark.file;
+        if (mark.growth != 0)
+            (*marks.growth)[key] = mark.growth;
+        (*marks.changes)[key] = {mark.growth, mark.isNew};
+    }
+    return marks;
+}

@@ -7,10 +7,21 @@
 #include "core/measure/FolderTree.h"
 #include "core/scan/TreeDiff.h"
 #include "core/settings/Settings.h"
+#include "ui/breakdown/BreakdownModel.h"
 
 #include <QTreeWidget>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+
+// A comparison's marks by item: the tree's Change column, the map's tint.
+struct ItemMarks {
+    std::shared_ptr<BreakdownModel::Changes> changes = std::make_shared<BreakdownModel::Changes>();
+    std::shared_ptr<std::unordered_map<MapKey, int64_t>> growth =
+        std::make_shared<std::unordered_map<MapKey, int64_t>>();
+};
+ItemMarks itemMarksOf(const DisplayedChanges& shown);
 
 class TypesView : public QTreeWidget {
     Q_OBJECT

@@ -597,3 +597,38 @@ TEST_F(RemovalTest, OutcomesBecomeOneEditOfTheTree)
         EXPECT_EQ(edited.folderAt(measured + "/gone"), FolderTree::kNotFound);
     }
 }
+
+TEST_F(RemovalTest, ASelectionTakesEachItemOnceAndNothingBelowAnother)
+{
+    folder("m/a/b");
+    file("m/a/b/deep", 5000);
+    file("m/a/top", 100);
+    file("m/loose", 7);
+    const FolderTree tree = walk();
+    const uint32_t a = tree.folderAt(measured + "/a"), b = tree.folderAt(measured + "/a/b");
+    const MapKey deep = kFileItem | tree.fileAt(measured + "/a/b/deep");
+    const MapKey loose = kFileItem | tree.fileAt(measured + "/loose");
+    struct Case {
+        std::vector<MapKey> keys;
+        std::vector<std::string> paths;
+        uint64_t size;
+    };
+    const std::vector<Case> cases = {
+        // The folder above takes what was also picked inside it, in any order.
+        {{deep, b, a, loose}, {measured + "/a", measured + "/loose"}, 5107},
+        {{b, deep}, {measured + "/a/b"}, 5000},
+        // The same row twice counts once; the measured folder never goes.
+        {{loose, loose, 0}, {measured + "/loose"}, 7},
+        {{0}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const RemovalSelection selection = removalSelection(tree, c.keys, 0, Figure::Size);
+        std::vector<std::string> paths;
+        for (const RemovalItem& item : selection.items)
+            paths.push_back(item.path);
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(selection.amount, c.size);
+    }
+    // What it holds on the disk, cluster by cluster, when that is the figure.
+    EXPECT_EQ(removalSelection(tree, {b, loose}, 0, Figure::DiskUse).amount, 8192u + 4096u);
+}

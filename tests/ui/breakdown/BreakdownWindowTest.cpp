@@ -11,6 +11,7 @@
 #include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
 #include "ui/breakdown/MimeFileTypes.h"
+#include "ui/breakdown/ScanJob.h"
 #include "ui/dialogs/SystemServices.h"
 
 #include <QAbstractItemModelTester>
@@ -362,7 +363,7 @@ private slots:
                 all << (action->isSeparator() ? "-" : action->text());
             return all;
         };
-        std::unique_ptr<QMenu> menu(window.contextMenu(&window));
+        std::unique_ptr<QMenu> menu(window.itemActions()->contextMenu(&window));
         QCOMPARE(texts(*menu),
                  QStringList({"&Open in File Manager", "Open Ter&minal Here", "&Copy Path", "Measure A&gain", "-",
                               "Move to &Trash", "&Delete...", "-", "&Sort By"}));
@@ -394,7 +395,7 @@ private slots:
 
         // The measured folder alone cannot go; a file opens itself.
         window.treeView()->setCurrentIndex(model->index(0, 0));
-        menu.reset(window.contextMenu(&window));
+        menu.reset(window.itemActions()->contextMenu(&window));
         QVERIFY(!menu->actions()[5]->isEnabled());
         QVERIFY(!menu->actions()[6]->isEnabled());
         window.treeView()->setCurrentIndex(childWith(*model, model->index(0, 0), "d1"));
@@ -460,7 +461,7 @@ private slots:
 
         select({root + "/a/two.jpg", root + "/e", root + "/a/b/c"});
         QSignalSpy done(&window, &BreakdownWindow::workDone);
-        window.moveSelectionToTrash();
+        window.itemActions()->moveSelectionToTrash();
         QVERIFY(done.wait(10000));
         agreesWithAFreshWalk();
         QCOMPARE(text(window, "actionLabel"),
@@ -479,7 +480,7 @@ private slots:
                                        return answer;
                                    }});
         select({root + "/f g", root + "/big.mkv"});
-        window.deleteSelection();
+        window.itemActions()->deleteSelection();
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked[0],
                  QString("Delete these 2 items (3.15 MB) for good?\n\n"
@@ -488,10 +489,10 @@ private slots:
         QVERIFY(!window.isBusy());
         QVERIFY(QFile::exists(root + "/big.mkv"));
         answer = true;
-        window.deleteSelection();
+        window.itemActions()->deleteSelection();
         // A second request while the first runs waits its turn.
         select({root + "/a/one.txt"});
-        window.deleteSelection();
+        window.itemActions()->deleteSelection();
         QVERIFY(window.isBusy());
         QCOMPARE(asked[asked.size() - 2],
                  QString("Delete %1/a/one.txt (4.00 KB) for good?\n\n"
@@ -548,7 +549,7 @@ private slots:
         const uint32_t d = window.model()->tree().folderAt(dir.filePath("d").toStdString());
         window.treeView()->setCurrentIndex(window.model()->indexOf(d));
         QSignalSpy done(&window, &BreakdownWindow::workDone);
-        window.deleteSelection();
+        window.itemActions()->deleteSelection();
         QVERIFY(done.wait(10000));
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0],
@@ -632,9 +633,9 @@ private slots:
         QVERIFY(!other->actsOnFiles());
         QVERIFY(text(*other, "noteLabel").endsWith("its files are not opened, moved or deleted from here."));
         other->treeView()->setCurrentIndex(other->model()->indexOfFile(0));
-        other->moveSelectionToTrash();
+        other->itemActions()->moveSelectionToTrash();
         QVERIFY(text(*other, "actionLabel").startsWith("This scan does not say which folders it saw"));
-        std::unique_ptr<QMenu> menu(other->contextMenu(other.get()));
+        std::unique_ptr<QMenu> menu(other->itemActions()->contextMenu(other.get()));
         for (QAction* action : menu->actions())
             if (action->text() == "Move to &Trash" || action->text() == "&Delete...")
                 QVERIFY(!action->isEnabled());
@@ -727,7 +728,7 @@ private slots:
         QVERIFY(growthColour(1, palette).red() > growthColour(0, palette).red());
         QVERIFY(growthColour(-1, palette).green() > growthColour(-1, palette).red());
         // The tree walked again in part: the tint goes, the list stays.
-        second->measureAgain(dir.filePath("a"));
+        second->itemActions()->measureAgain(dir.filePath("a"));
         QSignalSpy againDone(second.get(), &BreakdownWindow::workDone);
         QVERIFY(againDone.wait(10000));
         QCOMPARE(control<QComboBox>(*second, "colourByList")->count(), 2);
@@ -767,7 +768,7 @@ private slots:
             const ShownMessages messages;
             makeFileCurrent(window, "a", "one.txt");
             QSignalSpy done(&window, &BreakdownWindow::workDone);
-            window.moveSelectionToTrash();
+            window.itemActions()->moveSelectionToTrash();
             QVERIFY(done.wait(10000));
             const QStringList& seen = messages.seen;
             QCOMPARE(seen.size(), 1);
@@ -803,7 +804,7 @@ private slots:
         replacement.close();
         const uint64_t before = model->figuresOf(model->index(0, 0)).files;
         QSignalSpy done(&window, &BreakdownWindow::workDone);
-        window.moveSelectionToTrash();
+        window.itemActions()->moveSelectionToTrash();
         QVERIFY(done.wait(10000));
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0],
@@ -818,7 +819,7 @@ private slots:
         QVERIFY(grown.open(QIODevice::WriteOnly));
         grown.write(QByteArray(9000, 'x'));
         grown.close();
-        window.measureAgain(dir.path() + "/a");
+        window.itemActions()->measureAgain(dir.path() + "/a");
         QVERIFY(done.wait(10000));
         const std::shared_ptr<const FolderTree> fresh = walkedTree(dir.path());
         QCOMPARE(window.model()->figuresOf(window.model()->index(0, 0)).files, fresh->nodes[0].subtree.files);
@@ -828,7 +829,7 @@ private slots:
 
         // Gone since: walked again, it leaves the tree.
         QDir(dir.path() + "/e").removeRecursively();
-        window.measureAgain(dir.path() + "/e");
+        window.itemActions()->measureAgain(dir.path() + "/e");
         QVERIFY(done.wait(10000));
         QCOMPARE(window.model()->tree().folderAt((dir.path() + "/e").toStdString()), FolderTree::kNotFound);
         QCOMPARE(window.model()->tree().nodes[0].subtree.folders, walkedTree(dir.path())->nodes[0].subtree.folders);
@@ -916,7 +917,7 @@ private slots:
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
         // The item menu's Sort By: by name, then descending.
         window.treeView()->setCurrentIndex(root);
-        std::unique_ptr<QMenu> menu(window.contextMenu(&window));
+        std::unique_ptr<QMenu> menu(window.itemActions()->contextMenu(&window));
         QMenu* sortMenu = menu->findChild<QMenu*>("sortMenu");
         QVERIFY(sortMenu);
         sortMenu->actions()[BreakdownModel::Name]->trigger();

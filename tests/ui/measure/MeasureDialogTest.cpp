@@ -281,7 +281,7 @@ private slots:
         const BreakdownModel& model = *window->model();
         const QModelIndex inner = model.index(0, 0, model.index(0, 0));
         window->treeView()->setCurrentIndex(inner);
-        QMenu* menu = window->contextMenu(window);   // the window's, and goes with it
+        QMenu* menu = window->itemActions()->contextMenu(window);   // the window's, and goes with it
         const auto action = [menu](const QString& name) {
             for (QAction* a : menu->actions())
                 if (a->text() == name)
