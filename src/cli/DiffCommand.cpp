@@ -48,6 +48,79 @@ const char* markOf(const Change& change)
 {
     return !change.before ? "new" : !change.after ? "gone" : "";
 }
+// --top: the root first, then the `count` items that grew most.
+std::vector<Change> mostGrown(std::vector<Change> changes, size_t count)
+{
+    std::vector<Change> ranked;
+    for (const Change& change : changes)
+        if (change.path.empty() || ranked.size() < count + 1)
+            ranked.push_back(change);
+    std::stable_partition(ranked.begin(), ranked.end(), [](const Change& c) { return c.path.empty(); });
+    if (ranked.size() > count + 1)
+        ranked.resize(count + 1);
+    return ranked;
+}
+
+// A change's path: the newer tree's root, and the path below it.
+std::string pathOf(const Change& change, const std::string& root)
+{
+    if (change.path.empty())
+        return root;
+    return (root.back() == '/' ? root : root + "/") + change.path;
+}
+
+Json diffJson(const std::vector<Change>& changes, const std::string& root, const std::vector<std::string>& sides,
+              Figure figure, uint32_t clusterSize)
+{
+    Json list = Json::array();
+    for (const Change& change : changes)
+        list.push_back({{"path", utf8Text(pathOf(change, root))},
+                        {"folder", change.folder},
+                        {"before", change.before ? Json(change.sizeBefore) : Json()},
+                        {"after", change.after ? Json(change.sizeAfter) : Json()},
+                        {"change", change.growth()},
+                        {"state",
+                         !change.before      ? "new"
+                             : !change.after ? "gone"
+                                             : "both"}});
+    const char* figureName = figure == Figure::Allocated ? "allocated" : figure == Figure::Size ? "size" : "disk_use";
+    return {{"older", utf8Text(sides[0])},
+            {"newer", utf8Text(sides[1])},
+            {"figure", figureName},
+            {"cluster_size", clusterSize},
+            {"changes", std::move(list)}};
+}
+
+// The changes as a table, the figures right-aligned, the path last.
+void printDiff(const std::vector<Change>& changes, const std::string& root, const NumberOptions& numbers,
+               std::ostream& out)
+{
+    const SizeFormatter formatter = formatterFor(numbers);
+    const bool base1024 = numbers.kilo1024();
+    const auto size = [&](uint64_t bytes) { return formatter.formatSize(bytes, base1024, true); };
+    std::vector<std::vector<std::string>> lines = {{"Change", "Before", "After", "", "Path"}};
+    for (const Change& change : changes) {
+        const int64_t growth = change.growth();
+        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
+        lines.push_back({(growth > 0       ? "+"
+                              : growth < 0 ? "-"
+                                           : "") +
+                             size(magnitude),
+                         change.before ? size(change.sizeBefore) : "-", change.after ? size(change.sizeAfter) : "-",
+                         markOf(change),
+                         printable(pathOf(change, root)) + (change.folder && !change.path.empty() ? "/" : "")});
+    }
+    std::vector<size_t> widths(5, 0);
+    for (const auto& line : lines)
+        for (size_t i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line[i].size());
+    for (const auto& line : lines) {
+        for (size_t i = 0; i < 3; ++i)
+            out << std::string(widths[i] - line[i].size(), ' ') << line[i] << "  ";
+        out << line[3] << std::string(widths[3] - line[3].size(), ' ') << (widths[3] > 0 ? "  " : "") << line[4]
+            << '\n';
+    }
+}
 }   // namespace
 
 int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveSource>&, std::ostream& out,
@@ -79,70 +152,12 @@ int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveS
     // folders down to --depth (1 unless given), as du -d.
     std::vector<Change> changes = top ? compareTrees(*older, *newer, 1000, figure, true)
                                       : compareTrees(*older, *newer, depth.value_or(1), figure);
-    if (top) {
-        std::vector<Change> ranked;
-        for (const Change& change : changes)
-            if (change.path.empty() || ranked.size() < static_cast<size_t>(*top) + 1)
-                ranked.push_back(change);
-        // The root first, then the most grown.
-        std::stable_partition(ranked.begin(), ranked.end(), [](const Change& c) { return c.path.empty(); });
-        changes = std::move(ranked);
-        if (changes.size() > static_cast<size_t>(*top) + 1)
-            changes.resize(static_cast<size_t>(*top) + 1);
-    }
+    if (top)
+        changes = mostGrown(std::move(changes), static_cast<size_t>(*top));
     const std::string& root = newer->nodes[0].name;
-    const auto pathOf = [&root](const Change& change) -> std::string {
-        if (change.path.empty())
-            return root;
-        return (root.back() == '/' ? root : root + "/") + change.path;
-    };
-    if (json) {
-        Json list = Json::array();
-        for (const Change& change : changes)
-            list.push_back({{"path", utf8Text(pathOf(change))},
-                            {"folder", change.folder},
-                            {"before", change.before ? Json(change.sizeBefore) : Json()},
-                            {"after", change.after ? Json(change.sizeAfter) : Json()},
-                            {"change", change.growth()},
-                            {"state",
-                             !change.before      ? "new"
-                                 : !change.after ? "gone"
-                                                 : "both"}});
-        const char* figureName = figure == Figure::Allocated ? "allocated"
-            : figure == Figure::Size                         ? "size"
-                                                             : "disk_use";
-        out << jsonDocument({{"older", utf8Text(sides[0])},
-                             {"newer", utf8Text(sides[1])},
-                             {"figure", figureName},
-                             {"cluster_size", clusterSize},
-                             {"changes", std::move(list)}});
-        return kExitOk;
-    }
-    const NumberOptions numbers = loadSettings(profile).numbers;
-    const SizeFormatter formatter = formatterFor(numbers);
-    const bool base1024 = numbers.kilo1024();
-    const auto size = [&](uint64_t bytes) { return formatter.formatSize(bytes, base1024, true); };
-    std::vector<std::vector<std::string>> lines = {{"Change", "Before", "After", "", "Path"}};
-    for (const Change& change : changes) {
-        const int64_t growth = change.growth();
-        const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
-        lines.push_back({(growth > 0       ? "+"
-                              : growth < 0 ? "-"
-                                           : "") +
-                             size(magnitude),
-                         change.before ? size(change.sizeBefore) : "-", change.after ? size(change.sizeAfter) : "-",
-                         markOf(change),
-                         printable(pathOf(change)) + (change.folder && !change.path.empty() ? "/" : "")});
-    }
-    std::vector<size_t> widths(5, 0);
-    for (const auto& line : lines)
-        for (size_t i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], line[i].size());
-    for (const auto& line : lines) {
-        for (size_t i = 0; i < 3; ++i)
-            out << std::string(widths[i] - line[i].size(), ' ') << line[i] << "  ";
-        out << line[3] << std::string(widths[3] - line[3].size(), ' ') << (widths[3] > 0 ? "  " : "") << line[4]
-            << '\n';
-    }
+    if (json)
+        out << jsonDocument(diffJson(changes, root, sides, figure, clusterSize));
+    else
+        printDiff(changes, root, loadSettings(profile).numbers, out);
     return kExitOk;
 }
