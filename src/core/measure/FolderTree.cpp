@@ -333,24 +333,14 @@ uint32_t FolderTree::linksOf(const FileNode& file) const
     return found != linkCounts.end() && found->device == key.device && found->inode == key.inode ? found->links : 1;
 }
 
-void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkCount> links)
+namespace {
+// The records become nodes in lot order (their parents, for now, in that
+// order too), each lot emptied as it goes; gives the root's node, or
+// UINT32_MAX when no record is the root.
+uint32_t nodesFromRecords(FolderTree& tree, std::vector<RecordLot>& lots, const std::vector<uint32_t>& lotStart,
+                          const std::vector<uint64_t>& fileStart)
 {
-    tree.nodes.clear();
-    tree.children.clear();
-    std::vector<uint32_t> lotStart(lots.size() + 1, 0);
-    for (size_t lot = 0; lot < lots.size(); ++lot)
-        lotStart[lot + 1] = lotStart[lot] + static_cast<uint32_t>(lots[lot].size());
     const uint32_t count = lotStart.back();
-    fileLots.resize(std::max(fileLots.size(), lots.size()));
-    // What each lot left out, its folders by record for now.
-    tree.leftOut.clear();
-    for (FileLot& lot : fileLots)
-        std::move(lot.leftOut.begin(), lot.leftOut.end(), std::back_inserter(tree.leftOut));
-    const std::vector<uint64_t> fileStart = gatherFiles(tree, fileLots);
-
-    // The records become nodes in lot order (their parents, for now, in that
-    // order too), each lot emptied as it goes.
     tree.nodes.reserve(count);
     preferLargePages(tree.nodes.data(), count * sizeof(FolderNode));
     uint32_t root = UINT32_MAX;
@@ -367,15 +357,15 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
                                   record.fileCount, record.identity});
         });
     }
-    if (root == UINT32_MAX) {
-        tree.nodes.clear();
-        tree.files.clear();
-        tree.fileNames.clear();
-        return;
-    }
-    tree.nodes[root].name = rootName;
+    return root;
+}
 
-    // Each node's children, in name order (bytes).
+// Depth first from the root: each folder, then its children's subtrees in
+// name order (bytes). What is not below the root (there should be nothing)
+// follows, to be dropped; gives how many are below it.
+uint32_t depthFirstOrder(const FolderTree& tree, uint32_t root, std::vector<uint32_t>& order)
+{
+    const auto count = static_cast<uint32_t>(tree.nodes.size());
     std::vector<uint32_t> first(count + 1, 0);
     for (uint32_t i = 0; i < count; ++i)
         if (i != root)
@@ -392,10 +382,7 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     for (uint32_t i = 0; i < count; ++i)
         std::sort(kids.begin() + first[i], kids.begin() + first[i + 1],
                   [&tree](uint32_t a, uint32_t b) { return tree.nodes[a].name < tree.nodes[b].name; });
-
-    // Depth first from the root: each folder, then its children's subtrees in
-    // name order. Anything not below the root (there should be nothing) goes.
-    std::vector<uint32_t> order;
+    order.clear();
     order.reserve(count);
     std::vector<uint32_t> stack{root};
     while (!stack.empty()) {
@@ -405,19 +392,25 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
         for (uint32_t k = first[node + 1]; k-- > first[node];)
             stack.push_back(kids[k]);
     }
-    kids = {};
-    first = {};
     const auto reached = static_cast<uint32_t>(order.size());
-    std::vector<uint32_t> place(count, UINT32_MAX);
-    for (uint32_t k = 0; k < reached; ++k)
-        place[order[k]] = k;
+    std::vector<bool> seen(count, false);
+    for (uint32_t node : order)
+        seen[node] = true;
     for (uint32_t i = 0; i < count; ++i)
-        if (place[i] == UINT32_MAX) {
-            place[i] = static_cast<uint32_t>(order.size());
+        if (!seen[i])
             order.push_back(i);
-        }
-    // Parents by their new places, then the nodes moved to theirs, in place
-    // (following each cycle of the permutation).
+    return reached;
+}
+
+// Each node moved to its place in `order`, in place (following each cycle
+// of the permutation), its parent by its new place; gives each old node's
+// new place.
+std::vector<uint32_t> moveIntoOrder(FolderTree& tree, uint32_t root, std::vector<uint32_t> order)
+{
+    const auto count = static_cast<uint32_t>(tree.nodes.size());
+    std::vector<uint32_t> place(count);
+    for (uint32_t k = 0; k < count; ++k)
+        place[order[k]] = k;
     for (FolderNode& node : tree.nodes)
         node.parent = place[node.parent];
     tree.nodes[root].parent = 0;
@@ -437,29 +430,15 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             at = from;
         }
     }
-    tree.nodes.resize(reached);
-    for (LeftOutEntry& entry : tree.leftOut)
-        entry.parent = place[lotStart[entry.parent >> 32] + static_cast<uint32_t>(entry.parent & UINT32_MAX)];
-    std::erase_if(tree.leftOut, [reached](const LeftOutEntry& entry) { return entry.parent >= reached; });
-    std::stable_sort(tree.leftOut.begin(), tree.leftOut.end(),
-                     [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
-    tree.linkCounts = std::move(links);
-    std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
-    tree.linkCounts.erase(
-        std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
-                    [](const LinkCount& a, const LinkCount& b) { return a.device == b.device && a.inode == b.inode; }),
-        tree.linkCounts.end());
+    return place;
+}
 
-    indexChildren(tree);
-    // Descendants come after their folder: summing from the end adds each
-    // whole subtree into its parent.
-    for (size_t i = tree.nodes.size(); i-- > 1;)
-        tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
-
-    // Each folder's files: theirs, in name order. Sorted by the first eight
-    // bytes of each name as one number (a name holds no NUL, so a shorter
-    // one padded with zeros sorts first, as by bytes), the rest compared only
-    // on a tie, then moved into place: most comparisons touch no name.
+// Each folder's files: theirs, in name order. Sorted by the first eight
+// bytes of each name as one number (a name holds no NUL, so a shorter one
+// padded with zeros sorts first, as by bytes), the rest compared only on a
+// tie, then moved into place: most comparisons touch no name.
+void sortFilesByName(FolderTree& tree)
+{
     struct Keyed {
         uint64_t key;
         uint32_t at;
@@ -492,6 +471,54 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
             moved.push_back(begin[k.at]);
         std::copy(moved.begin(), moved.end(), begin);
     }
+}
+}   // namespace
+
+void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkCount> links)
+{
+    tree.nodes.clear();
+    tree.children.clear();
+    std::vector<uint32_t> lotStart(lots.size() + 1, 0);
+    for (size_t lot = 0; lot < lots.size(); ++lot)
+        lotStart[lot + 1] = lotStart[lot] + static_cast<uint32_t>(lots[lot].size());
+    fileLots.resize(std::max(fileLots.size(), lots.size()));
+    // What each lot left out, its folders by record for now.
+    tree.leftOut.clear();
+    for (FileLot& lot : fileLots)
+        std::move(lot.leftOut.begin(), lot.leftOut.end(), std::back_inserter(tree.leftOut));
+    const std::vector<uint64_t> fileStart = gatherFiles(tree, fileLots);
+    const uint32_t root = nodesFromRecords(tree, lots, lotStart, fileStart);
+    if (root == UINT32_MAX) {
+        tree.nodes.clear();
+        tree.files.clear();
+        tree.fileNames.clear();
+        return;
+    }
+    tree.nodes[root].name = rootName;
+
+    std::vector<uint32_t> order;
+    const uint32_t reached = depthFirstOrder(tree, root, order);
+    const std::vector<uint32_t> place = moveIntoOrder(tree, root, std::move(order));
+    tree.nodes.resize(reached);
+    for (LeftOutEntry& entry : tree.leftOut)
+        entry.parent = place[lotStart[entry.parent >> 32] + static_cast<uint32_t>(entry.parent & UINT32_MAX)];
+    std::erase_if(tree.leftOut, [reached](const LeftOutEntry& entry) { return entry.parent >= reached; });
+    std::stable_sort(tree.leftOut.begin(), tree.leftOut.end(),
+                     [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
+    tree.linkCounts = std::move(links);
+    std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
+    tree.linkCounts.erase(
+        std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
+                    [](const LinkCount& a, const LinkCount& b) { return a.device == b.device && a.inode == b.inode; }),
+        tree.linkCounts.end());
+
+    indexChildren(tree);
+    // Descendants come after their folder: summing from the end adds each
+    // whole subtree into its parent.
+    for (size_t i = tree.nodes.size(); i-- > 1;)
+        tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
+    sortFilesByName(tree);
 
     std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
     if (largest.size() > tree.largestFilesWanted)

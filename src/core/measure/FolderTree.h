@@ -323,16 +323,17 @@ inline uint64_t recordId(uint32_t lot, size_t place)
     return uint64_t{lot} << 32 | static_cast<uint32_t>(place);
 }
 
-// The tree of the records in `lots` (one of them without a parent: the
-// root, named `rootName`), children in name order, subtree figures summed;
-// `largest` are candidates, any order; `fileLots`, with files kept, the
-// files each lot's records name (one per lot). Whichever worker recorded
-// what, the tree is the same. The lots are emptied as the nodes are made.
 // Fills FolderTree::children and each node's range in it from the nodes'
 // parents: the children of a node in index order, which in a depth-first
 // tree is their name order.
 void indexChildren(FolderTree& tree);
 
+// The tree of the records in `lots` (one of them without a parent: the
+// root, named `rootName`), children in name order, subtree figures summed;
+// `largest` are candidates, any order; `fileLots`, with files kept, the
+// files each lot's records name (one per lot); `links`, the link counts of
+// the files that have several names. Whichever worker recorded what, the
+// tree is the same. The lots are emptied as the nodes are made.
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {},
                      std::vector<LinkCount> links = {});

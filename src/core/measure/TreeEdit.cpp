@@ -26,41 +26,44 @@ void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into,
     }
 }
 
-}   // namespace
+// What an edit does to each node and file of the tree it is made on.
+struct EditMarks {
+    std::vector<bool> removed;   // nodes
+    std::vector<const FolderTree*> replacement;   // by node: its walk again
+    std::vector<bool> covered;   // below something removed or replaced
+    std::vector<bool> fileGone;
+    // Whether a node's own files and figures are the old tree's.
+    bool keptAsIs(uint32_t node) const { return !covered[node] && !removed[node] && !replacement[node]; }
+};
 
-FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
+// What goes or is replaced, and everything below it (a parent comes before
+// its descendants, so one pass marks them).
+EditMarks marksOf(const FolderTree& tree, const TreeEdit& edit)
 {
     const auto count = static_cast<uint32_t>(tree.nodes.size());
-    FolderTree made;
-    made.clusterSizes = tree.clusterSizes;
-    made.largestFilesWanted = tree.largestFilesWanted;
-    made.fileRank = tree.fileRank;
-    made.fileFigure = tree.fileFigure;
-    made.keepsFiles = tree.keepsFiles;
-    if (count == 0)
-        return made;
-
-    // What goes or is replaced, and everything below it (a parent comes
-    // before its descendants, so one pass marks them).
-    std::vector<bool> removed(count, false);
-    std::vector<const FolderTree*> replacement(count, nullptr);
+    EditMarks marks{std::vector<bool>(count, false), std::vector<const FolderTree*>(count, nullptr),
+                    std::vector<bool>(count, false), std::vector<bool>(tree.files.size(), false)};
     for (uint32_t node : edit.removedFolders)
         if (node != 0 && node < count)
-            removed[node] = true;
+            marks.removed[node] = true;
     for (const TreeEdit::Replacement& r : edit.replaced)
         if (r.node < count && r.walked && !r.walked->nodes.empty() && r.walked->clusterSizes == tree.clusterSizes)
-            replacement[r.node] = r.walked.get();
-    std::vector<bool> covered(count, false);   // below something removed or replaced
+            marks.replacement[r.node] = r.walked.get();
     for (uint32_t i = 1; i < count; ++i) {
         const uint32_t parent = tree.nodes[i].parent;
-        covered[i] = covered[parent] || removed[parent] || replacement[parent] != nullptr;
+        marks.covered[i] = marks.covered[parent] || marks.removed[parent] || marks.replacement[parent] != nullptr;
     }
-    std::vector<bool> fileGone(tree.files.size(), false);
     for (uint32_t file : edit.removedFiles)
-        if (file < fileGone.size())
-            fileGone[file] = true;
+        if (file < marks.fileGone.size())
+            marks.fileGone[file] = true;
+    return marks;
+}
 
-    // Each ancestor's figures less what went and plus what changed.
+// Each node's subtree figures after the edit: each ancestor's less what
+// went and plus what changed below it.
+std::vector<FolderFigures> figuresAfter(const FolderTree& tree, const EditMarks& marks)
+{
+    const auto count = static_cast<uint32_t>(tree.nodes.size());
     std::vector<FolderFigures> figures(count);
     for (uint32_t i = 0; i < count; ++i)
         figures[i] = tree.nodes[i].subtree;
@@ -72,17 +75,17 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
         }
     };
     for (uint32_t i = 1; i < count; ++i) {
-        if (!removed[i] || covered[i])
+        if (!marks.removed[i] || marks.covered[i])
             continue;
         FolderFigures gone = tree.nodes[i].subtree;
         ++gone.folders;   // itself, as its parent's listing counted it
         upFrom(tree.nodes[i].parent, [&](FolderFigures& f) { f.subtract(gone); });
     }
     for (uint32_t i = 0; i < count; ++i) {
-        if (!replacement[i] || covered[i] || removed[i])
+        if (!marks.replacement[i] || marks.covered[i] || marks.removed[i])
             continue;
         const FolderFigures before = tree.nodes[i].subtree;
-        const FolderFigures after = replacement[i]->nodes[0].subtree;
+        const FolderFigures after = marks.replacement[i]->nodes[0].subtree;
         upFrom(i, [&](FolderFigures& f) {
             f.subtract(before);
             f.add(after);
@@ -90,15 +93,20 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     }
     for (size_t f = 0; f < tree.files.size(); ++f) {
         const uint32_t parent = tree.files[f].parent;
-        if (!fileGone[f] || covered[parent] || removed[parent] || replacement[parent])
+        if (!marks.fileGone[f] || !marks.keptAsIs(parent))
             continue;
         const FolderFigures gone = tree.fileFigures(tree.files[f]);
         upFrom(parent, [&](FolderFigures& fig) { fig.subtract(gone); });
     }
+    return figures;
+}
 
-    // The nodes again, depth first in name order: each kept one with its
-    // figures and files, a replaced one as its walk's subtree.
-    made.nodes.reserve(count);
+// The nodes again into `made`, depth first in name order: each kept one
+// with its figures and files, a replaced one as its walk's subtree.
+void rebuildNodes(const FolderTree& tree, const EditMarks& marks, const std::vector<FolderFigures>& figures,
+                  FolderTree& made)
+{
+    made.nodes.reserve(tree.nodes.size());
     struct Step {
         uint32_t node;
         uint32_t parent;   // in `made`
@@ -109,7 +117,7 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
         stack.pop_back();
         const FolderNode& old = tree.nodes[step.node];
         const auto at = static_cast<uint32_t>(made.nodes.size());
-        if (const FolderTree* walked = replacement[step.node]; walked && !removed[step.node]) {
+        if (const FolderTree* walked = marks.replacement[step.node]; walked && !marks.removed[step.node]) {
             for (uint32_t j = 0; j < walked->nodes.size(); ++j) {
                 FolderNode node = walked->nodes[j];
                 node.parent = j == 0 ? step.parent : at + node.parent;
@@ -124,15 +132,29 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
         node.parent = step.parent;
         node.subtree = figures[step.node];
         made.nodes.push_back(std::move(node));
-        copyFiles(tree, old, made, at, &fileGone);
+        copyFiles(tree, old, made, at, &marks.fileGone);
         for (uint32_t k = old.childCount; k-- > 0;) {
             const uint32_t child = tree.childAt(old, k);
-            if (!removed[child])
+            if (!marks.removed[child])
                 stack.push_back({child, at});
         }
     }
-    indexChildren(made);
+}
+}   // namespace
 
+FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
+{
+    FolderTree made;
+    made.clusterSizes = tree.clusterSizes;
+    made.largestFilesWanted = tree.largestFilesWanted;
+    made.fileRank = tree.fileRank;
+    made.fileFigure = tree.fileFigure;
+    made.keepsFiles = tree.keepsFiles;
+    if (tree.nodes.empty())
+        return made;
+    const EditMarks marks = marksOf(tree, edit);
+    rebuildNodes(tree, marks, figuresAfter(tree, marks), made);
+    indexChildren(made);
     made.largestFiles = largestKeptFiles(made);
     return made;
 }

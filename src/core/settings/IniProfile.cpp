@@ -63,6 +63,31 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The escape after a backslash at `text[at]` (\n, \t, \xHH, \0oo, or the
+// character itself) appended to `item`; gives the place of its last
+// character.
+size_t decodeEscape(std::string_view text, size_t at, std::string& item)
+{
+    static constexpr std::string_view kLetters = "abfnrtv", kControls = "\a\b\f\n\r\t\v";
+    const char e = text[at];
+    if (const size_t letter = kLetters.find(e); letter != std::string_view::npos) {
+        item += kControls[letter];
+    } else if (e == 'x') {
+        char32_t code = 0;
+        while (at + 1 < text.size() && hexValue(text[at + 1]) >= 0)
+            code = code * 16 + static_cast<char32_t>(hexValue(text[++at]));
+        appendUtf8(item, code);
+    } else if (e >= '0' && e <= '7') {
+        char32_t code = static_cast<char32_t>(e - '0');
+        while (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '7')
+            code = code * 8 + static_cast<char32_t>(text[++at] - '0');
+        appendUtf8(item, code);
+    } else {
+        item += e;   // \" \' \\ \? and anything else: the character itself
+    }
+    return at;
+}
+
 // A value as Qt's INI reader gives it: double quotes keep blanks, commas and
 // semicolons; an unquoted ';' begins a comment; backslash escapes (\n, \t,
 // \", \\, \xHH, \0oo) stand for their characters; an unquoted comma splits
@@ -93,54 +118,7 @@ std::string decodeValue(std::string_view text)
         } else if (c == ',' && !quoted) {
             items.emplace_back();
         } else if (c == '\\' && i + 1 < text.size()) {
-            const char e = text[++i];
-            switch (e) {
-            case 'a':
-                item += '\a';
-                break;
-            case 'b':
-                item += '\b';
-                break;
-            case 'f':
-                item += '\f';
-                break;
-            case 'n':
-                item += '\n';
-                break;
-            case 'r':
-                item += '\r';
-                break;
-            case 't':
-                item += '\t';
-                break;
-            case 'v':
-                item += '\v';
-                break;
-            case 'x': {
-                char32_t code = 0;
-                while (i + 1 < text.size() && hexValue(text[i + 1]) >= 0)
-                    code = code * 16 + static_cast<char32_t>(hexValue(text[++i]));
-                appendUtf8(item, code);
-                break;
-            }
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7': {
-                char32_t code = static_cast<char32_t>(e - '0');
-                while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7')
-                    code = code * 8 + static_cast<char32_t>(text[++i] - '0');
-                appendUtf8(item, code);
-                break;
-            }
-            default:
-                item += e;
-                break;   // \" \' \\ \? and anything else: the character itself
-            }
+            i = decodeEscape(text, i + 1, item);
         } else {
             item += c;
         }

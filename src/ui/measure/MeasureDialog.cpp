@@ -104,7 +104,11 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     layout->addWidget(intro);
     layout->addLayout(grid);
     setDialogLayout(layout);
+    connectControls();
+}
 
+void MeasureDialog::connectControls()
+{
     folderBox->setMaxLength(static_cast<int>(kMaxFolderText));
     connect(folderBox, &QLineEdit::textChanged, this, &MeasureDialog::clearResults);
     connect(browseButton, &QPushButton::clicked, this, &MeasureDialog::onBrowse);

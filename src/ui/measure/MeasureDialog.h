@@ -51,6 +51,8 @@ protected:
     void initDialog() override;
 
 private:
+    // The controls' signals to what they do, once the dialog is laid out.
+    void connectControls();
     enum class Stage { Idle, AskingReference, Measuring };
     // What one press of Measure asked for, kept until its result shows.
     struct Pending {
