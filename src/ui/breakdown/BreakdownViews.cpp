@@ -101,25 +101,34 @@ ChangesView::ChangesView(QWidget* parent) : QTreeWidget(parent)
 void ChangesView::show(const DisplayedChanges& shown, const std::string& root, const NumberOptions& numbers)
 {
     clear();
+    // The icons looked up once (each lookup asks the icon theme), and the
+    // rows put in at once: a comparison may show thousands.
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QString newText = tr("new"), goneText = tr("gone");
+    const std::string below = root.back() == '/' ? root : root + "/";
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(shown.rows.size()));
     for (const Change& change : shown.rows) {
         const int64_t growth = change.growth();
         const uint64_t magnitude = growth < 0 ? static_cast<uint64_t>(-growth) : static_cast<uint64_t>(growth);
-        auto* row = new QTreeWidgetItem(this);
+        auto* row = new QTreeWidgetItem;
         row->setText(0, (growth > 0 ? "+" : growth < 0 ? "-" : "") + sizeText(numbers, magnitude));
         row->setText(1, change.before ? sizeText(numbers, change.sizeBefore) : QString());
         row->setText(2, change.after ? sizeText(numbers, change.sizeAfter) : QString());
-        row->setText(3, !change.before ? tr("new") : !change.after ? tr("gone") : QString());
+        row->setText(3, !change.before ? newText : !change.after ? goneText : QString());
         // Below the measured folder, which the title names; the whole path
         // as its tooltip.
         row->setText(4, pathText(change.path) + (change.folder ? "/" : ""));
-        row->setToolTip(4, pathText((root.back() == '/' ? root : root + "/") + change.path));
-        row->setIcon(
-            4, change.folder ? style()->standardIcon(QStyle::SP_DirIcon) : style()->standardIcon(QStyle::SP_FileIcon));
+        row->setToolTip(4, pathText(below + change.path));
+        row->setIcon(4, change.folder ? folderIcon : fileIcon);
         for (int column = 0; column < 3; ++column)
             row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         // Growth red, shrinkage green: what the eye looks for first.
         row->setForeground(0, growth > 0 ? QColor(0xc0, 0x30, 0x30) : QColor(0x20, 0x90, 0x40));
+        rows.append(row);
     }
+    addTopLevelItems(rows);
     for (int column = 0; column < 4; ++column)
         resizeColumnToContents(column);
 }

@@ -72,7 +72,13 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     view->setFocus();
 }
 
-BreakdownWindow::~BreakdownWindow() = default;
+BreakdownWindow::~BreakdownWindow()
+{
+    // The model first: it lets go of the view's expanded rows at once, where
+    // the view would give back each one's index to it in turn (a wait on
+    // closing after many folders were opened).
+    delete folders;
+}
 
 void BreakdownWindow::setUpLabels()
 {
