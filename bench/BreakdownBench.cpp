@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the breakdown costs where a user waits for it: the walk of FOLDER
 // keeping every folder's figures (its time and the process's peak memory),
-// opening the breakdown window on that tree, and sorting a folder of 10,000
-// subfolders by every column.
+// opening the breakdown window on that tree, Compare with Last Time against
+// a scan of the same folder with a tenth of its files grown (the time, and
+// the largest gap between two turns of the window's event loop while it
+// runs), and sorting a folder of 10,000 subfolders by every column.
 //     brimvale_breakdown_bench FOLDER     (QT_QPA_PLATFORM=offscreen works)
 
 #include "core/measure/FileTypes.h"
 #include "core/measure/FolderTree.h"
 #include "core/measure/Measurement.h"
+#include "core/scan/ScanCache.h"
 #include "ui/app/Application.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/breakdown/MimeFileTypes.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -57,6 +65,59 @@ std::shared_ptr<const FolderTree> wideTree(int count)
     lots.push_back(std::move(records));
     buildFolderTree(*tree, std::move(lots), "/w", {});
     return tree;
+}
+
+// Compare with Last Time, the last scan being `tree` with a tenth of its
+// files grown: how long it takes, and the largest gap between two turns of
+// the event loop meanwhile (in ms).
+std::pair<double, double> compareWithLastTime(const std::shared_ptr<const FolderTree>& tree)
+{
+    FolderTree older = *tree;
+    for (size_t i = 0; i < older.files.size(); i += 10)
+        older.files[i].size += 4096;
+    // Kept as a walk keeps them: the older one, then this walk's, which
+    // makes the older one the previous scan the button compares with.
+    std::string error = rememberScan(older);
+    if (error.empty())
+        error = rememberScan(*tree);
+    if (!error.empty()) {
+        std::fprintf(stderr, "brimvale_breakdown_bench: cannot keep the last scan: %s\n", error.c_str());
+        std::exit(1);
+    }
+    // A window opened now finds the last scan, as after a walk.
+    BreakdownWindow window(tree, NumberOptions{});
+    window.show();
+    QCoreApplication::processEvents();
+    auto* compare = window.findChild<QPushButton*>("compareButton");
+    if (!compare->isEnabled()) {
+        std::fprintf(stderr, "brimvale_breakdown_bench: Compare with Last Time found no last scan\n");
+        std::exit(1);
+    }
+    bool done = false;
+    QObject::connect(&window, &BreakdownWindow::compared, [&done] { done = true; });
+    double largestGap = 0;
+    auto lastTurn = Clock::now();
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        largestGap = std::max(largestGap, std::chrono::duration<double, std::milli>(now - lastTurn).count());
+        lastTurn = now;
+    });
+    const auto start = Clock::now();
+    turns.start();
+    lastTurn = Clock::now();
+    compare->click();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    // The rows shown, laid out and painted: the last turns count too.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const double ms = msSince(start);
+    turns.stop();
+    const auto now = Clock::now();
+    largestGap = std::max(largestGap, std::chrono::duration<double, std::milli>(now - lastTurn).count());
+    return {ms, largestGap};
 }
 
 // Opens the window on `tree` and lets it lay out and paint once.
@@ -99,10 +160,20 @@ int main(int argc, char** argv)
     std::printf("breakdown: window open on it in %.1f ms, peak memory %ld MB "
                 "(under 150 MB wanted for 1,000,000 files in 50,000 folders)\n",
                 openWindow(tree, window), peakMegabytes());
+    // The comparison in a cache of the bench's own, never the user's.
+    QTemporaryDir cache;
+    ::setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);
+    const auto [compareMs, compareGap] = compareWithLastTime(tree);
+    std::printf("breakdown: Compare with Last Time %.0f ms, largest event-loop gap %.0f ms (at most 50 ms wanted), "
+                "peak memory %ld MB\n",
+                compareMs, compareGap, peakMegabytes());
     // Every folder opened in the tree, which no one does: the view's own
-    // row of each of a million lines comes on top.
+    // row of each of a million lines comes on top (Qt's view takes most of
+    // a minute over it).
+    const auto expanding = Clock::now();
     window->treeView()->expandAll();
-    std::printf("breakdown: peak memory with every folder expanded %ld MB\n", peakMegabytes());
+    std::printf("breakdown: every folder expanded in %.0f ms, peak memory %ld MB\n", msSince(expanding),
+                peakMegabytes());
     window.reset();
 
     const std::shared_ptr<const FolderTree> wide = wideTree(10000);
