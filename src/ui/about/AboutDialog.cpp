@@ -25,7 +25,8 @@ AboutDialog::AboutDialog(QWidget* parent) : Dialog(parent), link(new LinkLabel),
     address->setCursorPosition(0);
     setBaseSize(address, 68);
     QPushButton* copy = addButton("copyButton", tr("&Copy"));
-    // No target of its own: the link opens the page its text names.
+    // No target of its own: the link opens the page its text names. Nor a
+    // string of its own: after a failed open, each click tries the text once.
     add("productLink", link);
     link->setText(QStringLiteral(BRIMVALE_PRODUCT_PAGE));
     link->setLinkTarget(QString());

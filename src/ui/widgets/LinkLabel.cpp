@@ -55,7 +55,9 @@ void LinkLabel::openFrom(int source)
 {
     if (source == 1)
         target = text();
-    if (source > 1) {
+    else if (source == 2)
+        target = stringTarget;
+    if (source > 2) {
         beep();
         return;
     }

@@ -191,6 +191,24 @@ private slots:
         QCOMPARE(log.opened, (QStringList{"https://first.example/", "https://text.example/"}));
         QCOMPARE(log.beeps, 1);
         QCOMPARE(link.currentColor(), LinkLabel::kUnvisited);
+        // The last source tried (no string of the link's own: empty) is the
+        // target now: the next click tries the text once, then beeps.
+        log.opened.clear();
+        QTest::mouseClick(&link, Qt::LeftButton);
+        QCOMPARE(log.opened, QStringList{"https://text.example/"});
+        QCOMPARE(log.beeps, 2);
+        QCOMPARE(link.linkTarget(), QString());
+
+        // With a string of its own, that is tried third, and stays.
+        LinkLabel stored("https://first.example/");
+        stored.setText("https://text.example/");
+        stored.setStringTarget("https://string.example/");
+        log.opened.clear();
+        stored.open();
+        QCOMPARE(log.opened,
+                 (QStringList{"https://first.example/", "https://text.example/", "https://string.example/"}));
+        QCOMPARE(stored.linkTarget(), QString("https://string.example/"));
+        QCOMPARE(log.beeps, 3);
 
         // With an empty target and nothing to open, both are tried again.
         LinkLabel empty;
@@ -200,7 +218,7 @@ private slots:
         empty.open();
         empty.open();
         QCOMPARE(log.opened, QStringList());   // empty targets fail without asking
-        QCOMPARE(log.beeps, 3);
+        QCOMPARE(log.beeps, 5);
     }
 };
 
