@@ -95,10 +95,11 @@ RemovalSelection removalSelection(const FolderTree& tree, const std::vector<MapK
     return selection;
 }
 
-RemovalResult resultOfRemovals(const FolderTree& tree, const std::vector<RemovalItem>& items,
+RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const std::vector<RemovalItem>& items,
                                const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure)
 {
     RemovalResult result;
+    result.edit.namesGone = removal == Removal::Delete;
     for (size_t i = 0; i < outcomes.size() && i < items.size(); ++i) {
         const RemovalItem& item = items[i];
         if (outcomes[i].state == RemovalOutcome::Partly)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/TreeEdit.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -103,9 +106,11 @@ std::vector<FolderFigures> figuresAfter(const FolderTree& tree, const EditMarks&
 
 // The nodes again into `made`, depth first in name order: each kept one
 // with its figures and files, a replaced one as its walk's subtree.
+// `placeOf` gets each kept or replaced node's place in `made`.
 void rebuildNodes(const FolderTree& tree, const EditMarks& marks, const std::vector<FolderFigures>& figures,
-                  FolderTree& made)
+                  FolderTree& made, std::vector<uint32_t>& placeOf)
 {
+    placeOf.assign(tree.nodes.size(), UINT32_MAX);
     made.nodes.reserve(tree.nodes.size());
     struct Step {
         uint32_t node;
@@ -117,6 +122,7 @@ void rebuildNodes(const FolderTree& tree, const EditMarks& marks, const std::vec
         stack.pop_back();
         const FolderNode& old = tree.nodes[step.node];
         const auto at = static_cast<uint32_t>(made.nodes.size());
+        placeOf[step.node] = at;
         if (const FolderTree* walked = marks.replacement[step.node]; walked && !marks.removed[step.node]) {
             for (uint32_t j = 0; j < walked->nodes.size(); ++j) {
                 FolderNode node = walked->nodes[j];
@@ -140,6 +146,76 @@ void rebuildNodes(const FolderTree& tree, const EditMarks& marks, const std::vec
         }
     }
 }
+// The names left out where they still are, and those the walks again left
+// out in their place, in folder order as a walk lists them.
+void carryLeftOut(const FolderTree& tree, const EditMarks& marks, const std::vector<uint32_t>& placeOf,
+                  FolderTree& made)
+{
+    for (const LeftOutEntry& entry : tree.leftOut)
+        if (entry.parent < tree.nodes.size() && marks.keptAsIs(static_cast<uint32_t>(entry.parent)))
+            made.leftOut.push_back({placeOf[entry.parent], entry.name, entry.why});
+    for (uint32_t node = 0; node < tree.nodes.size(); ++node)
+        if (const FolderTree* walked = marks.replacement[node]; walked && placeOf[node] != UINT32_MAX)
+            for (const LeftOutEntry& entry : walked->leftOut)
+                made.leftOut.push_back({placeOf[node] + entry.parent, entry.name, entry.why});
+    std::stable_sort(made.leftOut.begin(), made.leftOut.end(),
+                     [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
+}
+
+// The link counts the filesystem gives now: a walk again's own where it read
+// them, and with names deleted each one less (those below a folder deleted,
+// and those a folder deleted in part no longer holds).
+void carryLinkCounts(const FolderTree& tree, const TreeEdit& edit, const EditMarks& marks, FolderTree& made)
+{
+    using Key = std::pair<uint64_t, uint64_t>;
+    std::map<Key, uint32_t> links;
+    for (const LinkCount& count : tree.linkCounts)
+        links[{count.device, count.inode}] = count.links;
+    std::set<Key> walkedCounts;
+    for (const FolderTree* walked : marks.replacement)
+        if (walked)
+            for (const LinkCount& count : walked->linkCounts) {
+                links[{count.device, count.inode}] = count.links;
+                walkedCounts.insert({count.device, count.inode});
+            }
+    if (edit.namesGone) {
+        // Each node's fate: kept, deleted, or walked again (at or below).
+        enum Fate : uint8_t { Kept, Deleted, Walked };
+        std::vector<Fate> fate(tree.nodes.size(), Kept);
+        for (uint32_t i = 0; i < tree.nodes.size(); ++i)
+            fate[i] = marks.removed[i] ? Deleted
+                : marks.replacement[i] ? Walked
+                : i == 0               ? Kept
+                                       : fate[tree.nodes[i].parent];
+        // The names a walk again still found, by identity.
+        std::map<Key, uint32_t> stillThere;
+        for (const FolderTree* walked : marks.replacement)
+            if (walked)
+                for (const FileNode& file : walked->files)
+                    ++stillThere[{walked->nodes[file.parent].identity.device, file.inode}];
+        std::map<Key, uint32_t> before;   // names below folders walked again
+        for (size_t f = 0; f < tree.files.size(); ++f) {
+            const FileNode& file = tree.files[f];
+            const Key key{tree.nodes[file.parent].identity.device, file.inode};
+            const auto found = links.find(key);
+            if (found == links.end())
+                continue;
+            const Fate where = fate[file.parent];
+            if (where == Deleted || (where == Kept && marks.fileGone[f]))
+                found->second -= std::min<uint32_t>(found->second, 1);
+            else if (where == Walked && !walkedCounts.contains(key))
+                ++before[key];
+        }
+        for (const auto& [key, names] : before) {
+            const uint32_t left = stillThere[key];
+            uint32_t& count = links[key];
+            count -= std::min(count, names > left ? names - left : 0);
+        }
+    }
+    for (const auto& [key, count] : links)
+        if (count > 1)
+            made.linkCounts.push_back({key.first, key.second, count});
+}
 }   // namespace
 
 FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
@@ -153,8 +229,11 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     if (tree.nodes.empty())
         return made;
     const EditMarks marks = marksOf(tree, edit);
-    rebuildNodes(tree, marks, figuresAfter(tree, marks), made);
+    std::vector<uint32_t> placeOf;
+    rebuildNodes(tree, marks, figuresAfter(tree, marks), made, placeOf);
     indexChildren(made);
+    carryLeftOut(tree, marks, placeOf, made);
+    carryLinkCounts(tree, edit, marks, made);
     made.largestFiles = largestKeptFiles(made);
     return made;
 }

@@ -22,6 +22,9 @@ struct TreeEdit {
         std::shared_ptr<const FolderTree> walked;
     };
     std::vector<Replacement> replaced;
+    // Removed for good (deleted, not moved to the trash): each name gone is
+    // one less in its file's link count, as the filesystem now says.
+    bool namesGone = false;
 
     bool empty() const { return removedFolders.empty() && removedFiles.empty() && replaced.empty(); }
 };
@@ -29,6 +32,8 @@ struct TreeEdit {
 // `tree` (a walk that kept its files, as the window's does) with `edit`
 // applied: the nodes in depth-first name order again, each ancestor's
 // subtree figures changed by what left or changed below it, the largest
-// files chosen again from the files left. The measured folder itself is
+// files chosen again from the files left; the names left out, the link
+// counts, the identities and the unreadable marks as a walk of the folder
+// would give them now. The measured folder itself is
 // never removed (an edit naming it removes nothing there).
 FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit);

@@ -103,7 +103,8 @@ void BreakdownSession::runNext()
 void BreakdownSession::removalFinished(const std::vector<RemovalOutcome>& outcomes)
 {
     removal.release()->deleteLater();   // inside its own signal
-    const RemovalResult result = resultOfRemovals(*shown, running.items, outcomes, running.sizeIndex, running.figure);
+    const RemovalResult result = resultOfRemovals(running.kind == Piece::Trash ? Removal::Trash : Removal::Delete,
+                                                  *shown, running.items, outcomes, running.sizeIndex, running.figure);
     QStringList failures;
     for (size_t i = 0; i < outcomes.size() && i < running.items.size(); ++i) {
         const RemovalOutcome& outcome = outcomes[i];
@@ -139,7 +140,7 @@ void BreakdownSession::removalFinished(const std::vector<RemovalOutcome>& outcom
     }
     // What a deletion left of a folder is walked again, before anything else.
     for (auto it = result.walkAgain.rbegin(); it != result.walkAgain.rend(); ++it)
-        pending.push_front({Piece::MeasureAgain, {}, *it, 0, Figure::DiskUse});
+        pending.push_front({Piece::MeasureAgain, {}, *it, 0, Figure::DiskUse, true});
     if (!failures.isEmpty())
         emit failed(toTrash ? tr("Not everything was moved to the trash:") : tr("Not everything was deleted:"),
                     failures);
@@ -156,6 +157,7 @@ void BreakdownSession::againFinished(const MeasureJob::Result& result)
     const uint32_t node = shown->folderAt(running.folder);
     if (node != FolderTree::kNotFound) {
         TreeEdit change;
+        change.namesGone = running.afterDeletion;
         if (result.tree)
             change.replaced.push_back({node, result.tree});
         else if (node != 0 && !statusOf(running.folder).exists)

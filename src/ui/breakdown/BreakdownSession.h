@@ -98,6 +98,7 @@ private:
         std::string folder;   // MeasureAgain
         size_t sizeIndex = 0;
         Figure figure = Figure::DiskUse;
+        bool afterDeletion = false;   // MeasureAgain of what a deletion left
     };
     void enqueue(Piece piece, bool first = false);
     void runNext();

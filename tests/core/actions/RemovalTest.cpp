@@ -585,7 +585,7 @@ TEST_F(RemovalTest, OutcomesBecomeOneEditOfTheTree)
     outcomes[3].state = RemovalOutcome::Refused;
     outcomes[4].state = RemovalOutcome::Removed;
     for (Figure figure : {Figure::DiskUse, Figure::Size}) {
-        const RemovalResult result = resultOfRemovals(tree, items, outcomes, 0, figure);
+        const RemovalResult result = resultOfRemovals(Removal::Trash, tree, items, outcomes, 0, figure);
         EXPECT_EQ(result.edit.removedFolders, std::vector<uint32_t>{tree.folderAt(measured + "/gone")});
         EXPECT_EQ(result.edit.removedFiles, std::vector<uint32_t>{tree.fileAt(measured + "/file")});
         EXPECT_EQ(result.amount, figure == Figure::Size ? 5100u : 8192u + 4096u);
@@ -631,4 +631,84 @@ TEST_F(RemovalTest, ASelectionTakesEachItemOnceAndNothingBelowAnother)
     }
     // What it holds on the disk, cluster by cluster, when that is the figure.
     EXPECT_EQ(removalSelection(tree, {b, loose}, 0, Figure::DiskUse).amount, 8192u + 4096u);
+}
+
+namespace {
+// A scan of `tree` as text, made at one fixed time: two trees that would
+// give a walk's same figures give the same text, field by field.
+std::string scanText(const FolderTree& tree)
+{
+    std::string text;
+    EXPECT_TRUE(writeScan(tree, {"brimvale", "test", 1}, [&text](const char* bytes, size_t size) {
+        text.append(bytes, size);
+        return true;
+    }));
+    return text;
+}
+
+FolderTree walkLeavingOutTmp(const std::string& root)
+{
+    FolderTree tree;
+    tree.keepsFiles = true;
+    MeasureOptions options;
+    options.tree = &tree;
+    options.excludedNames = {"*.tmp"};
+    EXPECT_TRUE(measureFolder(root, 4096, options));
+    return tree;
+}
+}   // namespace
+
+// After every edit the window makes (a deletion, a trash, a walk again, what
+// a deletion in part leaves walked again), the tree is the one a fresh walk
+// of the folder gives: its hard links' counts, the names left out, every
+// identity; so a scan saved after edits is a fresh walk's scan.
+TEST_F(RemovalTest, EditedTreesAreWhatAFreshWalkGives)
+{
+    folder("m/a");
+    folder("m/b");
+    folder("m/c");
+    folder("m/d/part");
+    folder("m/keep");
+    file("m/a/one", 10000);
+    fs::create_hard_link(measured + "/a/one", measured + "/b/one");
+    file("m/a/two", 3000);
+    fs::create_hard_link(measured + "/a/two", measured + "/c/two");
+    file("m/keep/p1", 7000);
+    fs::create_hard_link(measured + "/keep/p1", measured + "/d/part/p1");
+    file("m/d/part/p2", 100);
+    file("m/a/junk.tmp", 50);
+    file("m/keep/junk.tmp", 60);
+    FolderTree tree = walkLeavingOutTmp(measured);
+    ASSERT_EQ(tree.leftOut.size(), 2u);
+    ASSERT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/a/one")]), 2u);
+
+    const auto removeAndEdit = [&](Removal removal, const std::string& path) {
+        const RemovalItem item = itemAt(tree, path);
+        const RemovalOutcome outcome = remove(removal, item);
+        ASSERT_EQ(outcome.state, RemovalOutcome::Removed) << path;
+        tree = editedTree(tree, resultOfRemovals(removal, tree, {item}, {outcome}, 0, Figure::DiskUse).edit);
+    };
+    const auto walkAgain = [&](const std::string& path, bool afterDeletion) {
+        TreeEdit edit;
+        edit.replaced.push_back({tree.folderAt(path), std::make_shared<FolderTree>(walkLeavingOutTmp(path))});
+        edit.namesGone = afterDeletion;
+        tree = editedTree(tree, edit);
+    };
+    // Deleted: a/one is left with one name. Trashed: a/two keeps two, one
+    // of them in the trash.
+    removeAndEdit(Removal::Delete, measured + "/b");
+    removeAndEdit(Removal::Trash, measured + "/c/two");
+    // Walked again after a file came: its own left-out name still there.
+    file("m/keep/new", 500);
+    walkAgain(measured + "/keep", false);
+    // A deletion that took part of d (p1's name there) walked again.
+    fs::remove(measured + "/d/part/p1");
+    walkAgain(measured + "/d", true);
+
+    const FolderTree fresh = walkLeavingOutTmp(measured);
+    EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/a/one")]), 1u);
+    EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/a/two")]), 2u);
+    EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/keep/p1")]), 1u);
+    EXPECT_EQ(tree.leftOut.size(), 2u);
+    EXPECT_EQ(scanText(tree), scanText(fresh));
 }
