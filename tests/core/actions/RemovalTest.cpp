@@ -340,7 +340,10 @@ TEST_F(RemovalTest, ARacingSwapNeverReachesOutside)
         EXPECT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
         for (Removal removal : {Removal::Trash, Removal::Delete}) {
             int reached = 0, removedHere = 0;
-            for (int run = 0; run < 1000; ++run) {
+            // A thousand runs, and on a busy machine (the swapper starved)
+            // more, until the swapper has raced a hundred times.
+            const int swapsBefore = swaps.load();
+            for (int run = 0; run < 1000 || (swaps.load() - swapsBefore < 100 && run < 20000); ++run) {
                 fixture.reset(data);
                 const FolderTree tree = walk();
                 const RemovalItem item = itemAt(tree, measured + "/A/B");
@@ -355,12 +358,13 @@ TEST_F(RemovalTest, ARacingSwapNeverReachesOutside)
                     ++removedHere;
             }
             EXPECT_EQ(reached, 0) << cpus << " CPUs, " << (removal == Removal::Trash ? "trash" : "delete");
-            // The race must have been run, not avoided: some removals went through.
+            // The race must have been run, not avoided: swaps came while
+            // removing, and some removals went through.
+            EXPECT_GE(swaps.load() - swapsBefore, 100);
             EXPECT_GT(removedHere, 0);
         }
     }
     ::sched_setaffinity(0, sizeof all, &all);
-    EXPECT_GT(swaps.load(), 1000);
 }
 
 // At each step of a removal in turn (the open of each folder on the way and
