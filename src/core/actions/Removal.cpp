@@ -5,6 +5,7 @@
 #include "core/measure/FolderSource.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 namespace {
@@ -95,11 +96,48 @@ RemovalSelection removalSelection(const FolderTree& tree, const std::vector<MapK
     return selection;
 }
 
+namespace {
+// What the names taken frees: each file's allocated blocks once all its
+// names are among them. Without the files kept, a folder's allocated bytes.
+class FreedSpace {
+public:
+    explicit FreedSpace(const FolderTree& shown) : tree(shown) { }
+    void takeFile(uint32_t index)
+    {
+        const FileNode& file = tree.files[index];
+        const uint32_t links = tree.linksOf(file);
+        if (links <= 1 || ++names[{tree.nodes[file.parent].identity.device, file.inode}] == links)
+            addBytes(freed, file.allocated);
+    }
+    void takeFolder(uint32_t node)
+    {
+        if (!tree.keepsFiles || tree.files.empty()) {
+            addBytes(freed, tree.nodes[node].subtree.allocatedBytes);
+            return;
+        }
+        // Depth first: a folder's own subfolders follow it, all together.
+        const uint64_t end = node + 1 + tree.nodes[node].subtree.folders;
+        for (uint64_t n = node; n < end && n < tree.nodes.size(); ++n) {
+            const FolderNode& folder = tree.nodes[n];
+            for (uint32_t f = folder.firstFile; f < folder.firstFile + folder.fileCount; ++f)
+                takeFile(f);
+        }
+    }
+    uint64_t bytes() const { return freed; }
+
+private:
+    const FolderTree& tree;
+    std::map<std::pair<uint64_t, uint64_t>, uint32_t> names;   // of the files with several
+    uint64_t freed = 0;
+};
+}   // namespace
+
 RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const std::vector<RemovalItem>& items,
-                               const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure)
+                               const std::vector<RemovalOutcome>& outcomes)
 {
     RemovalResult result;
     result.edit.namesGone = removal == Removal::Delete;
+    FreedSpace freed(tree);
     for (size_t i = 0; i < outcomes.size() && i < items.size(); ++i) {
         const RemovalItem& item = items[i];
         if (outcomes[i].state == RemovalOutcome::Partly)
@@ -109,14 +147,15 @@ RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const st
         if (item.isFolder) {
             if (const uint32_t node = tree.folderAt(item.path); node != FolderTree::kNotFound && node != 0) {
                 result.edit.removedFolders.push_back(node);
-                addBytes(result.amount, FolderTree::amount(tree.nodes[node].subtree, sizeIndex, figure));
+                freed.takeFolder(node);
             }
         } else if (const uint32_t file = tree.fileAt(item.path); file != FolderTree::kNotFound) {
             result.edit.removedFiles.push_back(file);
-            addBytes(result.amount, FolderTree::amount(tree.fileFigures(tree.files[file]), sizeIndex, figure));
+            freed.takeFile(file);
         }
         ++result.removedItems;
     }
+    result.freed = freed.bytes();
     return result;
 }
 

@@ -67,18 +67,21 @@ struct RemovalOutcome {
 };
 
 // What finished removals do to the tree they were taken from: the items
-// gone leave it (`edit`), their figure (at `sizeIndex`, by `figure`) is what
-// went, and each folder deleted in part is to be walked again so that its
-// figures stay true. An item no longer in the tree counts for nothing. A
-// deletion takes each name gone off its file's link count.
+// gone leave it (`edit`), and each folder deleted in part is to be walked
+// again so that its figures stay true. `freed` is what the filesystem gets
+// back (a deletion now; to the trash: when the trash is emptied): the
+// blocks allocated to each file whose every name went, each file once: a
+// sparse file its written blocks, a file with a hard link left nothing. An
+// item no longer in the tree counts for nothing. A deletion takes each name
+// gone off its file's link count.
 struct RemovalResult {
     TreeEdit edit;
-    uint64_t amount = 0;
+    uint64_t freed = 0;
     uint64_t removedItems = 0;
     std::vector<std::string> walkAgain;   // paths, in the order the items came
 };
 RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const std::vector<RemovalItem>& items,
-                               const std::vector<RemovalOutcome>& outcomes, size_t sizeIndex, Figure figure);
+                               const std::vector<RemovalOutcome>& outcomes);
 
 // Whether the files of a scan may be acted on from this machine: only when
 // its measured folder is here, the very folder scanned (device and inode);

@@ -28,19 +28,19 @@ void BreakdownSession::setTree(std::shared_ptr<const FolderTree> tree)
     shown = std::move(tree);
 }
 
-void BreakdownSession::trash(std::vector<RemovalItem> items, size_t sizeIndex, Figure figure)
+void BreakdownSession::trash(std::vector<RemovalItem> items)
 {
-    enqueue({Piece::Trash, std::move(items), {}, sizeIndex, figure});
+    enqueue({Piece::Trash, std::move(items), {}});
 }
 
-void BreakdownSession::remove(std::vector<RemovalItem> items, size_t sizeIndex, Figure figure)
+void BreakdownSession::remove(std::vector<RemovalItem> items)
 {
-    enqueue({Piece::Delete, std::move(items), {}, sizeIndex, figure});
+    enqueue({Piece::Delete, std::move(items), {}});
 }
 
 void BreakdownSession::measureAgain(const std::string& folder)
 {
-    enqueue({Piece::MeasureAgain, {}, folder, 0, Figure::DiskUse});
+    enqueue({Piece::MeasureAgain, {}, folder});
 }
 
 void BreakdownSession::stop()
@@ -104,7 +104,7 @@ void BreakdownSession::removalFinished(const std::vector<RemovalOutcome>& outcom
 {
     removal.release()->deleteLater();   // inside its own signal
     const RemovalResult result = resultOfRemovals(running.kind == Piece::Trash ? Removal::Trash : Removal::Delete,
-                                                  *shown, running.items, outcomes, running.sizeIndex, running.figure);
+                                                  *shown, running.items, outcomes);
     QStringList failures;
     for (size_t i = 0; i < outcomes.size() && i < running.items.size(); ++i) {
         const RemovalOutcome& outcome = outcomes[i];
@@ -135,12 +135,12 @@ void BreakdownSession::removalFinished(const std::vector<RemovalOutcome>& outcom
         const QString items =
             result.removedItems == 1 ? tr("1 item") : tr("%1 items").arg(countText(numbers, result.removedItems));
         emit told(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
-                                .arg(items, sizeText(numbers, result.amount))
-                          : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.amount)));
+                                .arg(items, sizeText(numbers, result.freed))
+                          : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.freed)));
     }
     // What a deletion left of a folder is walked again, before anything else.
     for (auto it = result.walkAgain.rbegin(); it != result.walkAgain.rend(); ++it)
-        pending.push_front({Piece::MeasureAgain, {}, *it, 0, Figure::DiskUse, true});
+        pending.push_front({Piece::MeasureAgain, {}, *it, true});
     if (!failures.isEmpty())
         emit failed(toTrash ? tr("Not everything was moved to the trash:") : tr("Not everything was deleted:"),
                     failures);

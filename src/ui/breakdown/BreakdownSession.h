@@ -38,10 +38,10 @@ public:
     // Another tree of the folder (a walk's, a scan's) in place of this one.
     void setTree(std::shared_ptr<const FolderTree> tree);
 
-    // What is freed is counted by `figure` at `sizeIndex`, as the window
-    // shows it when the user asks.
-    void trash(std::vector<RemovalItem> items, size_t sizeIndex, Figure figure);
-    void remove(std::vector<RemovalItem> items, size_t sizeIndex, Figure figure);
+    // What they free is told when they are done: the blocks of the files
+    // whose every name went.
+    void trash(std::vector<RemovalItem> items);
+    void remove(std::vector<RemovalItem> items);
     void measureAgain(const std::string& folder);
     // Stops the piece running (a deletion between two entries; a walk
     // again at once, its result going nowhere).
@@ -96,8 +96,6 @@ private:
         enum Kind { Trash, Delete, MeasureAgain } kind = Trash;
         std::vector<RemovalItem> items;   // Trash, Delete
         std::string folder;   // MeasureAgain
-        size_t sizeIndex = 0;
-        Figure figure = Figure::DiskUse;
         bool afterDeletion = false;   // MeasureAgain of what a deletion left
     };
     void enqueue(Piece piece, bool first = false);

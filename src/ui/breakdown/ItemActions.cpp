@@ -135,7 +135,7 @@ void ItemActions::moveSelectionToTrash()
         emit told(tr("The measured folder itself stays: measure the folder above it to move it."));
         return;
     }
-    session->trash(std::move(selection.items), folders->sizeIndex(), folders->figure());
+    session->trash(std::move(selection.items));
 }
 
 void ItemActions::deleteSelection()
@@ -156,7 +156,7 @@ void ItemActions::deleteSelection()
         : tr("Delete these %1 items (%2) for good?").arg(countText(numbers, items.size()), amount);
     if (!askToProceed(window, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
         return;
-    session->remove(std::move(selection.items), folders->sizeIndex(), folders->figure());
+    session->remove(std::move(selection.items));
 }
 
 void ItemActions::measureAgain(const QString& folderPath)

@@ -4,19 +4,22 @@
 // measured folder keeps its trashed items in its own .Trash-$uid (or in
 // .Trash/$uid when that is a sticky shared folder), never copied to the
 // home trash; its mount point and a folder holding a mount are refused; a
-// read-only filesystem is neither deleted from nor trashed into.
+// read-only filesystem is neither deleted from nor trashed into; what a
+// deletion says it freed is what the filesystem got back.
 
 #include "support/RemovalItems.h"
 #include "support/Shell.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -159,4 +162,47 @@ TEST_F(RemovalOnRealFilesystems, MountsAndReadOnlyFilesystemsAreLeftAlone)
         EXPECT_TRUE(fs::exists(c.path));
     }
     EXPECT_TRUE(fs::exists(measured + "/holder/inner"));
+}
+
+// What a deletion says it freed is what the filesystem got back: a quiet
+// ext4 of its own, its free space read before and after, within one block
+// (a deleted folder's own block is not counted among its files').
+TEST_F(RemovalOnRealFilesystems, FreedIsWhatTheFilesystemGetsBack)
+{
+    fs::create_directories(disk + "/both");
+    fs::create_directories(disk + "/other");
+    // A sparse image: 8 MiB long, 64 KiB of it written.
+    {
+        std::ofstream sparse(disk + "/image", std::ios::binary);
+        sparse.seekp(4 << 20);
+        sparse << std::string(64 << 10, 'x');
+        sparse.seekp((8 << 20) - 1);
+        sparse << 'x';
+    }
+    write(disk + "/linked", 300000);
+    fs::create_hard_link(disk + "/linked", disk + "/other/linked");
+    write(disk + "/both/plain", 200000);
+    write(disk + "/both/shared", 100000);
+    fs::create_hard_link(disk + "/both/shared", disk + "/other/shared");
+    write(disk + "/both/pair", 50000);
+    fs::create_hard_link(disk + "/both/pair", disk + "/both/pair2");
+    const auto freeBytes = [&] {
+        ::sync();
+        struct statvfs st { };
+        EXPECT_EQ(::statvfs(disk.c_str(), &st), 0);
+        return static_cast<int64_t>(st.f_bfree) * static_cast<int64_t>(st.f_frsize);
+    };
+    FolderTree tree = walk();
+    for (const char* name : {"image", "linked", "both"}) {
+        SCOPED_TRACE(name);
+        const RemovalItem item = itemAt(tree, disk + "/" + name);
+        const int64_t before = freeBytes();
+        const RemovalOutcome outcome = remove(Removal::Delete, item);
+        ASSERT_EQ(outcome.state, RemovalOutcome::Removed);
+        const RemovalResult result = resultOfRemovals(Removal::Delete, tree, {item}, {outcome});
+        const int64_t got = freeBytes() - before;
+        EXPECT_LE(std::abs(got - static_cast<int64_t>(result.freed)), 4096)
+            << "said " << result.freed << ", the filesystem got " << got;
+        tree = editedTree(tree, result.edit);
+    }
 }

@@ -588,11 +588,11 @@ TEST_F(RemovalTest, OutcomesBecomeOneEditOfTheTree)
     outcomes[2].state = RemovalOutcome::Partly;
     outcomes[3].state = RemovalOutcome::Refused;
     outcomes[4].state = RemovalOutcome::Removed;
-    for (Figure figure : {Figure::DiskUse, Figure::Size}) {
-        const RemovalResult result = resultOfRemovals(Removal::Trash, tree, items, outcomes, 0, figure);
+    {
+        const RemovalResult result = resultOfRemovals(Removal::Trash, tree, items, outcomes);
         EXPECT_EQ(result.edit.removedFolders, std::vector<uint32_t>{tree.folderAt(measured + "/gone")});
         EXPECT_EQ(result.edit.removedFiles, std::vector<uint32_t>{tree.fileAt(measured + "/file")});
-        EXPECT_EQ(result.amount, figure == Figure::Size ? 5100u : 8192u + 4096u);
+        EXPECT_FALSE(result.edit.namesGone) << "a trashed name is still a name";
         EXPECT_EQ(result.removedItems, 3u) << "the one no longer in the tree went all the same";
         EXPECT_EQ(result.walkAgain, std::vector<std::string>{measured + "/partly"});
         // The edit applied: what a walk would give now.
@@ -690,7 +690,7 @@ TEST_F(RemovalTest, EditedTreesAreWhatAFreshWalkGives)
         const RemovalItem item = itemAt(tree, path);
         const RemovalOutcome outcome = remove(removal, item);
         ASSERT_EQ(outcome.state, RemovalOutcome::Removed) << path;
-        tree = editedTree(tree, resultOfRemovals(removal, tree, {item}, {outcome}, 0, Figure::DiskUse).edit);
+        tree = editedTree(tree, resultOfRemovals(removal, tree, {item}, {outcome}).edit);
     };
     const auto walkAgain = [&](const std::string& path, bool afterDeletion) {
         TreeEdit edit;
@@ -715,4 +715,48 @@ TEST_F(RemovalTest, EditedTreesAreWhatAFreshWalkGives)
     EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/keep/p1")]), 1u);
     EXPECT_EQ(tree.leftOut.size(), 2u);
     EXPECT_EQ(scanText(tree), scanText(fresh));
+}
+
+// What a removal frees is what the filesystem gets back: the blocks of each
+// file whose every name went, once, whatever its size says.
+TEST_F(RemovalTest, FreedIsTheBlocksOfFilesWithNoNameLeft)
+{
+    const auto written = [&](const std::string& relative, size_t size) {
+        std::ofstream(root + "/" + relative, std::ios::binary) << std::string(size, 'x');
+    };
+    folder("m/pair");
+    folder("m/elsewhere");
+    written("m/pair/a", 20000);
+    fs::create_hard_link(measured + "/pair/a", measured + "/pair/b");   // both names inside
+    written("m/pair/c", 9000);
+    fs::create_hard_link(measured + "/pair/c", measured + "/elsewhere/c");   // one name outside
+    written("m/alone", 5000);
+    file("m/sparse", 10 << 20);
+    const FolderTree tree = walk();
+    const auto allocated = [&](const std::string& path) { return tree.files[tree.fileAt(measured + path)].allocated; };
+    ASSERT_GT(allocated("/pair/a"), 0u);
+    ASSERT_EQ(allocated("/sparse"), 0u) << "a sparse file holds no block";
+    const auto freed = [&](Removal removal, const std::vector<std::string>& paths) {
+        std::vector<RemovalItem> items;
+        for (const std::string& path : paths)
+            items.push_back(itemAt(tree, measured + path));
+        std::vector<RemovalOutcome> outcomes(items.size());
+        for (RemovalOutcome& outcome : outcomes)
+            outcome.state = RemovalOutcome::Removed;
+        return resultOfRemovals(removal, tree, items, outcomes).freed;
+    };
+    struct Case {
+        std::vector<std::string> paths;
+        uint64_t freed;
+    };
+    const std::vector<Case> cases = {
+        {{"/pair"}, allocated("/pair/a")},   // a's two names inside, once; c has one outside
+        {{"/pair/a"}, 0},   // b still holds it
+        {{"/pair/a", "/pair/b"}, allocated("/pair/a")},
+        {{"/pair", "/elsewhere"}, allocated("/pair/a") + allocated("/pair/c")},
+        {{"/alone", "/sparse"}, allocated("/alone")},
+    };
+    for (const Case& c : cases)
+        for (Removal removal : {Removal::Trash, Removal::Delete})
+            EXPECT_EQ(freed(removal, c.paths), c.freed) << c.paths.front() << (c.paths.size() > 1 ? " and more" : "");
 }

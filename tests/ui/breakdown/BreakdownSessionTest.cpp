@@ -55,13 +55,14 @@ private slots:
         QSignalSpy edited(&session, &BreakdownSession::edited), told(&session, &BreakdownSession::told),
             done(&session, &BreakdownSession::workDone), progressed(&session, &BreakdownSession::progressed);
         const uint32_t big = walked->fileAt(dir.filePath("a/big").toStdString());
-        session.trash({fileItem(*walked, big)}, 0, Figure::Size);
+        session.trash({fileItem(*walked, big)});
         QVERIFY(session.isBusy());
         QVERIFY(done.wait(10000));
         QCOMPARE(edited.count(), 1);
         QVERIFY(!progressed.isEmpty());
         QCOMPARE(told.count(), 1);
-        QVERIFY2(told[0][0].toString().startsWith("Moved to the trash: 1 item, 19.53 KB."),
+        // The file's five blocks, what emptying the trash gives back.
+        QVERIFY2(told[0][0].toString().startsWith("Moved to the trash: 1 item, 20.00 KB."),
                  qPrintable(told[0][0].toString()));
         QCOMPARE(session.tree()->nodes[0].subtree.files, 1u);
         QCOMPARE(session.tree()->fileAt(dir.filePath("a/big").toStdString()), FolderTree::kNotFound);

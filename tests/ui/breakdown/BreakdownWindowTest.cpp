@@ -464,8 +464,11 @@ private slots:
         window.itemActions()->moveSelectionToTrash();
         QVERIFY(done.wait(10000));
         agreesWithAFreshWalk();
+        // What emptying the trash frees: the blocks the files hold (72 KB of
+        // two.jpg, 1 MB of deep.iso, whose second megabyte is a hole), not
+        // their 2.07 MB of disk use at 4 KB clusters.
         QCOMPARE(text(window, "actionLabel"),
-                 QString("Moved to the trash: 3 items, 2.07 MB. The space is freed when the trash is emptied."));
+                 QString("Moved to the trash: 3 items, 1.07 MB. The space is freed when the trash is emptied."));
         QVERIFY(QFile::exists(dir.path() + "/share/Trash/files/two.jpg"));
         QVERIFY(QFile::exists(dir.path() + "/share/Trash/info/c.trashinfo"));
         QVERIFY(view->isExpanded(childWith(*window.model(), window.model()->index(0, 0), "a")));
