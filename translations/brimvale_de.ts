@@ -74,6 +74,26 @@
         <source>Change</source>
         <translation>Änderung</translation>
     </message>
+    <message>
+        <source>%1 (could not be examined)</source>
+        <translation>%1 (konnte nicht untersucht werden)</translation>
+    </message>
+    <message>
+        <source>%1 (could not be read)</source>
+        <translation>%1 (konnte nicht gelesen werden)</translation>
+    </message>
+    <message>
+        <source>Could not be examined: it counts 0 bytes.</source>
+        <translation>Konnte nicht untersucht werden: zählt 0 Bytes.</translation>
+    </message>
+    <message>
+        <source>Could not be read: what it holds is not counted.</source>
+        <translation>Konnte nicht gelesen werden: Sein Inhalt ist nicht mitgezählt.</translation>
+    </message>
+    <message>
+        <source>A folder inside could not be read: it holds at least this much.</source>
+        <translation>Ein Ordner darin konnte nicht gelesen werden: Dieser enthält mindestens so viel.</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownSession</name>
@@ -211,6 +231,26 @@
     <message>
         <source>last time</source>
         <translation>dem letzten Mal</translation>
+    </message>
+    <message>
+        <source>1 folder could not be read</source>
+        <translation>1 Ordner konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read</source>
+        <translation>%1 Ordner konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>1 file could not be examined</source>
+        <translation>1 Datei konnte nicht untersucht werden</translation>
+    </message>
+    <message>
+        <source>%1 files could not be examined</source>
+        <translation>%1 Dateien konnten nicht untersucht werden</translation>
+    </message>
+    <message>
+        <source>%1: the figures are at least these.</source>
+        <translation>%1: Die Zahlen sind Mindestwerte.</translation>
     </message>
 </context>
 <context>
@@ -1239,6 +1279,14 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>Mostly: %1</source>
         <translation>Vor allem: %1</translation>
+    </message>
+    <message>
+        <source>Could not be read: what it holds is not counted.</source>
+        <translation>Konnte nicht gelesen werden: Sein Inhalt ist nicht mitgezählt.</translation>
+    </message>
+    <message>
+        <source>Could not be examined: it counts 0 bytes.</source>
+        <translation>Konnte nicht untersucht werden: zählt 0 Bytes.</translation>
     </message>
 </context>
 <context>

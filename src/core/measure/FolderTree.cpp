@@ -525,3 +525,26 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
         largest.resize(tree.largestFilesWanted);
     tree.largestFiles = std::move(largest);
 }
+
+std::vector<bool> partlyRead(const FolderTree& tree)
+{
+    std::vector<bool> partly(tree.nodes.size(), false);
+    // Depth first: from the end, each folder's mark reaches its parent.
+    for (size_t i = tree.nodes.size(); i-- > 0;) {
+        if (tree.nodes[i].flag == FolderFlag::ReadError)
+            partly[i] = true;
+        if (i > 0 && partly[i])
+            partly[tree.nodes[i].parent] = true;
+    }
+    return partly;
+}
+
+Unread unreadIn(const FolderTree& tree)
+{
+    Unread unread;
+    for (const FolderNode& node : tree.nodes)
+        unread.folders += node.flag == FolderFlag::ReadError ? 1 : 0;
+    for (const FileNode& file : tree.files)
+        unread.files += file.kind == FileKind::Unknown ? 1 : 0;
+    return unread;
+}

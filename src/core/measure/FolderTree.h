@@ -255,6 +255,16 @@ struct FolderTree {
 // went, or for a tree read from a scan.
 std::vector<LargeFile> largestKeptFiles(const FolderTree& tree);
 
+// What could not be read: by node, whether the folder or one below it could
+// not be listed (its figures are then at least what they say); and how many
+// folders could not be, and how many kept files could not be examined.
+std::vector<bool> partlyRead(const FolderTree& tree);
+struct Unread {
+    uint64_t folders = 0;
+    uint64_t files = 0;
+};
+Unread unreadIn(const FolderTree& tree);
+
 // One listed folder as a walk records it: its name, its parent's record and
 // its own figures. Each worker of a walk keeps its records in a lot of its
 // own; a record is known by its lot and its place there (recordId).

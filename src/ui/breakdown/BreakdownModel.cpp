@@ -25,7 +25,9 @@ double slackShare(const FolderTree& tree, const FolderFigures& figures, size_t s
 BreakdownModel::BreakdownModel(std::shared_ptr<const FolderTree> tree, const NumberOptions& options, QObject* parent)
     : QAbstractItemModel(parent), folders(std::move(tree)), numbers(options), rowInParent(folders->nodes.size(), 0),
       fileRow(folders->files.size(), 0), folderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
-      fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
+      fileIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
+      unreadIcon(QIcon::fromTheme("folder-locked", QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))),
+      partly(partlyRead(*folders))
 {
 }
 
@@ -279,10 +281,15 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         switch (index.column()) {
-        case Name:
-            if (file)
-                return pathText(std::string(tree.fileName(tree.files[fileOf(index)])));
-            return root ? pathOf(0) : pathText(tree.nodes[nodeOf(index)].name);
+        case Name: {
+            const QString name = file ? pathText(std::string(tree.fileName(tree.files[fileOf(index)])))
+                : root                ? pathOf(0)
+                                      : pathText(tree.nodes[nodeOf(index)].name);
+            // The mark the icon shows, said to a screen reader.
+            if (role == Qt::AccessibleTextRole && unread(index))
+                return file ? tr("%1 (could not be examined)").arg(name) : tr("%1 (could not be read)").arg(name);
+            return name;
+        }
         case DiskUse:
             return text(formatter.formatSize(figures.diskUse[size], base1024, true));
         case Allocated:
@@ -321,12 +328,29 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(index.column() == Name ? Qt::AlignLeft | Qt::AlignVCenter
                                                           : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::DecorationRole:
-        return index.column() == Name ? (file ? fileIcon : folderIcon) : QVariant();
-    case Qt::ToolTipRole:
-        return index.column() == Name ? pathOf(index) : QVariant();
+        return index.column() != Name ? QVariant() : unread(index) ? unreadIcon : file ? fileIcon : folderIcon;
+    case Qt::ToolTipRole: {
+        if (index.column() != Name)
+            return {};
+        QString tip = pathOf(index);
+        if (unread(index))
+            tip += "\n" +
+                (file ? tr("Could not be examined: it counts 0 bytes.")
+                      : tr("Could not be read: what it holds is not counted."));
+        else if (!file && partly[nodeOf(index)])
+            tip += "\n" + tr("A folder inside could not be read: it holds at least this much.");
+        return tip;
+    }
     default:
         return {};
     }
+}
+
+bool BreakdownModel::unread(const QModelIndex& index) const
+{
+    if (isFile(index))
+        return folders->files[fileOf(index)].kind == FileKind::Unknown;
+    return folders->nodes[nodeOf(index)].flag == FolderFlag::ReadError;
 }
 
 QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -92,6 +92,8 @@ public:
 
 private:
     FolderFigures figuresOfItem(MapKey item) const;
+    // A folder that could not be read, or a file that could not be examined.
+    bool unread(const QModelIndex& index) const;
     // The children of `node` in the current order, put in order on first use.
     const std::vector<MapKey>& ordered(uint32_t node) const;
     void arrange(std::vector<MapKey>& rows) const;
@@ -111,4 +113,6 @@ private:
     std::shared_ptr<const Changes> changed;
     QIcon folderIcon;
     QIcon fileIcon;
+    QIcon unreadIcon;   // a folder that could not be read, or a file not examined
+    std::vector<bool> partly;   // by node: it or something below could not be read
 };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 QString timeText(int64_t seconds, const QString& unknown)
@@ -16,6 +17,22 @@ QString timeText(int64_t seconds, const QString& unknown)
 }   // namespace
 
 QString BreakdownTexts::summary(const FolderTree& tree, size_t size, Figure figure, const NumberOptions& numbers)
+{
+    const QString figures = figuresSummary(tree, size, figure, numbers);
+    const Unread unread = unreadIn(tree);
+    if (unread.folders == 0 && unread.files == 0)
+        return figures;
+    QStringList what;
+    if (unread.folders > 0)
+        what << (unread.folders == 1 ? tr("1 folder could not be read")
+                                     : tr("%1 folders could not be read").arg(countText(numbers, unread.folders)));
+    if (unread.files > 0)
+        what << (unread.files == 1 ? tr("1 file could not be examined")
+                                   : tr("%1 files could not be examined").arg(countText(numbers, unread.files)));
+    return figures + ' ' + tr("%1: the figures are at least these.").arg(what.join("; "));
+}
+
+QString BreakdownTexts::figuresSummary(const FolderTree& tree, size_t size, Figure figure, const NumberOptions& numbers)
 {
     const FolderFigures& all = tree.nodes[0].subtree;
     const SizeFormatter formatter = formatterFor(numbers);

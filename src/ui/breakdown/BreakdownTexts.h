@@ -16,6 +16,7 @@
 class BreakdownTexts {
     Q_DECLARE_TR_FUNCTIONS(BreakdownTexts)
 public:
+    // The whole tree by `figure`, and what of it could not be read.
     static QString summary(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
     // Who made the scan of `tree`, when, read from `file`.
     static QString scanOrigin(const FolderTree& tree, const ScanInfo& info, const QString& file);
@@ -23,4 +24,8 @@ public:
     // when they are.
     static QString whyNotHere(ScanHere here);
     static QString changesSince(const DisplayedChanges& shown, const ScanInfo& info, const NumberOptions& numbers);
+
+private:
+    static QString figuresSummary(const FolderTree& tree, size_t sizeIndex, Figure figure,
+                                  const NumberOptions& numbers);
 };

@@ -310,6 +310,14 @@ QString TreemapView::describe(const MapItem& item) const
             text += "\n" + tr("Mostly: %1").arg(typeName(*main));
     if (item.kind != MapItem::Kind::File)
         text += "\n" + tr("Files: %1").arg(QString::fromStdString(formatter.formatCount(item.files)));
+    // What the tree's mark says, for the rectangle too (its tooltip and
+    // what a screen reader reads).
+    if (item.kind == MapItem::Kind::Folder && tree && item.node < tree->nodes.size() &&
+        tree->nodes[item.node].flag == FolderFlag::ReadError)
+        text += "\n" + tr("Could not be read: what it holds is not counted.");
+    else if (item.kind == MapItem::Kind::File && tree && item.file < tree->files.size() &&
+             tree->files[item.file].kind == FileKind::Unknown)
+        text += "\n" + tr("Could not be examined: it counts 0 bytes.");
     return text;
 }
 

@@ -1121,6 +1121,49 @@ private slots:
         BreakdownWindow single(makeTree(5, 1), NumberOptions{});
         QVERIFY(!control<QComboBox>(single, "clusterSizeList")->isVisibleTo(&single));
     }
+
+    // A folder that could not be read is not an empty one: marked in the
+    // tree (icon, the words a screen reader reads, the tooltip), its
+    // parents "at least", and the summary says how many.
+    void unreadFoldersAreMarked()
+    {
+        QTemporaryDir dir;
+        makeFixture(dir.path());
+        // Root reads everything: the walk's marks are set as an ordinary
+        // user's walk would set them.
+        auto tree = std::make_shared<FolderTree>(*walkedTree(dir.path()));
+        const uint32_t locked = tree->folderAt((dir.path() + "/a/b").toStdString());
+        tree->nodes[locked].flag = FolderFlag::ReadError;
+        tree->files[tree->fileAt((dir.path() + "/e/empty").toStdString())].kind = FileKind::Unknown;
+        BreakdownWindow window(tree, NumberOptions{});
+        window.show();
+        QVERIFY(text(window, "summaryLabel")
+                    .endsWith("1 folder could not be read; 1 file could not be examined: the figures are at least "
+                              "these."));
+        BreakdownModel* model = window.model();
+        const QModelIndex lockedRow = model->indexOf(locked);
+        const QModelIndex plainRow = model->indexOf(tree->folderAt((dir.path() + "/a/d").toStdString()));
+        QCOMPARE(lockedRow.data(Qt::AccessibleTextRole).toString(), QString("b (could not be read)"));
+        QCOMPARE(plainRow.data(Qt::AccessibleTextRole).toString(), QString("d"));
+        QVERIFY(
+            lockedRow.data(Qt::ToolTipRole).toString().endsWith("Could not be read: what it holds is not counted."));
+        QVERIFY(model->indexOf(tree->nodes[locked].parent)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .endsWith("A folder inside could not be read: it holds at least this much."));
+        QVERIFY(!plainRow.data(Qt::ToolTipRole).toString().contains("could not"));
+        QVERIFY(lockedRow.data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
+                plainRow.data(Qt::DecorationRole).value<QIcon>().cacheKey());
+        // What a screen reader is given: the tree's cell for the folder.
+        window.treeView()->expandAll();
+        QAccessibleInterface* tree_ = QAccessible::queryAccessibleInterface(window.treeView());
+        QVERIFY(tree_);
+        bool heard = false;
+        for (int i = 0; i < tree_->childCount() && !heard; ++i)
+            if (QAccessibleInterface* cell = tree_->child(i))
+                heard = cell->text(QAccessible::Name) == "b (could not be read)";
+        QVERIFY(heard);
+    }
 };
 
 BRIMVALE_TEST_MAIN(BreakdownWindowTest)
