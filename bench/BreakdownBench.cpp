@@ -13,6 +13,7 @@
 #include "core/scan/ScanCache.h"
 #include "ui/app/Application.h"
 #include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/BreakdownViews.h"
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/breakdown/MimeFileTypes.h"
 
@@ -160,6 +161,14 @@ int main(int argc, char** argv)
     std::printf("breakdown: window open on it in %.1f ms, peak memory %ld MB "
                 "(under 150 MB wanted for 1,000,000 files in 50,000 folders)\n",
                 openWindow(tree, window), peakMegabytes());
+    // The Largest Files tab filled anew, as a change of figure does it.
+    {
+        const auto start = Clock::now();
+        window->largestFilesView()->show(*tree, 0, Figure::Allocated, NumberOptions{});
+        QCoreApplication::processEvents();
+        std::printf("breakdown: Largest Files of %zu files in %.1f ms (under 100 ms wanted)\n", tree->files.size(),
+                    msSince(start));
+    }
     // The comparison in a cache of the bench's own, never the user's.
     QTemporaryDir cache;
     ::setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);

@@ -295,6 +295,10 @@
         <source>C&amp;hanges</source>
         <translation>Än&amp;derungen</translation>
     </message>
+    <message>
+        <source>Largest &amp;Files</source>
+        <translation>Größte &amp;Dateien</translation>
+    </message>
 </context>
 <context>
     <name>ChangesView</name>
@@ -481,6 +485,17 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>LargestFilesView</name>
+    <message>
+        <source>Largest files</source>
+        <translation>Größte Dateien</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Pfad</translation>
     </message>
 </context>
 <context>

@@ -548,3 +548,23 @@ Unread unreadIn(const FolderTree& tree)
         unread.files += file.kind == FileKind::Unknown ? 1 : 0;
     return unread;
 }
+
+std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure)
+{
+    struct Ranked {
+        uint64_t amount;
+        uint32_t file;
+    };
+    std::vector<Ranked> ranked(tree.files.size());
+    for (uint32_t f = 0; f < ranked.size(); ++f)
+        ranked[f] = {FolderTree::amount(tree.fileFigures(tree.files[f]), sizeIndex, figure), f};
+    const auto first = [](const Ranked& a, const Ranked& b) {
+        return a.amount != b.amount ? a.amount > b.amount : a.file < b.file;
+    };
+    const size_t kept = std::min(count, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept), ranked.end(), first);
+    std::vector<uint32_t> files(kept);
+    for (size_t i = 0; i < kept; ++i)
+        files[i] = ranked[i].file;
+    return files;
+}

@@ -144,3 +144,81 @@ ItemMarks itemMarksOf(const DisplayedChanges& shown)
     }
     return marks;
 }
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1, kRankRole = Qt::UserRole + 2;
+
+// A row that sorts by the bytes behind its figures, not by their text.
+class FileRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 2)
+            return text(2) < other.text(2);
+        const qulonglong mine = data(column, Qt::UserRole).toULongLong();
+        const qulonglong theirs = other.data(column, Qt::UserRole).toULongLong();
+        // Equal ones in their ranking's order, largest first.
+        return mine != theirs ? mine < theirs : data(0, kRankRole).toInt() > other.data(0, kRankRole).toInt();
+    }
+};
+}   // namespace
+
+LargestFilesView::LargestFilesView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("largestFilesView");
+    setAccessibleName(tr("Largest files"));
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    header()->setStretchLastSection(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current)
+            emit fileChosen(current->data(0, kKeyRole).toULongLong());
+    });
+}
+
+void LargestFilesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
+{
+    // The figure's own heading first, then the size, then where it lies.
+    static const char* const headings[] = {QT_TRANSLATE_NOOP("BreakdownModel", "Disk Use"),
+                                           QT_TRANSLATE_NOOP("BreakdownModel", "Allocated"),
+                                           QT_TRANSLATE_NOOP("BreakdownModel", "Size")};
+    setHeaderLabels({BreakdownModel::tr(headings[static_cast<size_t>(figure)]),
+                     figure == Figure::Size ? BreakdownModel::tr("Disk Use") : BreakdownModel::tr("Size"), tr("Path")});
+    const Figure second = figure == Figure::Size ? Figure::DiskUse : Figure::Size;
+    const QSignalBlocker quiet(this);
+    clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    const std::string& root = tree.nodes.empty() ? std::string() : tree.nodes[0].name;
+    const size_t below = root.empty() ? 0 : root.size() + (root.back() == '/' ? 0 : 1);
+    QList<QTreeWidgetItem*> rows;
+    for (uint32_t file : largestFiles(tree, kShown, sizeIndex, figure)) {
+        const FolderFigures figures = tree.fileFigures(tree.files[file]);
+        const uint64_t first = FolderTree::amount(figures, sizeIndex, figure);
+        const uint64_t other = FolderTree::amount(figures, sizeIndex, second);
+        const std::string path = tree.filePath(file);
+        auto* row = new FileRow;
+        row->setText(0, sizeText(numbers, first));
+        row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(first));
+        row->setData(0, kKeyRole, QVariant::fromValue<qulonglong>(kFileItem | file));
+        row->setData(0, kRankRole, static_cast<int>(rows.size()));
+        row->setText(1, sizeText(numbers, other));
+        row->setData(1, Qt::UserRole, QVariant::fromValue<qulonglong>(other));
+        // Below the measured folder, which the title names; the whole path
+        // as its tooltip.
+        row->setText(2, pathText(path.size() > below ? path.substr(below) : path));
+        row->setToolTip(2, pathText(path));
+        row->setIcon(2, icon);
+        for (int column = 0; column < 2; ++column)
+            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        rows.append(row);
+    }
+    addTopLevelItems(rows);
+    sortItems(0, Qt::DescendingOrder);
+    for (int column = 0; column < 2; ++column)
+        resizeColumnToContents(column);
+}

@@ -40,3 +40,18 @@ public:
     // green, each path below the root (the whole path as its tooltip).
     void show(const DisplayedChanges& shown, const std::string& root, const NumberOptions& numbers);
 };
+
+// The Largest Files tab: the largest files of the whole tree by the figure
+// chosen, with their size and path, sortable by each column. A row made
+// current asks for its file to be current in the tree, where the actions
+// on items (and their keys) act on it.
+class LargestFilesView : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr size_t kShown = 200;
+    explicit LargestFilesView(QWidget* parent = nullptr);
+    void show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
+
+signals:
+    void fileChosen(MapKey key);
+};

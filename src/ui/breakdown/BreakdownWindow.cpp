@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -23,7 +22,7 @@
 
 namespace {
 // The tabs beside the tree, in their order; Changes shows after a comparison.
-enum Tab { MapTab, TypesTab, ChangesTab };
+enum Tab { MapTab, TypesTab, LargestTab, ChangesTab };
 // Until a walk or a scan gives the tree: the folder alone, as an empty one.
 std::shared_ptr<FolderTree> placeholderFor(const QString& path)
 {
@@ -37,10 +36,10 @@ std::shared_ptr<FolderTree> placeholderFor(const QString& path)
 BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, const NumberOptions& options,
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), numbers(options), session(new BreakdownSession(folderTree, numbers, this)),
-      view(new FolderTreeView), mapPane(new MapPane), types(new TypesView), changes(new ChangesView),
-      actions(new ItemActions(view, session, numbers, this)), progressRow(new ProgressRow), choices(new FigureChoices),
-      scanButtons(new ScanButtons(session, view, this)), tabs(new QTabWidget), summaryLabel(new QLabel),
-      noteLabel(new QLabel), actionLabel(new QLabel)
+      view(new FolderTreeView), mapPane(new MapPane), types(new TypesView), largest(new LargestFilesView),
+      changes(new ChangesView), actions(new ItemActions(view, session, numbers, this)), progressRow(new ProgressRow),
+      choices(new FigureChoices), scanButtons(new ScanButtons(session, view, this)), tabs(new QTabWidget),
+      summaryLabel(new QLabel), noteLabel(new QLabel), actionLabel(new QLabel)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,6 +116,7 @@ void BreakdownWindow::setUpTabs()
     tabs->setObjectName("viewTabs");
     tabs->addTab(mapPane, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
+    tabs->addTab(largest, tr("Largest &Files"));
     tabs->addTab(changes, tr("C&hanges"));
     tabs->setTabVisible(ChangesTab, false);
 }
@@ -132,7 +132,10 @@ void BreakdownWindow::connectParts()
         mapPane->showFolder(folders->nodeOf(index));
         view->expand(index.siblingAtColumn(0));
     });
-    connect(view, &QWidget::customContextMenuRequested, this, &BreakdownWindow::openMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (view->currentIndex().isValid())
+            actions->popUpMenu(this, view->viewport()->mapToGlobal(pos));
+    });
     connect(map, &TreemapView::itemClicked, view, &FolderTreeView::selectKey);
     connect(map, &TreemapView::folderOpened, this, [this](uint32_t node) {
         mapPane->showFolder(node);
@@ -141,9 +144,14 @@ void BreakdownWindow::connectParts()
     });
     connect(map, &TreemapView::menuRequested, this, [this](MapKey key, const QPoint& globalPos) {
         view->selectKey(key);
-        QMenu* menu = actions->contextMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(globalPos);
+        actions->popUpMenu(this, globalPos);
+    });
+    // A file chosen in Largest Files is the tree's current item: the
+    // actions, their keys and the map follow it.
+    connect(largest, &LargestFilesView::fileChosen, view, &FolderTreeView::selectKey);
+    connect(largest, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (largest->currentItem())
+            actions->popUpMenu(this, largest->viewport()->mapToGlobal(pos));
     });
     connect(mapPane, &MapPane::clusterSizeChosen, this, &BreakdownWindow::chooseClusterSize);
     connect(mapPane, &MapPane::wentUpFrom, view, &FolderTreeView::selectNode);
@@ -265,6 +273,7 @@ void BreakdownWindow::updateFigures()
 {
     summaryLabel->setText(BreakdownTexts::summary(*tree, folders->sizeIndex(), folders->figure(), numbers));
     types->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
+    largest->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
 }
 
 void BreakdownWindow::readScan(const QString& path)
@@ -352,15 +361,6 @@ void BreakdownWindow::forgetGrowth()
     mapPane->treemap()->setGrowth(nullptr);
     view->showChanges(false);
     choices->offerGrowth(false);
-}
-
-void BreakdownWindow::openMenu(const QPoint& viewportPos)
-{
-    if (!view->currentIndex().isValid())
-        return;
-    QMenu* menu = actions->contextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(view->viewport()->mapToGlobal(viewportPos));
 }
 
 void BreakdownWindow::tellFailures(const QString& heading, const QStringList& lines)

@@ -74,6 +74,7 @@ public:
     FolderTreeView* treeView() const { return view; }
     TreemapView* treemap() const { return mapPane->treemap(); }
     TypesView* typesView() const { return types; }
+    LargestFilesView* largestFilesView() const { return largest; }
     ChangesView* changesView() const { return changes; }
     ItemActions* itemActions() const { return actions; }
     // Whether trash, delete or a walk again is running or waiting.
@@ -107,9 +108,9 @@ private:
     // The measured folder, current in the tree and shown in the map.
     void showRoot();
     void chooseClusterSize(size_t sizeIndex);
-    // The summary and the Types tab, at the figure and the size chosen.
+    // The summary, the Types and Largest Files tabs, at the figure and the
+    // size chosen.
     void updateFigures();
-    void openMenu(const QPoint& viewportPos);
     void startWalk();
     void stopWalk();
     // The walk ended with no tree, for the reason given.
@@ -137,6 +138,7 @@ private:
     FolderTreeView* view;
     MapPane* mapPane;
     TypesView* types;
+    LargestFilesView* largest;
     ChangesView* changes;
     ItemActions* actions;
     ProgressRow* progressRow;

@@ -84,6 +84,13 @@ QMenu* ItemActions::contextMenu(QWidget* parent)
     return menu;
 }
 
+void ItemActions::popUpMenu(QWidget* parent, const QPoint& globalPos)
+{
+    QMenu* menu = contextMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
 void ItemActions::open(const QString& path, bool isFile)
 {
     if (!mayAct())

@@ -15,6 +15,7 @@ class BreakdownSession;
 class FolderTreeView;
 class QAction;
 class QMenu;
+class QPoint;
 class QWidget;
 
 class ItemActions : public QObject {
@@ -30,6 +31,8 @@ public:
     bool actsHere() const { return acts; }
     // The current item's menu (a folder's or a file's), the sorting last.
     QMenu* contextMenu(QWidget* parent);
+    // That menu shown at `globalPos`, gone once closed.
+    void popUpMenu(QWidget* parent, const QPoint& globalPos);
     void moveSelectionToTrash();
     void deleteSelection();
     void measureAgain(const QString& folderPath);

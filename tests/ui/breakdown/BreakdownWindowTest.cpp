@@ -1122,6 +1122,62 @@ private slots:
         QVERIFY(!control<QComboBox>(single, "clusterSizeList")->isVisibleTo(&single));
     }
 
+    // Largest Files: the largest files of the whole tree by the figure
+    // chosen, reached, sorted and acted on from the keyboard alone.
+    void largestFilesFromTheKeyboard()
+    {
+        QTemporaryDir dir, data;
+        makeFixture(dir.path());
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        LargestFilesView* largest = window.largestFilesView();
+        const auto paths = [&] {
+            QStringList shown;
+            for (int i = 0; i < largest->topLevelItemCount(); ++i)
+                shown << largest->topLevelItem(i)->text(2);
+            return shown;
+        };
+        // By disk use: big.mkv, then the 2 MiB image, then the photo; the
+        // 40 tiny ones at one cluster each follow.
+        QCOMPARE(paths().mid(0, 3), (QStringList{"big.mkv", "a/b/c/deep.iso", "a/two.jpg"}));
+        QCOMPARE(largest->topLevelItemCount(), 46);
+        QCOMPARE(largest->headerItem()->text(0), QString("Disk Use"));
+        // By allocated the holes count for nothing: both hold their one
+        // written megabyte (equal ones in the tree's order, the measured
+        // folder's own files first).
+        window.setFigure(Figure::Allocated);
+        QCOMPARE(largest->headerItem()->text(0), QString("Allocated"));
+        QCOMPARE(paths().mid(0, 3), (QStringList{"big.mkv", "a/b/c/deep.iso", "a/two.jpg"}));
+        QCOMPARE(largest->topLevelItem(1)->text(0), QString("1.00 MB"));
+        largest->sortItems(2, Qt::DescendingOrder);   // by path
+        QCOMPARE(paths().front(), QString("f g/tiny9.c"));
+        largest->sortItems(1, Qt::DescendingOrder);   // by size: the 3 MiB film
+        QCOMPARE(paths().front(), QString("big.mkv"));
+        largest->sortItems(0, Qt::DescendingOrder);
+
+        // Alt+F to the tab, Tab into the list, Down to the second file, Delete.
+        auto* tabs = window.findChild<QTabWidget*>("viewTabs");
+        QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(tabs->currentWidget(), largest);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != largest; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), largest);
+        QTest::keyClick(largest, Qt::Key_Home);
+        QTest::keyClick(largest, Qt::Key_Down);
+        QCOMPARE(window.model()->pathOf(window.treeView()->currentIndex()), dir.path() + "/a/b/c/deep.iso");
+        QSignalSpy done(&window, &BreakdownWindow::workDone);
+        QTest::keyClick(largest, Qt::Key_Delete);
+        QVERIFY(done.wait(10000));
+        QVERIFY(!QFile::exists(dir.path() + "/a/b/c/deep.iso"));
+        QVERIFY(QFile::exists(data.path() + "/Trash/files/deep.iso"));
+        QVERIFY(!paths().contains("a/b/c/deep.iso"));
+    }
+
     // A folder that could not be read is not an empty one: marked in the
     // tree (icon, the words a screen reader reads, the tooltip), its
     // parents "at least", and the summary says how many.
