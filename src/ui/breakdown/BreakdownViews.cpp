@@ -174,6 +174,8 @@ LargestFilesView::LargestFilesView(QWidget* parent) : QTreeWidget(parent)
     setAllColumnsShowFocus(true);
     setSortingEnabled(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // A long path keeps its file's name in sight.
+    setTextElideMode(Qt::ElideMiddle);
     header()->setStretchLastSection(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
