@@ -21,6 +21,8 @@ TEST(FileTypes, NamesTellTheirType)
         const char* extension;
     } cases[] = {
         {"holiday.JPG", FileType::Pictures, "jpg"},
+        {"IMG_0042.CR2", FileType::Pictures, "cr2"},   // a camera's raw picture
+        {"DSC_0007.nef", FileType::Pictures, "nef"},
         {"film.mkv", FileType::Video, "mkv"},
         {"song.flac", FileType::Audio, "flac"},
         {"backup.tar.gz", FileType::Archives, "gz"},
