@@ -9,7 +9,8 @@ struct Known {
     std::string_view extension;
     FileType type;
 };
-// Sorted by extension, for a binary search.
+// Sorted by extension, for a binary search; one to a line, to read down.
+// clang-format off
 constexpr Known kExtensions[] = {
     {"3gp", FileType::Video},
     {"7z", FileType::Archives},
@@ -145,6 +146,7 @@ constexpr Known kExtensions[] = {
     {"zip", FileType::Archives},
     {"zst", FileType::Archives},
 };
+// clang-format on
 
 // Whole names that tell without an extension.
 constexpr Known kNames[] = {
