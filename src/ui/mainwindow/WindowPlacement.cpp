@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -27,6 +28,24 @@ QSize storedSize(const StoredPlacement& p)
     const QScreen* primary = QGuiApplication::primaryScreen();
     return primary != nullptr ? size.boundedTo(primary->availableGeometry().size()) : size;
 }
+// The frame around the window as the window system says it now: the
+// window's own margins, which Qt reads again once the window manager has
+// reframed it (a widget's frame geometry can keep an older answer until the
+// window next moves); without a window handle, what the widget knows.
+QMargins frameOf(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle(); handle != nullptr && !handle->frameMargins().isNull())
+        return handle->frameMargins();
+    const QRect inner = window.geometry(), frame = window.frameGeometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+bool isFrame(const QMargins& margins)
+{
+    return !margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+        margins.bottom() >= 0;
+}
 }   // namespace
 
 void WindowPlacement::save()
@@ -39,12 +58,11 @@ void WindowPlacement::save()
     // The outer rectangle of the window in its normal state: the normal
     // inner rectangle with the frame around it (never the maximised frame's
     // size, which would come back as a window as large as the screen).
-    const QRect inner = window.geometry(), frame = window.frameGeometry();
-    QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                     frame.bottom() - inner.bottom());
+    const QRect inner = window.geometry();
+    QMargins margins = frameOf(window);
     // Qt has lost the frame for the moment (none, or a 1 x 1 one inside the
     // window): the one it had.
-    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+    if (!isFrame(margins))
         margins = frameSeen;
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : inner;
     QRect outer = normal.marginsAdded(margins);
@@ -119,10 +137,7 @@ bool WindowPlacement::restore(bool minimized)
 
 void WindowPlacement::settleFrame()
 {
-    const QRect inner = window.geometry(), framed = window.frameGeometry();
-    const QMargins margins(inner.left() - framed.left(), inner.top() - framed.top(), framed.right() - inner.right(),
-                           framed.bottom() - inner.bottom());
-    if (!margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0)
+    if (const QMargins margins = frameOf(window); isFrame(margins))
         frameSeen = margins;
     if (!outerSize.isValid())
         return;
@@ -130,7 +145,8 @@ void WindowPlacement::settleFrame()
     // size is settled when the window is normal again.
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
-    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QMargins margins = frameOf(window);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     if (frame.width() <= 0 && frame.height() <= 0)
         return;   // not framed (yet, or never: no window manager)
     window.resize((outerSize - frame).expandedTo(window.minimumSize()));
