@@ -259,30 +259,20 @@ bool readHeader(ScanReader& in, ScanInfo& info)
         in.get();
         return in.expect(',', "','");
     }
-    std::string key;
-    for (;;) {
-        if (!in.string(key, kMostStringBytes) || !in.expect(':', "':'"))
-            return false;
-        bool ok = true;
+    const auto member = [&](const std::string& key) {
         in.skipSpace();
-        if ((key == "progname" || key == "progver") && in.peek() == '"') {
-            ok = in.string(key == "progname" ? info.program : info.version, kMostStringBytes);
-        } else if (key == "timestamp" && in.peek() >= '0' && in.peek() <= '9') {
+        if ((key == "progname" || key == "progver") && in.peek() == '"')
+            return in.string(key == "progname" ? info.program : info.version, kMostStringBytes);
+        if (key == "timestamp" && in.peek() >= '0' && in.peek() <= '9') {
             uint64_t when = 0;
-            ok = in.number(when, negative);
+            const bool ok = in.number(when, negative);
             info.timestamp = static_cast<int64_t>(std::min<uint64_t>(when, INT64_MAX));
-        } else {
-            ok = in.skipValue();
+            return ok;
         }
-        if (!ok)
-            return false;
-        in.skipSpace();
-        const int c = in.get();
-        if (c == '}')
-            break;
-        if (c != ',')
-            return in.fail("expected ',' or '}'");
-    }
+        return in.skipValue();
+    };
+    if (!in.members(member, "expected ',' or '}'"))
+        return false;
     return in.expect(',', "','");
 }
 

@@ -7,52 +7,42 @@ bool readInfo(ScanReader& in, EntryInfo& info)
     const ScanReader::Place start = in.place();
     if (!in.expect('{', "an info object ('{')"))
         return false;
-    std::string key;
     in.skipSpace();
     if (in.peek() == '}') {
         in.get();
         return in.failAt(start, "an info object without a name");
     }
-    for (;;) {
-        if (!in.string(key, kMostStringBytes) || !in.expect(':', "':'"))
-            return false;
-        bool ok = true;
+    const auto member = [&](const std::string& key) {
         if (key == "name") {
-            ok = in.string(info.name, kMostNameBytes);
             info.named = true;
-        } else if (key == "asize") {
-            ok = in.size(info.asize);
-        } else if (key == "dsize") {
-            ok = in.size(info.dsize);
-        } else if (key == "dev") {
-            ok = in.size(info.dev);
-            info.hasDev = true;
-        } else if (key == "ino") {
-            ok = in.size(info.ino);
-        } else if (key == "nlink") {
-            ok = in.size(info.nlink);
-        } else if (key == "mode") {
-            ok = in.size(info.mode);
-        } else if (key == "hlnkc") {
-            ok = in.boolean(info.hlnkc);
-        } else if (key == "read_error") {
-            ok = in.boolean(info.readError);
-        } else if (key == "notreg") {
-            ok = in.boolean(info.notreg);
-        } else if (key == "excluded") {
-            ok = in.string(info.excluded, kMostStringBytes);
-        } else {
-            ok = in.skipValue();
+            return in.string(info.name, kMostNameBytes);
         }
-        if (!ok)
-            return false;
-        in.skipSpace();
-        const int c = in.get();
-        if (c == '}')
-            break;
-        if (c != ',')
-            return in.fail(c < 0 ? "the scan ends inside an info object" : "expected ',' or '}'");
-    }
+        if (key == "asize")
+            return in.size(info.asize);
+        if (key == "dsize")
+            return in.size(info.dsize);
+        if (key == "dev") {
+            info.hasDev = true;
+            return in.size(info.dev);
+        }
+        if (key == "ino")
+            return in.size(info.ino);
+        if (key == "nlink")
+            return in.size(info.nlink);
+        if (key == "mode")
+            return in.size(info.mode);
+        if (key == "hlnkc")
+            return in.boolean(info.hlnkc);
+        if (key == "read_error")
+            return in.boolean(info.readError);
+        if (key == "notreg")
+            return in.boolean(info.notreg);
+        if (key == "excluded")
+            return in.string(info.excluded, kMostStringBytes);
+        return in.skipValue();
+    };
+    if (!in.members(member, "the scan ends inside an info object"))
+        return false;
     info.at = start;
     return info.named || in.failAt(start, "an info object without a name");
 }

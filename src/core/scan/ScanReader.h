@@ -218,6 +218,24 @@ public:
             return word("false") && (out = false, true);
         return fail("expected true or false");
     }
+    // The members of an object whose '{' was read, to its '}': each key
+    // handed to `member`, which reads its value; false, with the error,
+    // when it is not an object (`endsInside`: what an early end says).
+    template <class Member>
+    bool members(Member member, const char* endsInside)
+    {
+        std::string key;
+        for (;;) {
+            if (!string(key, kMostStringBytes) || !expect(':', "':'") || !member(key))
+                return false;
+            skipSpace();
+            const int c = get();
+            if (c == '}')
+                return true;
+            if (c != ',')
+                return fail(c < 0 ? endsInside : "expected ',' or '}'");
+        }
+    }
     // Any JSON value, passed over (keys this program does not read).
     bool skipValue()
     {
