@@ -4,6 +4,7 @@
 #include "core/settings/ColumnWidths.h"
 #include "core/volume/MountWatch.h"
 #include "ui/about/AboutDialog.h"
+#include "ui/breakdown/BreakdownWindow.h"
 #include "ui/dialogs/StringTable.h"
 #include "ui/format/NumberOptionsDialog.h"
 #include "ui/format/SizeDefinitionDialog.h"
@@ -12,6 +13,7 @@
 #include "ui/mainwindow/WindowCommand.h"
 #include "ui/measure/MeasureDialog.h"
 #include "ui/tips/TipDialog.h"
+#include "ui/widgets/PathText.h"
 #include "ui/widgets/ReadOnlyEdit.h"
 
 #include <QApplication>
@@ -87,6 +89,15 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     connect(refresh, &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
         connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
+    // A drive's row double-clicked: where its space goes, walked in a
+    // breakdown window of its own (the totals row is no drive).
+    connect(driveList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const DriveTable& table = driveModel->table();
+        if (!index.isValid() || index.row() >= table.rowCount() || table.row(index.row()).rootPath.empty())
+            return;
+        BreakdownWindow* window = BreakdownWindow::measuring(pathText(table.row(index.row()).rootPath), numbers);
+        window->show();
+    });
     connect(driveList, &DriveListView::selectionChosen, this,
             [this] { driveModel->updateTotals(driveList->selectedRows()); });
     // Selected rows that went with their mounts leave the totals' scope.

@@ -12,6 +12,8 @@
 #include "support/Controls.h"
 #include "support/FakeDriveSource.h"
 #include "support/QtTestMain.h"
+#include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/BreakdownWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -132,6 +134,46 @@ private slots:
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
         // The first check box has the focus when the window opens.
         QCOMPARE(dialog.focusWidget(), control(dialog, "removableBox"));
+    }
+
+    // A drive double-clicked opens a breakdown that walks it; the totals
+    // row opens nothing.
+    void doubleClickedDriveOpensItsBreakdown()
+    {
+        QTemporaryDir mounted;
+        QVERIFY(QDir(mounted.path()).mkpath("sub"));
+        std::shared_ptr<FakeDriveSource> here =
+            FakeDriveSource::make({{mounted.path().toStdString(), DriveKind::Fixed, true, 4096, 1 * GB, 2 * GB}});
+        QtProfileStore store(newSettings());
+        MainWindow dialog(store, here);
+        dialog.ensureInitialised();
+        dialog.show();
+        DriveListView* list = dialog.driveView();
+        const auto breakdowns = [] {
+            QList<BreakdownWindow*> found;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<BreakdownWindow*>(widget))
+                    found << window;
+            return found;
+        };
+        const auto doubleClick = [&](int row) {
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            // As the system sends one: a click, then the second press as
+            // a double-click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        };
+        QCOMPARE(list->model()->rowCount(), 2);
+        QSignalSpy clicked(list, &QAbstractItemView::doubleClicked);
+        doubleClick(1);   // the totals
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(breakdowns().size(), 0);
+        doubleClick(0);
+        QCOMPARE(breakdowns().size(), 1);
+        std::unique_ptr<BreakdownWindow> opened(breakdowns().front());
+        QTRY_VERIFY_WITH_TIMEOUT(!opened->isMeasuring(), 10000);
+        QCOMPARE(opened->model()->pathOf(0), mounted.path());
+        QCOMPARE(opened->model()->tree().nodes[0].subtree.folders, 1u);
     }
 
     // The start-up tip comes over a main window that is already in place, or,
