@@ -39,6 +39,11 @@ void ItemActions::setActsHere(bool actsOnFiles, const QString& why)
 {
     acts = actsOnFiles;
     whyNot = why;
+    // Greyed with the reason, before anyone asks: their keys do nothing.
+    for (QAction* action : {trashAction, deleteAction}) {
+        action->setEnabled(acts);
+        action->setToolTip(acts ? QString() : whyNot);
+    }
 }
 
 bool ItemActions::mayAct()

@@ -642,6 +642,12 @@ private slots:
         for (QAction* action : menu->actions())
             if (action->text() == "Move to &Trash" || action->text() == "&Delete...")
                 QVERIFY(!action->isEnabled());
+        // The window's own, whose keys work anywhere in it, greyed too.
+        for (const char* name : {"trashAction", "deleteAction"}) {
+            auto* action = other->findChild<QAction*>(name);
+            QVERIFY(action && !action->isEnabled());
+            QVERIFY(action->toolTip().startsWith("This scan does not say which folders it saw"));
+        }
         // One that names its folder's inode, of a folder this machine does not have.
         QFile named(scans.filePath("named.json"));
         QVERIFY(named.open(QIODevice::WriteOnly));
