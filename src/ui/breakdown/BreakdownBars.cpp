@@ -9,11 +9,13 @@
 #include "ui/widgets/PathText.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -22,6 +24,26 @@ namespace {
 // comparison.
 enum ColourChoice { ByType, BySlack, ByGrowth };
 constexpr int kFigureCount = 3;
+
+// Where the scan dialogs start: the folder of the last scan saved or
+// opened (in this run), else the user's documents, else the home folder;
+// each only while it is a folder the user may write to (or, to open, read).
+QString& lastScanFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString scanFolder(bool save)
+{
+    for (const QString& folder :
+         {lastScanFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()}) {
+        const QFileInfo info(folder);
+        if (!folder.isEmpty() && info.isDir() && (save ? info.isWritable() : info.isReadable()))
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QHBoxLayout* rowOf(QWidget* owner, std::initializer_list<QWidget*> widgets)
 {
@@ -166,9 +188,11 @@ void ScanButtons::updateCompare()
 
 void ScanButtons::openScan()
 {
-    const QString path = chooseScanFile(window, false, QString());
-    if (!path.isEmpty())
-        emit openChosen(path);
+    const QString path = chooseScanFile(window, false, scanFolder(false));
+    if (path.isEmpty())
+        return;
+    lastScanFolder() = QFileInfo(path).absolutePath();
+    emit openChosen(path);
 }
 
 void ScanButtons::saveScan()
@@ -178,9 +202,10 @@ void ScanButtons::saveScan()
     QString suggested = QFileInfo(pathText(session->tree()->nodes[0].name)).fileName();
     if (suggested.isEmpty())
         suggested = "root";
-    savingTo = chooseScanFile(window, true, suggested + ".json.zst");
+    savingTo = chooseScanFile(window, true, QDir(scanFolder(true)).filePath(suggested + ".json.zst"));
     if (savingTo.isEmpty())
         return;
+    lastScanFolder() = QFileInfo(savingTo).absolutePath();
     session->saveScan(pathBytes(savingTo));
     saveButton->setEnabled(false);
 }
@@ -199,8 +224,8 @@ void ScanButtons::compare()
 {
     if (session->isComparing())
         return;
-    const std::string previous =
-        scan ? pathBytes(chooseScanFile(window, false, QString())) : previousScanOf(session->tree()->nodes[0].name);
+    const std::string previous = scan ? pathBytes(chooseScanFile(window, false, scanFolder(false)))
+                                      : previousScanOf(session->tree()->nodes[0].name);
     if (previous.empty())
         return;
     const BreakdownModel* shown = view->breakdownModel();

@@ -580,14 +580,23 @@ private slots:
         window.show();
         QTemporaryDir scans;   // beside the folder, not in it
         const QString saved = scans.filePath("saved.json.zst");
-        const SystemServices old =
-            replaceSystemServices({{}, {}, {}, {}, {}, {}, {}, [&saved](QWidget*, bool save, const QString&) {
-                                       return save ? saved : QString();
-                                   }});
+        QStringList offered;
+        const SystemServices old = replaceSystemServices(
+            {{}, {}, {}, {}, {}, {}, {}, [&saved, &offered](QWidget*, bool save, const QString& suggested) {
+                 offered << suggested;
+                 return save ? saved : QString();
+             }});
         QSignalSpy written(&window, &BreakdownWindow::scanSaved);
         click(window, "saveScanButton");
         QVERIFY(written.wait(10000));
         QCOMPARE(text(window, "actionLabel"), "Saved the scan as " + saved + ".");
+        // Offered first in a folder the user may write to (documents, or
+        // home), named after the folder; then where the last scan went.
+        const QFileInfo first(offered.front());
+        QCOMPARE(first.fileName(), QFileInfo(dir.path()).fileName() + ".json.zst");
+        QVERIFY(first.absoluteDir().exists() && QFileInfo(first.absolutePath()).isWritable());
+        click(window, "openScanButton");
+        QCOMPARE(offered.back(), scans.path());
 
         std::unique_ptr<BreakdownWindow> shown(BreakdownWindow::openingScan(saved, NumberOptions{}));
         QSignalSpy opened(shown.get(), &BreakdownWindow::walkEnded);
