@@ -14,6 +14,7 @@
 
 namespace {
 // The Types view's last column: the share of the whole by the figure chosen.
+constexpr int kFigureColumn = 3;   // disk use, or allocated when sized by it
 constexpr int kShareColumn = 5;
 
 }   // namespace
@@ -35,6 +36,9 @@ TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)
 void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
 {
     clear();
+    // The figure the shares are of beside the size (disk use, when sized by size).
+    headerItem()->setText(
+        kFigureColumn, figure == Figure::Allocated ? BreakdownModel::tr("Allocated") : BreakdownModel::tr("Disk Use"));
     const size_t size = sizeIndex;
     const FolderFigures& all = tree.nodes[0].subtree;
     const SizeFormatter formatter = formatterFor(numbers);
@@ -54,16 +58,17 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
     const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
         const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
         const uint64_t slack = tree.slack(figures, size);
+        const uint64_t measured = figure == Figure::Allocated ? figures.allocatedBytes : figures.diskUse[size];
         const QString cells[] = {name,
                                  QString::fromStdString(formatter.formatCount(figures.files)),
                                  sizeText(numbers, figures.totalBytes),
-                                 sizeText(numbers, figures.diskUse[size]),
+                                 sizeText(numbers, measured),
                                  sizeText(numbers, slack),
                                  QString::fromStdString(formatter.formatDecimal(share)) + "%"};
         const double values[] = {0,
                                  static_cast<double>(figures.files),
                                  static_cast<double>(figures.totalBytes),
-                                 static_cast<double>(figures.diskUse[size]),
+                                 static_cast<double>(measured),
                                  static_cast<double>(slack),
                                  share};
         for (int column = 0; column <= kShareColumn; ++column) {

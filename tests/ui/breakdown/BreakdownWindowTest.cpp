@@ -953,6 +953,15 @@ private slots:
         QCOMPARE(types->topLevelItem(1)->text(0), QString("Video"));
         QCOMPARE(types->topLevelItem(2)->text(0), QString("Archives and disk images"));
         QCOMPARE(types->topLevelItem(1)->child(0)->text(0), QString(".mkv"));
+        QCOMPARE(types->headerItem()->text(3), QString("Disk Use"));
+        // By allocated, that column says what the share is of: the sparse
+        // gigabyte holds nothing and goes last.
+        sizeBy->setCurrentIndex(1);
+        QCOMPARE(types->headerItem()->text(3), QString("Allocated"));
+        QCOMPARE(types->topLevelItem(types->topLevelItemCount() - 1)->text(0), QString("Other"));
+        const QList<QTreeWidgetItem*> video = types->findItems("Video", Qt::MatchExactly);
+        QCOMPARE(video.size(), 1);
+        QCOMPARE(video.front()->text(3), QString("1.00 MB"));   // big.mkv's written megabyte
     }
 
     // The map by keyboard and to a screen reader: a Tab stop, arrows move
