@@ -55,6 +55,11 @@ FolderTreeView::FolderTreeView(QWidget* parent) : QTreeView(parent)
     QHeaderView* heading = header();
     heading->setStretchLastSection(false);
     heading->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A name column the user sized stays as they left it.
+    connect(heading, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == BreakdownModel::Name && !fittingName && model() != nullptr)
+            nameSized = true;
+    });
     connect(heading, &QWidget::customContextMenuRequested, this, [this, heading](const QPoint& pos) {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -66,9 +71,17 @@ FolderTreeView::FolderTreeView(QWidget* parent) : QTreeView(parent)
 void FolderTreeView::setBreakdownModel(BreakdownModel* model)
 {
     const bool first = QTreeView::model() == nullptr;
-    setModel(model);
-    if (!first)
+    if (!first) {
+        // Another tree of the same folder (after a trash, a delete, a walk
+        // again): the columns as the user left them, widths and order.
+        const QByteArray columns = header()->saveState();
+        fittingName = true;   // what was there, not the user's doing
+        setModel(model);
+        header()->restoreState(columns);
+        fittingName = false;
         return;
+    }
+    setModel(model);
     // The columns are laid out once the header knows them.
     QHeaderView* heading = header();
     heading->setSortIndicator(BreakdownModel::DiskUse, Qt::DescendingOrder);
@@ -85,7 +98,7 @@ void FolderTreeView::setBreakdownModel(BreakdownModel* model)
                        std::max(heading->sectionSizeHint(column) + metrics.height(),
                                 metrics.horizontalAdvance(widest) + metrics.height() + 4));
     }
-    setColumnWidth(BreakdownModel::Name, nameWidth());
+    fitName(nameWidth());
     setColumnHidden(BreakdownModel::Change, true);   // until a comparison
     // The share bars beside the names, where the eye compares them; the
     // figures follow, the counts last.
@@ -176,11 +189,18 @@ int FolderTreeView::nameWidth() const
 // readable name; past that the tree scrolls sideways.
 bool FolderTreeView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Resize && model() != nullptr) {
+    if (event->type() == QEvent::Resize && model() != nullptr && !nameSized) {
         int figures = 0;
         for (int column = BreakdownModel::DiskUse; column < BreakdownModel::ColumnCount; ++column)
             figures += isColumnHidden(column) ? 0 : columnWidth(column);
-        setColumnWidth(BreakdownModel::Name, std::max(nameWidth(), viewport()->width() - figures));
+        fitName(std::max(nameWidth(), viewport()->width() - figures));
     }
     return QTreeView::viewportEvent(event);
+}
+
+void FolderTreeView::fitName(int width)
+{
+    fittingName = true;
+    setColumnWidth(BreakdownModel::Name, width);
+    fittingName = false;
 }

@@ -43,4 +43,8 @@ protected:
 
 private:
     int nameWidth() const;
+    // The name column set to `width` by the view itself, not by the user.
+    void fitName(int width);
+    bool fittingName = false;
+    bool nameSized = false;   // by the user: no longer fitted to the room left
 };

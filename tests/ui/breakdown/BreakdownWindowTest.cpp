@@ -459,6 +459,10 @@ private slots:
                      BreakdownModel(fresh, NumberOptions{}).index(0, BreakdownModel::DiskUse).data().toString());
         };
 
+        // A column the user widened stays so across the edits.
+        view->setColumnWidth(BreakdownModel::Name, view->columnWidth(BreakdownModel::Name) + 57);
+        view->setColumnWidth(BreakdownModel::Allocated, 131);
+        const int nameWidth = view->columnWidth(BreakdownModel::Name);
         select({root + "/a/two.jpg", root + "/e", root + "/a/b/c"});
         QSignalSpy done(&window, &BreakdownWindow::workDone);
         window.itemActions()->moveSelectionToTrash();
@@ -473,6 +477,8 @@ private slots:
         QVERIFY(QFile::exists(dir.path() + "/share/Trash/info/c.trashinfo"));
         QVERIFY(view->isExpanded(childWith(*window.model(), window.model()->index(0, 0), "a")));
         QCOMPARE(window.size(), size);
+        QCOMPARE(view->columnWidth(BreakdownModel::Name), nameWidth);
+        QCOMPARE(view->columnWidth(BreakdownModel::Allocated), 131);
 
         // Delete: asked first, with the count and size; Cancel leaves all.
         QStringList asked;
