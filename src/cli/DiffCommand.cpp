@@ -49,7 +49,7 @@ const char* markOf(const Change& change)
     return !change.before ? "new" : !change.after ? "gone" : "";
 }
 // --top: the root first, then the `count` items that grew most.
-std::vector<Change> mostGrown(std::vector<Change> changes, size_t count)
+std::vector<Change> mostGrown(const std::vector<Change>& changes, size_t count)
 {
     std::vector<Change> ranked;
     for (const Change& change : changes)
@@ -153,7 +153,7 @@ int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveS
     std::vector<Change> changes = top ? compareTrees(*older, *newer, 1000, figure, true)
                                       : compareTrees(*older, *newer, depth.value_or(1), figure);
     if (top)
-        changes = mostGrown(std::move(changes), static_cast<size_t>(*top));
+        changes = mostGrown(changes, static_cast<size_t>(*top));
     const std::string& root = newer->nodes[0].name;
     if (json)
         out << jsonDocument(diffJson(changes, root, sides, figure, clusterSize));

@@ -18,7 +18,7 @@ QString timeText(int64_t seconds, const QString& unknown)
 
 QString BreakdownTexts::summary(const FolderTree& tree, size_t size, Figure figure, const NumberOptions& numbers)
 {
-    const QString figures = figuresSummary(tree, size, figure, numbers);
+    QString figures = figuresSummary(tree, size, figure, numbers);
     const Unread unread = unreadIn(tree);
     if (unread.folders == 0 && unread.files == 0)
         return figures;
