@@ -89,15 +89,7 @@ MainWindow::MainWindow(ProfileStore& profile, std::shared_ptr<DriveSource> drive
     connect(refresh, &QPushButton::clicked, this, &MainWindow::onRefresh);
     for (QCheckBox* box : {removableBox, networkBox, cdDvdBox, ramDiskBox})
         connect(box, &QCheckBox::clicked, this, &MainWindow::onRefresh);
-    // A drive's row double-clicked: where its space goes, walked in a
-    // breakdown window of its own (the totals row is no drive).
-    connect(driveList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const DriveTable& table = driveModel->table();
-        if (!index.isValid() || index.row() >= table.rowCount() || table.row(index.row()).rootPath.empty())
-            return;
-        BreakdownWindow* window = BreakdownWindow::measuring(pathText(table.row(index.row()).rootPath), numbers);
-        window->show();
-    });
+    connect(driveList, &QAbstractItemView::doubleClicked, this, &MainWindow::openBreakdownOf);
     connect(driveList, &DriveListView::selectionChosen, this,
             [this] { driveModel->updateTotals(driveList->selectedRows()); });
     // Selected rows that went with their mounts leave the totals' scope.
@@ -191,6 +183,16 @@ void MainWindow::initDialog()
         showTipOfTheDay();
 
     removableBox->setFocus();
+}
+
+void MainWindow::openBreakdownOf(const QModelIndex& index)
+{
+    // A drive's row double-clicked: where its space goes, walked in a
+    // breakdown window of its own (the totals row is no drive).
+    const DriveTable& table = driveModel->table();
+    if (!index.isValid() || index.row() >= table.rowCount() || table.row(index.row()).rootPath.empty())
+        return;
+    BreakdownWindow::measuring(pathText(table.row(index.row()).rootPath), numbers)->show();
 }
 
 void MainWindow::openMeasure()

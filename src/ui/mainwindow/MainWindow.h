@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QModelIndex;
 class DriveListView;
 class DriveTableModel;
 class ReadOnlyEdit;
@@ -36,6 +37,8 @@ public:
     // (the desktop session may be about to end, or the log-out be cancelled).
     void saveAll();
     void openMeasure();
+    // The breakdown of the drive on `index`'s row, walked in a window of its own.
+    void openBreakdownOf(const QModelIndex& index);
 
     const NumberOptions& numberOptions() const { return numbers; }
     const StartupOptions& startupOptions() const { return startup; }
