@@ -13,6 +13,26 @@
 #include <QStyle>
 
 namespace {
+constexpr int kKeyRole = Qt::UserRole + 1, kRankRole = Qt::UserRole + 2;
+
+// A row of the tables beside the map: a figure's cell sorts by the number
+// it keeps (Qt::UserRole), not by its text; a cell without one (a name, a
+// path) by its text. Equal ones stay in their ranking's order (kRankRole),
+// the first first.
+class ValueRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QVariant mine = data(column, Qt::UserRole), theirs = other.data(column, Qt::UserRole);
+        if (!mine.isValid() || !theirs.isValid())
+            return text(column) < other.text(column);
+        const double a = mine.toDouble(), b = theirs.toDouble();
+        return a != b ? a < b : data(0, kRankRole).toInt() > other.data(0, kRankRole).toInt();
+    }
+};
+
 // The Types view's last column: the share of the whole by the figure chosen.
 constexpr int kFigureColumn = 3;   // disk use, or allocated when sized by it
 constexpr int kShareColumn = 5;
@@ -43,18 +63,6 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
     const FolderFigures& all = tree.nodes[0].subtree;
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t whole = FolderTree::amount(all, size, figure);
-    // Numbers sort as numbers: each figure's cell keeps its value.
-    class Row : public QTreeWidgetItem {
-    public:
-        using QTreeWidgetItem::QTreeWidgetItem;
-        bool operator<(const QTreeWidgetItem& other) const override
-        {
-            const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-            if (column == 0)
-                return text(0) < other.text(0);
-            return data(column, Qt::UserRole).toDouble() < other.data(column, Qt::UserRole).toDouble();
-        }
-    };
     const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
         const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
         const uint64_t slack = tree.slack(figures, size);
@@ -73,13 +81,14 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
                                  share};
         for (int column = 0; column <= kShareColumn; ++column) {
             row->setText(column, cells[column]);
-            row->setData(column, Qt::UserRole, values[column]);
-            if (column > 0)
+            if (column > 0) {
+                row->setData(column, Qt::UserRole, values[column]);
                 row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+            }
         }
     };
     for (const TypeRow& type : typeTable(tree, size, figure, 8)) {
-        auto* row = new Row(this);
+        auto* row = new ValueRow(this);
         fill(row, typeName(type.type), type.figures);
         row->setIcon(0, [&] {
             QPixmap swatch(12, 12);
@@ -87,7 +96,8 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
             return QIcon(swatch);
         }());
         for (const ExtensionRow& extension : type.extensions)
-            fill(new Row(row), extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
+            fill(new ValueRow(row),
+                 extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
                  extension.figures);
     }
     sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
@@ -150,26 +160,6 @@ ItemMarks itemMarksOf(const DisplayedChanges& shown)
     return marks;
 }
 
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1, kRankRole = Qt::UserRole + 2;
-
-// A row that sorts by the bytes behind its figures, not by their text.
-class FileRow : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (column == 2)
-            return text(2) < other.text(2);
-        const qulonglong mine = data(column, Qt::UserRole).toULongLong();
-        const qulonglong theirs = other.data(column, Qt::UserRole).toULongLong();
-        // Equal ones in their ranking's order, largest first.
-        return mine != theirs ? mine < theirs : data(0, kRankRole).toInt() > other.data(0, kRankRole).toInt();
-    }
-};
-}   // namespace
-
 LargestFilesView::LargestFilesView(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName("largestFilesView");
@@ -208,7 +198,7 @@ void LargestFilesView::show(const FolderTree& tree, size_t sizeIndex, Figure fig
         const uint64_t first = FolderTree::amount(figures, sizeIndex, figure);
         const uint64_t other = FolderTree::amount(figures, sizeIndex, second);
         const std::string path = tree.filePath(file);
-        auto* row = new FileRow;
+        auto* row = new ValueRow;
         row->setText(0, sizeText(numbers, first));
         row->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(first));
         row->setData(0, kKeyRole, QVariant::fromValue<qulonglong>(kFileItem | file));
