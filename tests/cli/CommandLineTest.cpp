@@ -1024,7 +1024,8 @@ TEST(CommandLine, SumsPast64BitsAreTooLargeNeverWrapped)
     const std::string tooLarge = "too large (18,446,744,073,709,551,616 bytes or more)";
     EXPECT_NE(text.out.find("Total File Size:\t" + tooLarge + "\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("Disk Use:\t\t" + tooLarge + "\n"), std::string::npos) << text.out;
-    EXPECT_EQ(text.out.find("EB"), std::string::npos) << "no wrapped figure: " << text.out;
+    // (" EB": the folder's random name may hold the letters.)
+    EXPECT_EQ(text.out.find(" EB"), std::string::npos) << "no wrapped figure: " << text.out;
     const Json document = Json::parse(json.out);
     EXPECT_TRUE(document["total_bytes"].is_null());
     EXPECT_TRUE(document["disk_use"]["4096"].is_null());
