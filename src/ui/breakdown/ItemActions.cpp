@@ -136,32 +136,33 @@ void ItemActions::copyPaths()
     QApplication::clipboard()->setMimeData(copied);
 }
 
-void ItemActions::moveSelectionToTrash()
+RemovalSelection ItemActions::selectionToRemove(const QString& ifOnlyTheRoot)
 {
     if (session->isLoading() || !mayAct())
-        return;
+        return {};
     const BreakdownModel* folders = view->breakdownModel();
     RemovalSelection selection =
         removalSelection(folders->tree(), view->selectedKeys(), folders->sizeIndex(), folders->figure());
-    if (selection.items.empty()) {
-        emit told(tr("The measured folder itself stays: measure the folder above it to move it."));
-        return;
-    }
-    session->trash(std::move(selection.items));
+    if (selection.items.empty())
+        emit told(ifOnlyTheRoot);
+    return selection;
+}
+
+void ItemActions::moveSelectionToTrash()
+{
+    RemovalSelection selection =
+        selectionToRemove(tr("The measured folder itself stays: measure the folder above it to move it."));
+    if (!selection.items.empty())
+        session->trash(std::move(selection.items));
 }
 
 void ItemActions::deleteSelection()
 {
-    if (session->isLoading() || !mayAct())
-        return;
-    const BreakdownModel* folders = view->breakdownModel();
     RemovalSelection selection =
-        removalSelection(folders->tree(), view->selectedKeys(), folders->sizeIndex(), folders->figure());
+        selectionToRemove(tr("The measured folder itself stays: measure the folder above it to delete it."));
     const std::vector<RemovalItem>& items = selection.items;
-    if (items.empty()) {
-        emit told(tr("The measured folder itself stays: measure the folder above it to delete it."));
+    if (items.empty())
         return;
-    }
     const QString amount = sizeText(numbers, selection.amount);
     const QString what = items.size() == 1
         ? tr("Delete %1 (%2) for good?").arg(pathText(items.front().path), amount)

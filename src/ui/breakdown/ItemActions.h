@@ -6,6 +6,7 @@
 // the session's; this turns the tree view's selection into it, and holds
 // the trash and delete actions whose keys work anywhere in the window.
 
+#include "core/actions/Removal.h"
 #include "core/settings/Settings.h"
 
 #include <QObject>
@@ -44,6 +45,9 @@ signals:
 private:
     // Whether the actions on files may run now, telling why not when not.
     bool mayAct();
+    // The selection to trash or delete, when they may run; none (saying
+    // `ifOnlyTheRoot` when the measured folder alone was chosen) otherwise.
+    RemovalSelection selectionToRemove(const QString& ifOnlyTheRoot);
     void open(const QString& path, bool isFile);
     void openTerminal(const QString& folderPath);
     void copyPaths();
