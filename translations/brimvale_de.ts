@@ -94,6 +94,18 @@
         <source>A folder inside could not be read: it holds at least this much.</source>
         <translation>Ein Ordner darin konnte nicht gelesen werden: Dieser enthält mindestens so viel.</translation>
     </message>
+    <message>
+        <source>Frees</source>
+        <translation>Gibt frei</translation>
+    </message>
+    <message>
+        <source>It has %1 names (hard links): deleting this one frees nothing.</source>
+        <translation>Sie hat %1 Namen (harte Links): Diesen zu löschen gibt nichts frei.</translation>
+    </message>
+    <message>
+        <source>Deleting it frees %1; %2 more is shared by hard links with files elsewhere.</source>
+        <translation>Löschen gibt %1 frei; weitere %2 teilt er über harte Links mit Dateien anderswo.</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownSession</name>
@@ -252,6 +264,10 @@
         <source>%1: the figures are at least these.</source>
         <translation>%1: Die Zahlen sind Mindestwerte.</translation>
     </message>
+    <message>
+        <source>Deleting it all would free %1 (%2 allocated) in %3 files and %4 folders.</source>
+        <translation>Alles zu löschen gäbe %1 frei (%2 zugewiesen) in %3 Dateien und %4 Ordnern.</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownWindow</name>
@@ -369,14 +385,6 @@
         <translation>Größe nach</translation>
     </message>
     <message>
-        <source>Disk Use: what the files take at the cluster size, cluster by cluster.
-Allocated: the blocks they hold on this disk now, as du counts them.
-Size: their apparent size.</source>
-        <translation>Belegt: was die Dateien bei der Clustergröße belegen, Cluster für Cluster.
-Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, wie du sie zählt.
-Größe: ihre scheinbare Größe.</translation>
-    </message>
-    <message>
         <source>Si&amp;ze by:</source>
         <translation>Größe &amp;nach:</translation>
     </message>
@@ -395,6 +403,16 @@ Größe: ihre scheinbare Größe.</translation>
     <message>
         <source>Growth</source>
         <translation>Wachstum</translation>
+    </message>
+    <message>
+        <source>Disk Use: what the files take at the cluster size, cluster by cluster.
+Allocated: the blocks they hold on this disk now, each name counted, as du -l counts them.
+Size: their apparent size.
+Frees: what deleting them would give back: each file&apos;s blocks once, and nothing for a file that keeps a name elsewhere.</source>
+        <translation>Belegt: was die Dateien bei der Clustergröße belegen, Cluster für Cluster.
+Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, jeder Name gezählt, wie du -l sie zählt.
+Größe: ihre scheinbare Größe.
+Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und nichts für eine Datei, die anderswo einen Namen behält.</translation>
     </message>
 </context>
 <context>
@@ -1302,6 +1320,10 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>Could not be examined: it counts 0 bytes.</source>
         <translation>Konnte nicht untersucht werden: zählt 0 Bytes.</translation>
+    </message>
+    <message>
+        <source>Frees: %1</source>
+        <translation>Gibt frei: %1</translation>
     </message>
 </context>
 <context>

@@ -30,7 +30,7 @@ _brimvale()
     }
     local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
     local measure_options="--cluster-size --drive --all-sizes --no-subfolders --total -x --one-file-system
-        --exclude --threads --depth --top --files --by-type --sort --size-by --target --target-fs --json --progress --no-progress
+        --exclude --threads --depth --top --files --total-of --by-type --sort --size-by --target --target-fs --json --progress --no-progress
         --export --import --help"
     local diff_options="--depth --top --size-by --cluster-size --json --help"
 
@@ -65,7 +65,8 @@ _brimvale()
         case $prev in
         --cluster-size) values=$sizes ;;
         --sort) values="disk-use slack" ;;
-        --size-by) values="disk-use allocated size" ;;
+        --total-of) values="own subtree" ;;
+        --size-by) values="disk-use allocated size frees" ;;
         --target-fs) values="fat32 exfat ntfs ext4" ;;
         --target) values=$(_brimvale_mounts) ;;
         --threads | --depth | --top | --exclude) return ;;
@@ -88,7 +89,7 @@ _brimvale()
         ;;
     diff)
         case $prev in
-        --size-by) mapfile -t COMPREPLY < <(compgen -W "disk-use allocated size" -- "$cur"); return ;;
+        --size-by) mapfile -t COMPREPLY < <(compgen -W "disk-use allocated size frees" -- "$cur"); return ;;
         --cluster-size | --depth | --top) return ;;
         esac
         if [[ $cur == -* ]]; then

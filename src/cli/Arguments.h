@@ -18,15 +18,18 @@ struct UsageError {
     std::string message;
 };
 
-// The figure --size-by names: disk-use (the default), allocated or size.
+// The figure --size-by names: disk-use (the default), allocated, size or
+// frees.
 inline Figure parseSizeBy(const std::string& text)
 {
     if (text == "allocated")
         return Figure::Allocated;
     if (text == "size")
         return Figure::Size;
+    if (text == "frees")
+        return Figure::Frees;
     if (text != "disk-use")
-        throw UsageError{"--size-by takes disk-use, allocated or size, not '" + printable(text) + "'"};
+        throw UsageError{"--size-by takes disk-use, allocated, size or frees, not '" + printable(text) + "'"};
     return Figure::DiskUse;
 }
 

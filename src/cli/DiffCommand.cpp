@@ -83,7 +83,10 @@ Json diffJson(const std::vector<Change>& changes, const std::string& root, const
                          !change.before      ? "new"
                              : !change.after ? "gone"
                                              : "both"}});
-    const char* figureName = figure == Figure::Allocated ? "allocated" : figure == Figure::Size ? "size" : "disk_use";
+    const char* figureName = figure == Figure::Allocated ? "allocated"
+        : figure == Figure::Size                         ? "size"
+        : figure == Figure::Frees                        ? "frees"
+                                                         : "disk_use";
     return {{"older", utf8Text(sides[0])},
             {"newer", utf8Text(sides[1])},
             {"figure", figureName},

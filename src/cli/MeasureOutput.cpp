@@ -20,7 +20,16 @@ constexpr size_t kUnreadableShown = 20;
 // A figure's name in JSON.
 const char* figureKey(Figure figure)
 {
-    return figure == Figure::Allocated ? "allocated_bytes" : figure == Figure::Size ? "total_bytes" : "disk_use";
+    switch (figure) {
+    case Figure::Allocated:
+        return "allocated_bytes";
+    case Figure::Size:
+        return "total_bytes";
+    case Figure::Frees:
+        return "frees";
+    default:
+        return "disk_use";
+    }
 }
 
 // A folder's figures: disk use, size, slack and counts.
@@ -30,6 +39,7 @@ Json figuresJson(const FolderTree& tree, const FolderFigures& figures)
             {"allocated_bytes", bytesJson(figures.allocatedBytes)},
             {"total_bytes", bytesJson(figures.totalBytes)},
             {"slack", bytesJson(tree.slack(figures, 0))},
+            {"frees", bytesJson(figures.freedBytes)},
             {"files", figures.files},
             {"folders", figures.folders}};
 }
@@ -73,14 +83,26 @@ Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank,
     return folder;
 }
 
+// The folders --top lists, and the figures it gives them: their own files'
+// or all they hold (--total-of subtree).
+std::vector<uint32_t> topFoldersOf(const FolderTree& tree, const MeasureRequest& request)
+{
+    return tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank, request.figure, request.topOfSubtree);
+}
+FolderFigures topFigures(const FolderTree& tree, const MeasureRequest& request, uint32_t index)
+{
+    return request.topOfSubtree ? tree.nodes[index].subtree : tree.ownFigures(index);
+}
+
 // The folders whose own files take most (and the files), as --top lists them.
 Json topJson(const FolderTree& tree, const MeasureRequest& request)
 {
-    Json top = {{"ranked_by", request.rank == Rank::Slack ? "slack" : figureKey(request.figure)}};
+    Json top = {{"ranked_by", request.rank == Rank::Slack ? "slack" : figureKey(request.figure)},
+                {"total_of", request.topOfSubtree ? "subtree" : "own"}};
     Json folders = Json::array();
-    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank, request.figure)) {
+    for (uint32_t index : topFoldersOf(tree, request)) {
         Json folder = {{"path", utf8Text(tree.pathOf(index))}};
-        folder.update(figuresJson(tree, tree.ownFigures(index)));
+        folder.update(figuresJson(tree, topFigures(tree, request, index)));
         folders.push_back(std::move(folder));
     }
     top["folders"] = std::move(folders);
@@ -148,6 +170,7 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
     return {formatter.formatSize(figures.diskUse[0], base1024, true),
             formatter.formatSize(figures.allocatedBytes, base1024, true),
             formatter.formatSize(figures.totalBytes, base1024, true),
+            formatter.formatSize(figures.freedBytes, base1024, true),
             formatter.formatSize(tree.slack(figures, 0), base1024, true),
             formatter.formatCount(figures.files),
             formatter.formatCount(figures.folders)};
@@ -158,7 +181,7 @@ Cells figureCells(const FolderTree& tree, const FolderFigures& figures, const Nu
 void printBreakdown(const FolderTree& tree, int depth, Rank rank, Figure figure, const NumberOptions& numbers,
                     std::ostream& out)
 {
-    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Folders", "Folder"}};
+    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Frees", "Slack", "Files", "Folders", "Folder"}};
     const auto add = [&](const auto& self, uint32_t index, int left) -> void {
         Cells cells = figureCells(tree, tree.nodes[index].subtree, numbers);
         cells.push_back(printable(tree.pathOf(index)));
@@ -175,9 +198,9 @@ void printBreakdown(const FolderTree& tree, int depth, Rank rank, Figure figure,
 // --files the files.
 void printTop(const FolderTree& tree, const MeasureRequest& request, const NumberOptions& numbers, std::ostream& out)
 {
-    std::vector<Cells> folders{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Folders", "Folder"}};
-    for (uint32_t index : tree.topFolders(static_cast<size_t>(*request.top), 0, request.rank, request.figure)) {
-        Cells cells = figureCells(tree, tree.ownFigures(index), numbers);
+    std::vector<Cells> folders{{"Disk Use", "Allocated", "Size", "Frees", "Slack", "Files", "Folders", "Folder"}};
+    for (uint32_t index : topFoldersOf(tree, request)) {
+        Cells cells = figureCells(tree, topFigures(tree, request, index), numbers);
         cells.push_back(printable(tree.pathOf(index)));
         folders.push_back(std::move(cells));
     }

@@ -118,6 +118,7 @@ MeasureRequest parseMeasureRequest(Arguments& args)
     request.depth = args.count("--depth", 1000);
     request.top = args.count("--top", 1000000);
     request.topFiles = args.flag("--files");
+    const std::optional<std::string> totalOfText = args.value("--total-of");
     const std::optional<std::string> sortText = args.value("--sort");
     const std::optional<std::string> sizeByText = args.value("--size-by");
     request.byType = args.flag("--by-type");
@@ -142,6 +143,13 @@ MeasureRequest parseMeasureRequest(Arguments& args)
                          "'"};
     request.threads = static_cast<unsigned>(threads.value_or(0));
     readTreeOptions(request, sortText, sizeByText);
+    if (totalOfText) {
+        if (!request.top)
+            throw UsageError{"--total-of goes with --top"};
+        if (*totalOfText != "own" && *totalOfText != "subtree")
+            throw UsageError{"--total-of takes own or subtree, not '" + printable(*totalOfText) + "'"};
+        request.topOfSubtree = *totalOfText == "subtree";
+    }
     readTarget(request, targetFsText);
     request.showProgress = progressOn || (!progressOff && standardErrorIsTerminal());
     return request;

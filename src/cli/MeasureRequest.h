@@ -32,6 +32,7 @@ struct MeasureRequest {
     std::optional<int> depth;   // --depth: the breakdown to this many levels below PATH
     std::optional<int> top;   // --top: the folders (and files) that take most
     bool topFiles = false;   // --files
+    bool topOfSubtree = false;   // --total-of subtree: --top by all a folder holds
     Rank rank = Rank::Size;   // --sort: the figure (--size-by) or slack
     Figure figure = Figure::DiskUse;   // --size-by
     bool byType = false;   // --by-type

@@ -298,6 +298,8 @@ TEST(CommandLine, UsageErrorsSayWhatAndPointToHelp)
         {"measure", "/", "--size-by", "size"},
         {"measure", "/", "--depth", "1", "--size-by", "apparent"},
         {"measure", "/", "--by-type", "--top", "3"},
+        {"measure", "/", "--depth", "1", "--total-of", "subtree"},
+        {"measure", "/", "--top", "3", "--total-of", "all"},
         {"measure", "/", "--by-type", "--sort", "slack"},
         {"measure", "/", "--by-type", "--all-sizes"},
         {"measure", "/", "--target-fs", "zfs:4K"},
@@ -826,13 +828,15 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_TRUE(lines[2].ends_with(root + "/big")) << lines[2];   // 20 KB
     EXPECT_TRUE(lines[3].ends_with(root + "/line\\x0abreak \\xff")) << lines[3];   // 8 KB
     EXPECT_TRUE(lines[4].ends_with(root + "/small")) << lines[4];   // 4 KB
-    // Disk use, allocated (as the filesystem holds it), size, slack (4,095
-    // bytes), files, subfolders, the folder.
+    // Disk use, allocated (as the filesystem holds it), size, frees (what
+    // it allocated), slack (4,095 bytes), files, subfolders, the folder.
     std::istringstream cells(lines[4]);
     std::vector<std::string> words;
     for (std::string word; cells >> word;)
         words.push_back(word);
-    ASSERT_EQ(words.size(), 11u) << lines[4];
+    ASSERT_EQ(words.size(), 13u) << lines[4];
+    EXPECT_EQ(words[2] + words[3], words[6] + words[7]) << "a file of one name frees what it holds";
+    words.erase(words.begin() + 6, words.begin() + 8);
     words.erase(words.begin() + 2, words.begin() + 4);
     EXPECT_EQ(words, (std::vector<std::string>{"4.00", "KB", "1", "B", "4.00", "KB", "1", "0", root + "/small"}));
 
@@ -884,6 +888,18 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_EQ(ranked.at("files")[0].at("path"), root + "/small/a");
     EXPECT_EQ(ranked.at("files")[1].at("path"), root + "/line\nbreak \\xff/d");
     EXPECT_EQ(ranked.at("files")[1].at("slack"), 3192u);
+    // By all a folder holds: the measured folder, then big with inner in it.
+    const Outcome whole =
+        run({"measure", root, "--cluster-size", "4K", "--top", "3", "--total-of", "subtree", "--json"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const Json held = Json::parse(whole.out).at("top");
+    EXPECT_EQ(held.at("total_of"), "subtree");
+    ASSERT_EQ(held.at("folders").size(), 3u);
+    EXPECT_EQ(held.at("folders")[0].at("path"), root);
+    EXPECT_EQ(held.at("folders")[0].at("disk_use"), breakdown.at("disk_use"));
+    EXPECT_EQ(held.at("folders")[1].at("path"), root + "/big");
+    EXPECT_EQ(held.at("folders")[1].at("disk_use"), 12288u + 8192u);
+    EXPECT_EQ(held.at("folders")[2].at("path"), root + "/big/inner");
 
     // Two names that differ only in how a byte is written come out apart,
     // and back as they are, in the text and in JSON.

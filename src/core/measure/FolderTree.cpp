@@ -20,6 +20,7 @@ void FolderFigures::add(const FolderFigures& other)
     addBytes(allocatedBytes, other.allocatedBytes);
     for (size_t i = 0; i < diskUse.size(); ++i)
         addBytes(diskUse[i], other.diskUse[i]);
+    addBytes(freedBytes, other.freedBytes);
 }
 
 void FolderFigures::subtract(const FolderFigures& other)
@@ -30,6 +31,7 @@ void FolderFigures::subtract(const FolderFigures& other)
     takeBytes(allocatedBytes, other.allocatedBytes);
     for (size_t i = 0; i < diskUse.size(); ++i)
         takeBytes(diskUse[i], other.diskUse[i]);
+    takeBytes(freedBytes, other.freedBytes);
 }
 
 FolderFigures FolderTree::ownFigures(uint32_t index) const
@@ -60,6 +62,7 @@ FolderFigures FolderTree::fileFigures(const FileNode& file) const
     figures.allocatedBytes = file.allocated;
     for (size_t i = 0; i < clusterSizes.size() && i < figures.diskUse.size(); ++i)
         figures.diskUse[i] = roundToClusters(file.size, clusterSizes[i]);
+    figures.freedBytes = linksOf(file) > 1 ? 0 : file.allocated;
     return figures;
 }
 
@@ -145,7 +148,8 @@ std::string FolderTree::pathOf(uint32_t index) const
     return path;
 }
 
-std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure) const
+std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure,
+                                             bool wholeSubtree) const
 {
     std::vector<uint32_t> all(nodes.size());
     for (uint32_t i = 0; i < all.size(); ++i)
@@ -153,7 +157,7 @@ std::vector<uint32_t> FolderTree::topFolders(size_t count, size_t sizeIndex, Ran
     count = std::min(count, all.size());
     std::vector<uint64_t> keys(nodes.size());
     for (uint32_t i = 0; i < nodes.size(); ++i)
-        keys[i] = key(ownFigures(i), sizeIndex, rank, figure);
+        keys[i] = key(wholeSubtree ? nodes[i].subtree : ownFigures(i), sizeIndex, rank, figure);
     std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count), all.end(),
                       [&keys](uint32_t a, uint32_t b) { return keys[a] != keys[b] ? keys[a] > keys[b] : a < b; });
     all.resize(count);
@@ -472,10 +476,67 @@ void sortFilesByName(FolderTree& tree)
         std::copy(moved.begin(), moved.end(), begin);
     }
 }
+
+// The link counts of the files with several names, one per file, sorted.
+void keepLinkCounts(FolderTree& tree, const std::vector<LinkedFile>& linked)
+{
+    tree.linkCounts.clear();
+    tree.linkCounts.reserve(linked.size());
+    for (const LinkedFile& name : linked)
+        tree.linkCounts.push_back({name.device, name.inode, name.links});
+    std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
+    tree.linkCounts.erase(
+        std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
+                    [](const LinkCount& a, const LinkCount& b) { return a.device == b.device && a.inode == b.inode; }),
+        tree.linkCounts.end());
+}
+
+// The files of several names, by the names met (their folders as nodes of
+// a depth-first tree, whose own figures are not summed yet): each whose
+// every name was met frees its blocks at the lowest folder holding them
+// all, and is shared by the folders on the way from each name up to it;
+// the others free nothing and are shared by every folder above a name.
+void countLinkedFreed(FolderTree& tree, std::vector<LinkedFile> linked)
+{
+    for (FolderNode& node : tree.nodes)
+        node.sharedBytes = 0;
+    std::sort(linked.begin(), linked.end());
+    std::vector<uint64_t> sharedMark(tree.nodes.size(), UINT64_MAX);   // by node: the last file it shares
+    for (size_t first = 0, next = 0; first < linked.size(); first = next) {
+        uint32_t links = 0;
+        auto lowest = static_cast<uint32_t>(linked[first].folder);
+        for (next = first; next < linked.size() && linked[next].device == linked[first].device &&
+             linked[next].inode == linked[first].inode;
+             ++next) {
+            links = std::max(links, linked[next].links);
+            // In depth-first order a folder comes before everything below it.
+            for (auto at = static_cast<uint32_t>(linked[next].folder); at != lowest;) {
+                if (at > lowest)
+                    at = tree.nodes[at].parent;
+                else
+                    lowest = tree.nodes[lowest].parent;
+            }
+        }
+        const bool allMet = next - first >= links;
+        const uint64_t blocks = linked[first].allocated;
+        if (allMet)
+            addBytes(tree.nodes[lowest].subtree.freedBytes, blocks);
+        for (size_t n = first; n < next; ++n)
+            for (auto at = static_cast<uint32_t>(linked[n].folder); !(allMet && at == lowest);
+                 at = tree.nodes[at].parent) {
+                if (sharedMark[at] == first)
+                    break;
+                sharedMark[at] = first;
+                addBytes(tree.nodes[at].sharedBytes, blocks);
+                if (at == 0)
+                    break;
+            }
+    }
+}
 }   // namespace
 
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
-                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkCount> links)
+                     std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkedFile> linked)
 {
     tree.nodes.clear();
     tree.children.clear();
@@ -506,14 +567,15 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     std::erase_if(tree.leftOut, [reached](const LeftOutEntry& entry) { return entry.parent >= reached; });
     std::stable_sort(tree.leftOut.begin(), tree.leftOut.end(),
                      [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.parent < b.parent; });
-    tree.linkCounts = std::move(links);
-    std::sort(tree.linkCounts.begin(), tree.linkCounts.end());
-    tree.linkCounts.erase(
-        std::unique(tree.linkCounts.begin(), tree.linkCounts.end(),
-                    [](const LinkCount& a, const LinkCount& b) { return a.device == b.device && a.inode == b.inode; }),
-        tree.linkCounts.end());
+    for (LinkedFile& name : linked)
+        name.folder = name.folder == UINT64_MAX
+            ? UINT64_MAX
+            : place[lotStart[name.folder >> 32] + static_cast<uint32_t>(name.folder & UINT32_MAX)];
+    std::erase_if(linked, [reached](const LinkedFile& name) { return name.folder >= reached; });
+    keepLinkCounts(tree, linked);
 
     indexChildren(tree);
+    countLinkedFreed(tree, std::move(linked));
     // Descendants come after their folder: summing from the end adds each
     // whole subtree into its parent.
     for (size_t i = tree.nodes.size(); i-- > 1;)
@@ -524,6 +586,23 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     if (largest.size() > tree.largestFilesWanted)
         largest.resize(tree.largestFilesWanted);
     tree.largestFiles = std::move(largest);
+}
+
+void countFreed(FolderTree& tree)
+{
+    for (FolderNode& node : tree.nodes)
+        node.subtree.freedBytes = 0;
+    std::vector<LinkedFile> linked;
+    for (const FileNode& file : tree.files) {
+        if (const uint32_t links = tree.linksOf(file); links > 1)
+            linked.push_back(
+                {tree.nodes[file.parent].identity.device, file.inode, file.size, links, file.allocated, file.parent});
+        else
+            addBytes(tree.nodes[file.parent].subtree.freedBytes, file.allocated);
+    }
+    countLinkedFreed(tree, std::move(linked));
+    for (size_t i = tree.nodes.size(); i-- > 1;)
+        addBytes(tree.nodes[tree.nodes[i].parent].subtree.freedBytes, tree.nodes[i].subtree.freedBytes);
 }
 
 std::vector<bool> partlyRead(const FolderTree& tree)

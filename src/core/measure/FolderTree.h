@@ -4,12 +4,13 @@
 // subtree's figures (its own are the difference to its children's), the
 // walk's largest files and, when asked (keepsFiles), every file.
 //
-// Memory: 148 bytes a folder (a 144-byte FolderNode and 4 in
+// Memory: 164 bytes a folder (a 160-byte FolderNode and 4 in
 // FolderTree::children) plus its name past 15 bytes, so a million folders
-// take about 150 MB. While the walk runs, each listed folder is a
-// FolderRecord (144 bytes: its name, its parent's record, its own figures,
+// take about 165 MB. While the walk runs, each listed folder is a
+// FolderRecord (152 bytes: its name, its parent's record, its own figures,
 // its files' place); building the tree moves them into the nodes, so a walk
-// of a million folders peaks at about 300 MB. A kept file is a 40-byte
+// of a million folders peaks at about 320 MB. What deleting frees costs a
+// file nothing: it is counted from the figures a file already has. A kept file is a 40-byte
 // FileNode plus its name's bytes in one shared pool, no allocation of its
 // own: a million files of 20-byte names take about 60 MB; building the tree
 // moves the largest worker's files in and copies the others after them.
@@ -35,6 +36,10 @@ struct FolderFigures {
     uint64_t totalBytes = 0;
     uint64_t allocatedBytes = 0;   // st_blocks × 512
     std::array<uint64_t, 6> diskUse{};   // at the tree's cluster sizes, in their order
+    // What deleting it would give back to the filesystem: the allocated
+    // blocks of the files whose every name lies in it, each file once (a
+    // file with a name elsewhere frees nothing).
+    uint64_t freedBytes = 0;
 
     void add(const FolderFigures& other);
     void subtract(const FolderFigures& other);
@@ -66,6 +71,9 @@ struct FolderNode {
     uint32_t firstFile = 0;
     uint32_t fileCount = 0;
     FolderIdentity identity;   // as the walk met it
+    // The allocated blocks of files with names both in this folder's
+    // subtree and outside it, each file once: what deleting it leaves.
+    uint64_t sharedBytes = 0;
 };
 
 // One file (anything but a folder) of a tree that keeps its files; its name
@@ -139,11 +147,28 @@ struct LinkCount {
     }
 };
 
+// One name met of a file of several hard links: to count the file once,
+// and to find where all its names lie.
+struct LinkedFile {
+    uint64_t device;
+    uint64_t inode;
+    uint64_t size;
+    uint32_t links = 2;   // names the file has
+    uint64_t allocated = 0;
+    uint64_t folder = UINT64_MAX;   // its folder's record, when a tree is made
+    bool operator<(const LinkedFile& other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
 // What a breakdown measures a file or folder by: its disk use at a cluster
 // size (what it would take, cluster by cluster: this program's question),
-// what the filesystem allocated for it now (as du counts it: a sparse file
-// its written blocks, a short symbolic link none), or its size (apparent).
-enum class Figure { DiskUse, Allocated, Size };
+// what the filesystem allocated for it now (as du -l counts it: a sparse
+// file its written blocks, a short symbolic link none), its size
+// (apparent), or what deleting it would free (FolderFigures::freedBytes).
+enum class Figure { DiskUse, Allocated, Size, Frees };
+inline constexpr int kFigureCount = 4;
 
 struct LargeFile {
     std::string path;   // raw bytes, from the path measured
@@ -165,11 +190,13 @@ enum class Rank { Size, Slack };
 // A file's figure as ranked: Rank::Slack is disk use less size at the first
 // cluster size, Rank::Size the figure chosen (the apparent size when that is
 // disk use: the largest files are the ones that are largest).
+// A walk ranks by frees as by allocated: whether a file's other names lie
+// in the tree is known only once the walk is over.
 inline uint64_t fileKey(Rank rank, Figure figure, uint64_t size, uint64_t allocated, uint64_t diskUse)
 {
     if (rank == Rank::Slack)
         return diskUse - size;
-    return figure == Figure::Allocated ? allocated : size;
+    return figure == Figure::Allocated || figure == Figure::Frees ? allocated : size;
 }
 
 // Orders the files kept first-ranked first, then by path.
@@ -221,6 +248,8 @@ struct FolderTree {
             return figures.allocatedBytes;
         case Figure::Size:
             return figures.totalBytes;
+        case Figure::Frees:
+            return figures.freedBytes;
         default:
             return figures.diskUse[sizeIndex];
         }
@@ -234,12 +263,15 @@ struct FolderTree {
     // name order.
     std::vector<uint32_t> childrenRanked(const FolderNode& node, size_t sizeIndex, Rank rank,
                                          Figure figure = Figure::DiskUse) const;
-    // The `count` folders whose own files (not their subfolders') rank
-    // highest, highest first; equal ones in tree order.
-    std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure = Figure::DiskUse) const;
+    // The `count` folders whose own files (not their subfolders'), or with
+    // `wholeSubtree` all they hold, rank highest, highest first; equal ones
+    // in tree order.
+    std::vector<uint32_t> topFolders(size_t count, size_t sizeIndex, Rank rank, Figure figure = Figure::DiskUse,
+                                     bool wholeSubtree = false) const;
 
     // A kept file's name (raw bytes) and its figures as a folder's are
-    // counted (one file, its size rounded at each of the cluster sizes).
+    // counted (one file, its size rounded at each of the cluster sizes; it
+    // frees its blocks only if it has no other name).
     std::string_view fileName(const FileNode& file) const { return {fileNames.data() + file.nameAt, file.nameLength}; }
     FolderFigures fileFigures(const FileNode& file) const;
     std::string filePath(uint32_t fileIndex) const;
@@ -267,6 +299,12 @@ struct Unread {
     uint64_t files = 0;
 };
 Unread unreadIn(const FolderTree& tree);
+
+// What deleting frees, counted again for a tree that keeps its files
+// (after an edit): each file of one name frees its blocks in its folder and
+// every folder above; one of several names frees them at the lowest folder
+// holding every name, when the tree holds them all; sharedBytes filled.
+void countFreed(FolderTree& tree);
 
 // One listed folder as a walk records it: its name, its parent's record and
 // its own figures. Each worker of a walk keeps its records in a lot of its
@@ -345,8 +383,10 @@ void indexChildren(FolderTree& tree);
 // root, named `rootName`), children in name order, subtree figures summed;
 // `largest` are candidates, any order; `fileLots`, with files kept, the
 // files each lot's records name (one per lot); `links`, the link counts of
-// the files that have several names. Whichever worker recorded what, the
-// tree is the same. The lots are emptied as the nodes are made.
+// each name met of the files that have several names, its folder by record
+// (the records' own freedBytes count the files of one name). Whichever
+// worker recorded what, the tree is the same. The lots are emptied as the
+// nodes are made.
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest, std::vector<FileLot> fileLots = {},
-                     std::vector<LinkCount> links = {});
+                     std::vector<LinkedFile> linked = {});

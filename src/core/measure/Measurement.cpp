@@ -95,11 +95,7 @@ std::optional<Counter> addUp(std::vector<std::unique_ptr<SubtreeWalker<Counter>>
         total.countLinksOnce(repeatedSizes(linked));
         if (FolderTree* tree = options.tree) {
             tree->clusterSizes.assign(empty.clusterSizes.begin(), empty.clusterSizes.end());
-            std::vector<LinkCount> links;
-            links.reserve(linked.size());
-            for (const LinkedFile& file : linked)
-                links.push_back({file.device, file.inode, file.links});
-            buildFolderTree(*tree, std::move(lots), root, std::move(largest), std::move(files), std::move(links));
+            buildFolderTree(*tree, std::move(lots), root, std::move(largest), std::move(files), std::move(linked));
         }
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -82,18 +82,6 @@ struct SizeCounter {
     }
 };
 
-// A file of several hard links, to find the ones met more than once.
-struct LinkedFile {
-    uint64_t device;
-    uint64_t inode;
-    uint64_t size;
-    uint32_t links = 2;   // names the file has
-    bool operator<(const LinkedFile& other) const
-    {
-        return device != other.device ? device < other.device : inode < other.inode;
-    }
-};
-
 // The sizes of every meeting of a file after its first.
 inline std::vector<uint64_t> repeatedSizes(std::vector<LinkedFile>& linked)
 {

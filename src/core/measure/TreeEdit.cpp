@@ -234,6 +234,7 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     indexChildren(made);
     carryLeftOut(tree, marks, placeOf, made);
     carryLinkCounts(tree, edit, marks, made);
+    countFreed(made);
     made.largestFiles = largestKeptFiles(made);
     return made;
 }

@@ -90,11 +90,13 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
         MapItem item{MapItem::Kind::Folder,  child,         tree.nodes[child].name, sub.files,
                      sub.diskUse[sizeIndex], sub.totalBytes};
         item.allocatedBytes = sub.allocatedBytes;
+        item.freedBytes = sub.freedBytes;
         items.push_back(std::move(item));
     }
     const FolderFigures own = tree.ownFigures(folder);
     MapItem rest{MapItem::Kind::OtherFiles, folder, {}, own.files, own.diskUse[sizeIndex], own.totalBytes};
     rest.allocatedBytes = own.allocatedBytes;
+    rest.freedBytes = own.freedBytes;
     // Clamped: a file that changed between its listing and its stat must
     // not wrap the rest around.
     const auto takeFromRest = [&rest](const MapItem& file) {
@@ -102,6 +104,7 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
         rest.diskUse -= std::min(rest.diskUse, file.diskUse);
         rest.totalBytes -= std::min(rest.totalBytes, file.totalBytes);
         rest.allocatedBytes -= std::min(rest.allocatedBytes, file.allocatedBytes);
+        rest.freedBytes -= std::min(rest.freedBytes, file.freedBytes);
     };
     if (tree.keepsFiles) {
         for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f) {
@@ -115,6 +118,7 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
             MapItem item{MapItem::Kind::File,        folder,  std::string(tree.fileName(one)), 1,
                          figures.diskUse[sizeIndex], one.size};
             item.allocatedBytes = one.allocated;
+            item.freedBytes = figures.freedBytes;
             item.file = f;
             item.type = one.type;
             takeFromRest(item);
@@ -131,6 +135,7 @@ std::vector<MapItem> mapItems(const FolderTree& tree, uint32_t folder, size_t si
             MapItem item{MapItem::Kind::File,     folder,   file.path.substr(prefix.size()), 1,
                          file.diskUse[sizeIndex], file.size};
             item.allocatedBytes = file.allocatedBytes;
+            item.freedBytes = file.allocatedBytes;   // its other names are not known here
             takeFromRest(item);
             items.push_back(std::move(item));
         }

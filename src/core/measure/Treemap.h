@@ -45,13 +45,23 @@ struct MapItem {
     uint64_t diskUse = 0;
     uint64_t totalBytes = 0;
     uint64_t allocatedBytes = 0;
+    uint64_t freedBytes = 0;
     uint32_t file = kNoFile;   // File, in a tree that keeps files: its place in FolderTree::files
     uint8_t type = 8;   // File: its FileType (Other until told)
     uint64_t slack() const { return diskUse - totalBytes; }
     double slackShare() const { return shareOf(slack(), diskUse); }
     uint64_t amount(Figure figure) const
     {
-        return figure == Figure::Allocated ? allocatedBytes : figure == Figure::Size ? totalBytes : diskUse;
+        switch (figure) {
+        case Figure::Allocated:
+            return allocatedBytes;
+        case Figure::Size:
+            return totalBytes;
+        case Figure::Frees:
+            return freedBytes;
+        default:
+            return diskUse;
+        }
     }
 };
 

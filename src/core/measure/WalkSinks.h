@@ -62,6 +62,8 @@ public:
         if (keepsTree()) {
             before = counter;
             firstFile = files.files.size();
+            firstLinked = linked.size();
+            ownFreed = 0;
             listingBroken = false;
             pendingLeftOut.clear();
         }
@@ -104,7 +106,9 @@ public:
     {
         counter.file(entry.size, entry.allocated);
         if (entry.links > 1)
-            linked.push_back({entry.device, entry.inode, entry.size, entry.links});
+            linked.push_back({entry.device, entry.inode, entry.size, entry.links, entry.allocated});
+        else
+            ownFreed += entry.allocated;
         if (keepsTree()) {
             offerLargeFile(entry, folderPath);
             if (options.tree->keepsFiles)
@@ -137,7 +141,10 @@ public:
         own.allocatedBytes = narrowed(counter.allocatedBytes - before.allocatedBytes);
         for (size_t i = 0; i < counter.diskUse.size(); ++i)
             own.diskUse[i] = narrowed(counter.diskUse[i] - before.diskUse[i]);
+        own.freedBytes = narrowed(ownFreed);
         const uint64_t id = recordId(lot, records.size());
+        for (size_t i = firstLinked; i < linked.size(); ++i)
+            linked[i].folder = id;
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
                            static_cast<uint32_t>(files.files.size() - firstFile), identity,
                            listingBroken ? FolderFlag::ReadError : FolderFlag::None});
@@ -191,6 +198,8 @@ private:
     const uint32_t lot;   // this worker's records' lot
     Counter before{};   // the counter when the folder being listed began
     size_t firstFile = 0;   // in `files`, of the folder being listed
+    size_t firstLinked = 0;   // in `linked`, of the folder being listed
+    WideBytes ownFreed = 0;   // the blocks of its files of one name
     FolderEntries names;   // the folder's names, for the target prediction
     bool listingBroken = false;   // of the folder being listed
     std::vector<LeftOutEntry> pendingLeftOut;   // of the folder being listed

@@ -374,14 +374,18 @@ private:
             addBytes(folder.own.diskUse[i], roundToClusters(file.size, sizes[i]));
         if ((info.hlnkc || info.nlink > 1) && info.ino != 0) {
             const uint64_t device = info.hasDev ? info.dev : folder.device;
-            links.push_back({device, info.ino, static_cast<uint32_t>(std::clamp<uint64_t>(info.nlink, 2, UINT32_MAX))});
+            links.push_back({device, info.ino, file.size,
+                             static_cast<uint32_t>(std::clamp<uint64_t>(info.nlink, 2, UINT32_MAX)), file.allocated,
+                             recordId(0, folder.record)});
+        } else {
+            addBytes(folder.own.freedBytes, file.allocated);
         }
     }
 
     const std::vector<uint32_t>& sizes;
     RecordLot records;
     FileLot files;
-    std::vector<LinkCount> links;
+    std::vector<LinkedFile> links;
     std::vector<OpenFolder> open;
 };
 

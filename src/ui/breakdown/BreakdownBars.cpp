@@ -23,7 +23,6 @@ namespace {
 // The Colour by list's entries, in their order; Growth is there after a
 // comparison.
 enum ColourChoice { ByType, BySlack, ByGrowth };
-constexpr int kFigureCount = 3;
 
 // Where the scan dialogs start: the folder of the last scan saved or
 // opened (in this run), else the user's documents, else the home folder;
@@ -94,11 +93,15 @@ FigureChoices::FigureChoices(QWidget* parent) : QWidget(parent), sizeByList(new 
 {
     sizeByList->setObjectName("sizeByList");
     // The same words as the figures' headings.
-    sizeByList->addItems({BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Allocated"), BreakdownModel::tr("Size")});
+    sizeByList->addItems({BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Allocated"), BreakdownModel::tr("Size"),
+                          BreakdownModel::tr("Frees")});
     sizeByList->setAccessibleName(tr("Size by"));
-    sizeByList->setToolTip(tr("Disk Use: what the files take at the cluster size, cluster by cluster.\n"
-                              "Allocated: the blocks they hold on this disk now, as du counts them.\n"
-                              "Size: their apparent size."));
+    sizeByList->setToolTip(
+        tr("Disk Use: what the files take at the cluster size, cluster by cluster.\n"
+           "Allocated: the blocks they hold on this disk now, each name counted, as du -l counts them.\n"
+           "Size: their apparent size.\n"
+           "Frees: what deleting them would give back: each file's blocks once, and nothing for a "
+           "file that keeps a name elsewhere."));
     auto* sizeByLabel = new QLabel(tr("Si&ze by:"));
     sizeByLabel->setBuddy(sizeByList);
     colourByList->setObjectName("colourByList");

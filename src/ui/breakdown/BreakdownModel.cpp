@@ -58,6 +58,21 @@ void BreakdownModel::setFigure(Figure figure)
     emit dataChanged(this->index(0, 0), this->index(0, ColumnCount - 1));
 }
 
+namespace {
+const char* const kTitles[BreakdownModel::ColumnCount] = {
+    QT_TRANSLATE_NOOP("BreakdownModel", "Name"),      QT_TRANSLATE_NOOP("BreakdownModel", "Disk Use"),
+    QT_TRANSLATE_NOOP("BreakdownModel", "Allocated"), QT_TRANSLATE_NOOP("BreakdownModel", "Size"),
+    QT_TRANSLATE_NOOP("BreakdownModel", "Frees"),     QT_TRANSLATE_NOOP("BreakdownModel", "Slack"),
+    QT_TRANSLATE_NOOP("BreakdownModel", "Slack %"),   QT_TRANSLATE_NOOP("BreakdownModel", "Files"),
+    QT_TRANSLATE_NOOP("BreakdownModel", "Folders"),   QT_TRANSLATE_NOOP("BreakdownModel", "Share of Parent"),
+    QT_TRANSLATE_NOOP("BreakdownModel", "Change")};
+}   // namespace
+
+QString BreakdownModel::figureTitle(Figure figure)
+{
+    return tr(kTitles[columnOf(figure)]);
+}
+
 int BreakdownModel::columnOf(Figure figure)
 {
     switch (figure) {
@@ -65,6 +80,8 @@ int BreakdownModel::columnOf(Figure figure)
         return Allocated;
     case Figure::Size:
         return Size;
+    case Figure::Frees:
+        return Frees;
     default:
         return DiskUse;
     }
@@ -155,6 +172,8 @@ void BreakdownModel::arrange(std::vector<MapKey>& children) const
             return static_cast<double>(figures.allocatedBytes);
         case Size:
             return static_cast<double>(figures.totalBytes);
+        case Frees:
+            return static_cast<double>(figures.freedBytes);
         case Slack:
             return static_cast<double>(tree.slack(figures, size));
         case SlackShare:
@@ -296,6 +315,8 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
             return text(formatter.formatSize(figures.allocatedBytes, base1024, true));
         case Size:
             return text(formatter.formatSize(figures.totalBytes, base1024, true));
+        case Frees:
+            return text(formatter.formatSize(figures.freedBytes, base1024, true));
         case Slack:
             return text(formatter.formatSize(tree.slack(figures, size), base1024, true));
         case SlackShare:
@@ -339,11 +360,29 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
                       : tr("Could not be read: what it holds is not counted."));
         else if (!file && partly[nodeOf(index)])
             tip += "\n" + tr("A folder inside could not be read: it holds at least this much.");
+        if (const QString shared = sharedText(index, formatter); !shared.isEmpty())
+            tip += "\n" + shared;
         return tip;
     }
     default:
         return {};
     }
+}
+
+QString BreakdownModel::sharedText(const QModelIndex& index, const SizeFormatter& formatter) const
+{
+    const FolderTree& tree = *folders;
+    const bool base1024 = numbers.kilo1024();
+    if (isFile(index)) {
+        const uint32_t links = tree.linksOf(tree.files[fileOf(index)]);
+        return links > 1 ? tr("It has %1 names (hard links): deleting this one frees nothing.").arg(links) : QString();
+    }
+    const FolderNode& node = tree.nodes[nodeOf(index)];
+    if (node.sharedBytes == 0)
+        return {};
+    return tr("Deleting it frees %1; %2 more is shared by hard links with files elsewhere.")
+        .arg(text(formatter.formatSize(node.subtree.freedBytes, base1024, true)),
+             text(formatter.formatSize(node.sharedBytes, base1024, true)));
 }
 
 bool BreakdownModel::unread(const QModelIndex& index) const
@@ -362,10 +401,5 @@ QVariant BreakdownModel::headerData(int section, Qt::Orientation orientation, in
         return section == Name ? Qt::AscendingOrder : Qt::DescendingOrder;
     if (role != Qt::DisplayRole)
         return {};
-    static const char* const titles[ColumnCount] = {
-        QT_TR_NOOP("Name"),  QT_TR_NOOP("Disk Use"), QT_TR_NOOP("Allocated"),
-        QT_TR_NOOP("Size"),  QT_TR_NOOP("Slack"),    QT_TR_NOOP("Slack %"),
-        QT_TR_NOOP("Files"), QT_TR_NOOP("Folders"),  QT_TR_NOOP("Share of Parent"),
-        QT_TR_NOOP("Change")};
-    return tr(titles[section]);
+    return tr(kTitles[section]);
 }

@@ -10,6 +10,7 @@
 // the model keeps each ordered folder's rows, and every item's row in its
 // parent.
 
+#include "core/format/SizeFormatter.h"
 #include "core/measure/FolderTree.h"
 #include "core/measure/Treemap.h"
 #include "core/settings/Settings.h"
@@ -29,6 +30,7 @@ public:
         DiskUse,
         Allocated,
         Size,
+        Frees,
         Slack,
         SlackShare,
         Files,
@@ -59,8 +61,9 @@ public:
     // What the shares (and so the bars and the map) are of.
     Figure figure() const { return sizedBy; }
     void setFigure(Figure figure);
-    // The column that shows a figure.
+    // The column that shows a figure, and its heading.
     static int columnOf(Figure figure);
+    static QString figureTitle(Figure figure);
 
     // Whether an index is a file's, and which file; the folder behind an
     // index (a file's own folder; the root for an invalid index); the index
@@ -92,6 +95,9 @@ public:
 
 private:
     FolderFigures figuresOfItem(MapKey item) const;
+    // What a folder shares by hard links with files outside it, or that a
+    // file has other names; empty when neither.
+    QString sharedText(const QModelIndex& index, const SizeFormatter& formatter) const;
     // A folder that could not be read, or a file that could not be examined.
     bool unread(const QModelIndex& index) const;
     // The children of `node` in the current order, put in order on first use.

@@ -44,6 +44,9 @@ QString BreakdownTexts::figuresSummary(const FolderTree& tree, size_t size, Figu
             .arg(sizeText(numbers, all.allocatedBytes), sizeText(numbers, all.totalBytes), files, folders);
     case Figure::Size:
         return tr("%1 in %2 files and %3 folders.").arg(sizeText(numbers, all.totalBytes), files, folders);
+    case Figure::Frees:
+        return tr("Deleting it all would free %1 (%2 allocated) in %3 files and %4 folders.")
+            .arg(sizeText(numbers, all.freedBytes), sizeText(numbers, all.allocatedBytes), files, folders);
     default:
         break;
     }

@@ -57,8 +57,8 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
 {
     clear();
     // The figure the shares are of beside the size (disk use, when sized by size).
-    headerItem()->setText(
-        kFigureColumn, figure == Figure::Allocated ? BreakdownModel::tr("Allocated") : BreakdownModel::tr("Disk Use"));
+    const Figure shown = figure == Figure::Size ? Figure::DiskUse : figure;
+    headerItem()->setText(kFigureColumn, BreakdownModel::figureTitle(shown));
     const size_t size = sizeIndex;
     const FolderFigures& all = tree.nodes[0].subtree;
     const SizeFormatter formatter = formatterFor(numbers);
@@ -66,7 +66,7 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
     const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
         const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
         const uint64_t slack = tree.slack(figures, size);
-        const uint64_t measured = figure == Figure::Allocated ? figures.allocatedBytes : figures.diskUse[size];
+        const uint64_t measured = FolderTree::amount(figures, size, shown);
         const QString cells[] = {name,
                                  QString::fromStdString(formatter.formatCount(figures.files)),
                                  sizeText(numbers, figures.totalBytes),
@@ -181,12 +181,8 @@ LargestFilesView::LargestFilesView(QWidget* parent) : QTreeWidget(parent)
 void LargestFilesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
 {
     // The figure's own heading first, then the size, then where it lies.
-    static const char* const headings[] = {QT_TRANSLATE_NOOP("BreakdownModel", "Disk Use"),
-                                           QT_TRANSLATE_NOOP("BreakdownModel", "Allocated"),
-                                           QT_TRANSLATE_NOOP("BreakdownModel", "Size")};
-    setHeaderLabels({BreakdownModel::tr(headings[static_cast<size_t>(figure)]),
-                     figure == Figure::Size ? BreakdownModel::tr("Disk Use") : BreakdownModel::tr("Size"), tr("Path")});
     const Figure second = figure == Figure::Size ? Figure::DiskUse : Figure::Size;
+    setHeaderLabels({BreakdownModel::figureTitle(figure), BreakdownModel::figureTitle(second), tr("Path")});
     const QSignalBlocker quiet(this);
     clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);

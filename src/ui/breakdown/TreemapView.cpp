@@ -302,6 +302,7 @@ QString TreemapView::describe(const MapItem& item) const
     text += tr("Disk Use: %1").arg(sizeText(item.diskUse)) + "\n";
     text += tr("Allocated: %1").arg(sizeText(item.allocatedBytes)) + "\n";
     text += tr("Size: %1").arg(sizeText(item.totalBytes)) + "\n";
+    text += tr("Frees: %1").arg(sizeText(item.freedBytes)) + "\n";
     text += tr("Slack: %1 (%2%)").arg(sizeText(item.slack()), QString::fromStdString(formatter.formatDecimal(share)));
     if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile)
         text += "\n" + tr("Type: %1").arg(typeName(static_cast<FileType>(item.type)));

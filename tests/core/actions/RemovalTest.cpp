@@ -715,6 +715,12 @@ TEST_F(RemovalTest, EditedTreesAreWhatAFreshWalkGives)
     EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt(measured + "/keep/p1")]), 1u);
     EXPECT_EQ(tree.leftOut.size(), 2u);
     EXPECT_EQ(scanText(tree), scanText(fresh));
+    // What deleting each folder would free now, and what it shares.
+    ASSERT_EQ(tree.nodes.size(), fresh.nodes.size());
+    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
+        EXPECT_EQ(tree.nodes[i].subtree.freedBytes, fresh.nodes[i].subtree.freedBytes) << tree.pathOf(i);
+        EXPECT_EQ(tree.nodes[i].sharedBytes, fresh.nodes[i].sharedBytes) << tree.pathOf(i);
+    }
 }
 
 // What a removal frees is what the filesystem gets back: the blocks of each
@@ -756,6 +762,9 @@ TEST_F(RemovalTest, FreedIsTheBlocksOfFilesWithNoNameLeft)
         {{"/pair", "/elsewhere"}, allocated("/pair/a") + allocated("/pair/c")},
         {{"/alone", "/sparse"}, allocated("/alone")},
     };
+    // The figure the window shows beforehand says the same.
+    EXPECT_EQ(tree.nodes[tree.folderAt(measured + "/pair")].subtree.freedBytes, cases[0].freed);
+    EXPECT_EQ(tree.fileFigures(tree.files[tree.fileAt(measured + "/pair/a")]).freedBytes, 0u);
     for (const Case& c : cases)
         for (Removal removal : {Removal::Trash, Removal::Delete})
             EXPECT_EQ(freed(removal, c.paths), c.freed) << c.paths.front() << (c.paths.size() > 1 ? " and more" : "");

@@ -65,6 +65,7 @@ void expectSameTree(const FolderTree& edited, const FolderTree& fresh)
         EXPECT_EQ(x.totalBytes, y.totalBytes) << i->first;
         EXPECT_EQ(x.allocatedBytes, y.allocatedBytes) << i->first;
         EXPECT_EQ(x.diskUse, y.diskUse) << i->first;
+        EXPECT_EQ(x.freedBytes, y.freedBytes) << i->first;
         EXPECT_EQ(i->second.files, j->second.files) << i->first;
         EXPECT_EQ(i->second.identity, j->second.identity) << i->first;
     }

@@ -201,6 +201,8 @@ double keyOf(const BreakdownModel& model, const QModelIndex& index, int column,
         return static_cast<double>(sub.allocatedBytes);
     case BreakdownModel::Size:
         return static_cast<double>(sub.totalBytes);
+    case BreakdownModel::Frees:
+        return static_cast<double>(sub.freedBytes);
     case BreakdownModel::Slack:
         return static_cast<double>(tree.slack(sub, model.sizeIndex()));
     case BreakdownModel::SlackShare:
