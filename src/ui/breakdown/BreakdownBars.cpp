@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownBars.h"
+#include "core/settings/BreakdownChoices.h"
+#include "ui/app/QtProfileStore.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownSession.h"
 #include "ui/breakdown/FolderTreeView.h"
@@ -113,6 +115,21 @@ FigureChoices::FigureChoices(QWidget* parent) : QWidget(parent), sizeByList(new 
     colourByLabel->setBuddy(colourByList);
     rowOf(this, {sizeByLabel, sizeByList, colourByLabel, colourByList});
     connect(sizeByList, &QComboBox::currentIndexChanged, this, [this] { emit figureChosen(figure()); });
+    // Only what the user picks is kept, not what a window chose for itself.
+    connect(sizeByList, &QComboBox::activated, this, [](int index) {
+        QtProfileStore store;
+        BreakdownChoices kept;
+        kept.sizeBy = index;
+        saveBreakdownChoices(store, kept);
+    });
+    connect(colourByList, &QComboBox::activated, this, [](int index) {
+        if (index == ByGrowth)
+            return;   // only while a comparison lasts
+        QtProfileStore store;
+        BreakdownChoices kept;
+        kept.colourBy = index;
+        saveBreakdownChoices(store, kept);
+    });
     connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
         emit colouringChosen(index == ByGrowth      ? Colouring::Growth
                                  : index == BySlack ? Colouring::Slack
@@ -128,6 +145,14 @@ Figure FigureChoices::figure() const
 void FigureChoices::setFigure(Figure figure)
 {
     sizeByList->setCurrentIndex(static_cast<int>(figure));
+}
+
+void FigureChoices::chooseAsLastTime(Figure fallback)
+{
+    QtProfileStore store;
+    const BreakdownChoices kept = loadBreakdownChoices(store, kFigureCount, ByGrowth);
+    setFigure(kept.sizeBy >= 0 ? static_cast<Figure>(kept.sizeBy) : fallback);
+    colourByList->setCurrentIndex(kept.colourBy >= 0 ? kept.colourBy : ByType);
 }
 
 void FigureChoices::offerGrowth(bool offered)

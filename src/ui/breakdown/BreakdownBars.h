@@ -42,6 +42,10 @@ public:
     explicit FigureChoices(QWidget* parent = nullptr);
     Figure figure() const;
     void setFigure(Figure figure);
+    // The figure and the colouring the user last chose (in this run or one
+    // before), or `fallback` and Type when none was chosen yet. A choice
+    // the user makes in either list is kept for the next window.
+    void chooseAsLastTime(Figure fallback);
     // Growth offered and chosen after a comparison; taken away (back to
     // Type if it was chosen) when the tree changes.
     void offerGrowth(bool offered);

@@ -7,9 +7,12 @@
 #include "ui/breakdown/TreeViewState.h"
 #include "ui/breakdown/TreemapView.h"
 
+#include "core/settings/BreakdownChoices.h"
+#include "ui/app/QtProfileStore.h"
 #include "ui/dialogs/SystemServices.h"
 #include "ui/widgets/PathText.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -63,12 +66,47 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
 
     showTree(std::move(folderTree), 0, Figure::DiskUse);
+    recallLayout();
     setWindowTitle(tr("Folder Breakdown - %1").arg(folders->pathOf(0)));
     connectParts();
     connectSession();
     showRoot();
     scanButtons->updateCompare();
+    // Opened from the Measure dialog: its question, disk use at the cluster
+    // size, unless the user chose another figure before.
+    choices->chooseAsLastTime(Figure::DiskUse);
     view->setFocus();
+}
+
+void BreakdownWindow::recallLayout()
+{
+    QtProfileStore store;
+    const StartupOptions startup = loadSettings(store).startup;
+    const BreakdownChoices kept = loadBreakdownChoices(store, kFigureCount, 0);
+    if (startup.recallsWindowPosition() && kept.width > 0) {
+        const QRect room = screen()->availableGeometry();
+        resize(std::clamp(kept.width, minimumSizeHint().width(), room.width()),
+               std::clamp(kept.height, minimumSizeHint().height(), room.height()));
+    }
+    if (startup.recallsColumnWidths() && !kept.treeColumns.empty())
+        view->restoreColumns(QByteArray::fromHex(QByteArray::fromStdString(kept.treeColumns)));
+}
+
+void BreakdownWindow::keepLayout()
+{
+    QtProfileStore store;
+    BreakdownChoices kept;
+    const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+    kept.width = size.width();
+    kept.height = size.height();
+    kept.treeColumns = view->columnsState().toHex().toStdString();
+    saveBreakdownChoices(store, kept);
+}
+
+void BreakdownWindow::closeEvent(QCloseEvent* event)
+{
+    keepLayout();
+    QWidget::closeEvent(event);
 }
 
 BreakdownWindow::~BreakdownWindow()
@@ -189,6 +227,9 @@ void BreakdownWindow::connectSession()
 BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOptions& numbers)
 {
     auto* window = new BreakdownWindow(placeholderFor(path), numbers);
+    // Opened straight on a folder: what deleting would free leads, unless
+    // the user chose another figure before.
+    window->choices->chooseAsLastTime(Figure::Frees);
     window->walkedPath = path;
     window->startWalk();
     return window;
@@ -197,6 +238,7 @@ BreakdownWindow* BreakdownWindow::measuring(const QString& path, const NumberOpt
 BreakdownWindow* BreakdownWindow::openingScan(const QString& path, const NumberOptions& numbers)
 {
     auto* window = new BreakdownWindow(placeholderFor(path), numbers);
+    window->choices->chooseAsLastTime(Figure::Frees);
     window->readScan(path);
     return window;
 }

@@ -94,7 +94,14 @@ signals:
     // The trash, delete or walk-again work asked for has all been done.
     void workDone();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // The size and the tree's columns as the last window left them, when
+    // the user's options recall them; kept again when this one closes.
+    void recallLayout();
+    void keepLayout();
     // The window's parts, built in this order by the constructor.
     void setUpLabels();
     QHBoxLayout* setUpChoices();   // the summary, Size by, Colour by, the scan buttons

@@ -107,6 +107,26 @@ void FolderTreeView::setBreakdownModel(BreakdownModel* model)
     heading->moveSection(heading->visualIndex(BreakdownModel::Change), 2);
 }
 
+QByteArray FolderTreeView::columnsState() const
+{
+    return header()->saveState();
+}
+
+bool FolderTreeView::restoreColumns(const QByteArray& state)
+{
+    QHeaderView* heading = header();
+    const QByteArray laidOut = heading->saveState();
+    fittingName = true;
+    const bool taken = heading->restoreState(state) && heading->count() == BreakdownModel::ColumnCount;
+    if (!taken)
+        heading->restoreState(laidOut);
+    setColumnHidden(BreakdownModel::Change, true);
+    fittingName = false;
+    // Widths the user set, not to be fitted to the room again.
+    nameSized = nameSized || taken;
+    return taken;
+}
+
 BreakdownModel* FolderTreeView::breakdownModel() const
 {
     return static_cast<BreakdownModel*>(model());

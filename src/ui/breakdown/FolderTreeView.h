@@ -30,6 +30,11 @@ public:
     void selectNode(uint32_t node);
     // The keys of the rows selected, or of the current row when none is.
     std::vector<MapKey> selectedKeys() const;
+    // The columns' widths and order, to keep for the next window, and put
+    // back from what an earlier one kept (the Change column stays hidden
+    // until a comparison); false when `state` is not one the view takes.
+    QByteArray columnsState() const;
+    bool restoreColumns(const QByteArray& state);
     // "Sort By", its columns and its order, added to `menu`.
     void addSortMenu(QMenu* menu);
 

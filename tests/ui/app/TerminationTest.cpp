@@ -60,8 +60,11 @@ private slots:
 
         QSettings saved(file, QSettings::NativeFormat);
         if (folder) {
-            // Nothing of the main window was open to save: the settings stay as they were.
-            QCOMPARE(saved.allKeys().size(), 2);
+            // Nothing of the main window was open to save: the settings stay
+            // as they were, and the breakdown's size and columns are kept.
+            QCOMPARE(saved.allKeys().size(), 2 + 3);
+            QVERIFY(saved.value("Breakdown/Width").toInt() > 0);
+            QVERIFY(!saved.value("Breakdown/Tree Columns").toString().isEmpty());
             QCOMPARE(saved.value("Numbers/Decimal Places").toInt(), 3);
             QCOMPARE(saved.value("Startup/Show Day Tip").toInt(), showTip);
             return;

@@ -7,6 +7,7 @@
 #include "support/PseudoTranslator.h"
 #include "support/QtTestMain.h"
 #include "ui/app/Application.h"
+#include "ui/app/QtProfileStore.h"
 
 #include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -620,6 +622,9 @@ private slots:
         QCOMPARE(scanned.nodes[0].subtree.diskUse[2], walked->nodes[0].subtree.diskUse[0]);   // 4 KB, the third
         QVERIFY(control<QComboBox>(*shown, "clusterSizeList")->isVisibleTo(shown.get()));
         QCOMPARE(control<QComboBox>(*shown, "clusterSizeList")->count(), 6);
+        // Opened straight on a scan: by what deleting frees; compared below at disk use.
+        QCOMPARE(shown->model()->figure(), Figure::Frees);
+        shown->setFigure(Figure::DiskUse);
 
         // Compared with an older scan of it, chosen.
         QFile older(scans.filePath("older.json"));
@@ -697,6 +702,7 @@ private slots:
         makeFixture(dir.path());
         const auto walk = [&] {
             std::unique_ptr<BreakdownWindow> window(BreakdownWindow::measuring(dir.path(), NumberOptions{}));
+            window->setFigure(Figure::DiskUse);
             QSignalSpy kept(window.get(), &BreakdownWindow::scanRemembered);
             QSignalSpy walked(window.get(), &BreakdownWindow::walkEnded);
             if (!walked.wait(10000) || (kept.isEmpty() && !kept.wait(10000)))
@@ -1050,6 +1056,55 @@ private slots:
         }
     }
 
+    // What the user chose in one window is where the next one starts, in
+    // this run and the next: Size by and Colour by as picked (not as a
+    // window chose them for itself), the window's size and the tree's
+    // columns; a hand-edited value out of range is left alone.
+    void remembersChoicesForTheNextWindow()
+    {
+        const QString settings = QtProfileStore().fileName();
+        QFile::remove(settings);
+        const auto cleanUp = qScopeGuard([&] { QFile::remove(settings); });
+        const auto tree = makeTree(3, 2);
+        {
+            BreakdownWindow first(tree, NumberOptions{});
+            QCOMPARE(first.model()->figure(), Figure::DiskUse);   // the Measure dialog's question
+            first.setFigure(Figure::Size);   // the window's doing: not kept
+            auto* sizeBy = control<QComboBox>(first, "sizeByList");
+            sizeBy->setCurrentIndex(static_cast<int>(Figure::Allocated));
+            emit sizeBy->activated(sizeBy->currentIndex());
+            auto* colourBy = control<QComboBox>(first, "colourByList");
+            colourBy->setCurrentIndex(1);
+            emit colourBy->activated(1);
+            first.show();
+            first.resize(700, 450);
+            first.treeView()->setColumnWidth(BreakdownModel::Size, 211);
+            first.close();
+        }
+        std::unique_ptr<BreakdownWindow> next(BreakdownWindow::openingScan("/nowhere.json", NumberOptions{}));
+        QCOMPARE(next->model()->figure(), Figure::Allocated);
+        QCOMPARE(control<QComboBox>(*next, "colourByList")->currentIndex(), 1);
+        QCOMPARE(next->size(), QSize(700, 450));
+        QCOMPARE(next->treeView()->columnWidth(BreakdownModel::Size), 211);
+        QVERIFY(next->treeView()->isColumnHidden(BreakdownModel::Change));
+        next.reset();
+
+        // Edited by hand: nonsense is no choice, and the defaults hold.
+        {
+            QSettings edited(settings, QSettings::NativeFormat);
+            edited.setValue("Breakdown/Size By", 9);
+            edited.setValue("Breakdown/Colour By", -4);
+            edited.setValue("Breakdown/Tree Columns", "not a state");
+            edited.setValue("Breakdown/Width", 100000);
+            edited.setValue("Breakdown/Height", 100000);
+        }
+        std::unique_ptr<BreakdownWindow> odd(BreakdownWindow::measuring("/nowhere", NumberOptions{}));
+        QCOMPARE(odd->model()->figure(), Figure::Frees);   // opened straight on a folder
+        QCOMPARE(control<QComboBox>(*odd, "colourByList")->currentIndex(), 0);
+        QVERIFY(odd->width() <= odd->screen()->availableGeometry().width());
+        QVERIFY(odd->height() <= odd->screen()->availableGeometry().height());
+    }
+
     // Opened on a folder, the window walks it itself: the counts so far and
     // Stop, then the folder's files at its drive's cluster size; a folder
     // that is not there says so and offers to measure again.
@@ -1069,7 +1124,11 @@ private slots:
         QVERIFY(!row->isVisible());
         const BreakdownModel* model = window->model();
         const QModelIndex root = model->index(0, 0);
-        QCOMPARE(model->index(0, 0, root).data().toString(), QString("big.mkv"));
+        // Sized by what deleting frees: big.mkv holds 1 MB of its 3 MB,
+        // a/b/c/deep.iso 1 MB of its 2 MB, and a holds more besides.
+        QCOMPARE(model->figure(), Figure::Frees);
+        QCOMPARE(model->index(0, 0, root).data().toString(), QString("a"));
+        QCOMPARE(model->index(1, 0, root).data().toString(), QString("big.mkv"));
         QCOMPARE(model->figuresOf(root).files, 46u);
 
         // Stopped before it ends: nothing shown, and it can start again.
