@@ -504,6 +504,10 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
+    <message>
+        <source>This frees %1 on the disk.</source>
+        <translation>Das gibt %1 auf dem Datenträger frei.</translation>
+    </message>
 </context>
 <context>
     <name>LargestFilesView</name>

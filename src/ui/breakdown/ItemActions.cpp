@@ -167,7 +167,15 @@ void ItemActions::deleteSelection()
     const QString what = items.size() == 1
         ? tr("Delete %1 (%2) for good?").arg(pathText(items.front().path), amount)
         : tr("Delete these %1 items (%2) for good?").arg(countText(numbers, items.size()), amount);
-    if (!askToProceed(window, what + "\n\n" + tr("They do not go to the trash: this cannot be undone."), tr("&Delete")))
+    // What the disk gets back if every item goes: a file with a name left
+    // elsewhere gives nothing.
+    RemovalOutcome gone;
+    gone.state = RemovalOutcome::Removed;
+    const std::vector<RemovalOutcome> allGone(items.size(), gone);
+    const uint64_t frees = resultOfRemovals(Removal::Delete, view->breakdownModel()->tree(), items, allGone).freed;
+    const QString gain = tr("This frees %1 on the disk.").arg(sizeText(numbers, frees));
+    if (!askToProceed(window, what + "\n" + gain + "\n\n" + tr("They do not go to the trash: this cannot be undone."),
+                      tr("&Delete")))
         return;
     session->remove(std::move(selection.items));
 }

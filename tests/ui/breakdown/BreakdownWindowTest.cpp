@@ -495,9 +495,15 @@ private slots:
         select({root + "/f g", root + "/big.mkv"});
         window.itemActions()->deleteSelection();
         QCOMPARE(asked.size(), 2);
+        // What the disk gets back: the blocks the files hold, not their size.
+        const FolderTree& shown = window.model()->tree();
+        const uint64_t frees = shown.nodes[shown.folderAt((root + "/f g").toStdString())].subtree.freedBytes +
+            shown.files[shown.fileAt((root + "/big.mkv").toStdString())].allocated;
+        QVERIFY(frees < (2u << 20));
         QCOMPARE(asked[0],
-                 QString("Delete these 2 items (3.15 MB) for good?\n\n"
-                         "They do not go to the trash: this cannot be undone."));
+                 QString("Delete these 2 items (3.15 MB) for good?\nThis frees %1 on the disk.\n\n"
+                         "They do not go to the trash: this cannot be undone.")
+                     .arg(QString::fromStdString(formatterFor({}).formatSize(frees, true, true))));
         QCOMPARE(asked[1], QString("&Delete"));
         QVERIFY(!window.isBusy());
         QVERIFY(QFile::exists(root + "/big.mkv"));
@@ -508,7 +514,7 @@ private slots:
         window.itemActions()->deleteSelection();
         QVERIFY(window.isBusy());
         QCOMPARE(asked[asked.size() - 2],
-                 QString("Delete %1/a/one.txt (4.00 KB) for good?\n\n"
+                 QString("Delete %1/a/one.txt (4.00 KB) for good?\nThis frees 4.00 KB on the disk.\n\n"
                          "They do not go to the trash: this cannot be undone.")
                      .arg(root));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 10000);
