@@ -510,6 +510,17 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
     </message>
 </context>
 <context>
+    <name>LargestFilesPane</name>
+    <message>
+        <source>Show &amp;All Files</source>
+        <translation>&amp;Alle Dateien zeigen</translation>
+    </message>
+    <message>
+        <source>Only %1: the largest of them.</source>
+        <translation>Nur %1: die größten davon.</translation>
+    </message>
+</context>
+<context>
     <name>LargestFilesView</name>
     <message>
         <source>Largest files</source>
@@ -1347,6 +1358,10 @@ Dieses Programm zeigt Clustergröße, belegten, freien und gesamten Speicherplat
     <message>
         <source>(no extension)</source>
         <translation>(ohne Endung)</translation>
+    </message>
+    <message>
+        <source>Double-click a type or an extension (or press Enter) to list its largest files</source>
+        <translation>Doppelklick auf eine Art oder eine Endung (oder Eingabe) listet ihre größten Dateien auf</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/measure/FolderTree.h"
+#include "core/measure/FileTypes.h"
 #include "core/measure/Measurement.h"
 #include "core/measure/Sums.h"
 
@@ -628,15 +629,26 @@ Unread unreadIn(const FolderTree& tree)
     return unread;
 }
 
-std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure)
+bool FileFilter::takes(const FolderTree& tree, const FileNode& file) const
+{
+    if (type >= 0 && file.type != type)
+        return false;
+    return !byExtension || extensionOf(tree.fileName(file)) == extension;
+}
+
+std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure,
+                                   const FileFilter& filter)
 {
     struct Ranked {
         uint64_t amount;
         uint32_t file;
     };
-    std::vector<Ranked> ranked(tree.files.size());
-    for (uint32_t f = 0; f < ranked.size(); ++f)
-        ranked[f] = {FolderTree::amount(tree.fileFigures(tree.files[f]), sizeIndex, figure), f};
+    const bool all = filter.type < 0 && !filter.byExtension;
+    std::vector<Ranked> ranked;
+    ranked.reserve(all ? tree.files.size() : 0);
+    for (uint32_t f = 0; f < tree.files.size(); ++f)
+        if (all || filter.takes(tree, tree.files[f]))
+            ranked.push_back({FolderTree::amount(tree.fileFigures(tree.files[f]), sizeIndex, figure), f});
     const auto first = [](const Ranked& a, const Ranked& b) {
         return a.amount != b.amount ? a.amount > b.amount : a.file < b.file;
     };

@@ -286,9 +286,18 @@ struct FolderTree {
 // as fileRank and fileFigure say), chosen from all of them: after files
 // went, or for a tree read from a scan.
 std::vector<LargeFile> largestKeptFiles(const FolderTree& tree);
+// Which kept files a list takes: all, those of one type (a FileType), or
+// of one extension of it (as extensionOf gives it; empty: none).
+struct FileFilter {
+    int type = -1;   // -1: every type
+    bool byExtension = false;
+    std::string extension;
+    bool takes(const FolderTree& tree, const FileNode& file) const;
+};
 // The `count` largest of the kept files by `figure` at `sizeIndex`, as
 // places in FolderTree::files, largest first (equal ones in tree order).
-std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure);
+std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure,
+                                   const FileFilter& filter = {});
 
 // What could not be read: by node, whether the folder or one below it could
 // not be listed (its figures are then at least what they say); and how many

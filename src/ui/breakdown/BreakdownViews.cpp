@@ -8,12 +8,18 @@
 #include "ui/widgets/NumberText.h"
 #include "ui/widgets/PathText.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kKeyRole = Qt::UserRole + 1, kRankRole = Qt::UserRole + 2;
+// A Types row's type, and an extension row's extension (bytes).
+constexpr int kTypeRole = Qt::UserRole + 3, kExtensionRole = Qt::UserRole + 4;
 
 // A row of the tables beside the map: a figure's cell sorts by the number
 // it keeps (Qt::UserRole), not by its text; a cell without one (a name, a
@@ -51,6 +57,16 @@ TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     // Every column as wide as its texts: the type names first of all.
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setToolTip(tr("Double-click a type or an extension (or press Enter) to list its largest files"));
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        FileFilter filter;
+        filter.type = row->data(0, kTypeRole).toInt();
+        if (row->parent() != nullptr) {
+            filter.byExtension = true;
+            filter.extension = row->data(0, kExtensionRole).toByteArray().toStdString();
+        }
+        emit filesAsked(filter, row->text(0));
+    });
 }
 
 void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
@@ -95,10 +111,14 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
             swatch.fill(typeColour(type.type, palette()));
             return QIcon(swatch);
         }());
-        for (const ExtensionRow& extension : type.extensions)
-            fill(new ValueRow(row),
-                 extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
+        row->setData(0, kTypeRole, static_cast<int>(type.type));
+        for (const ExtensionRow& extension : type.extensions) {
+            auto* below = new ValueRow(row);
+            fill(below, extension.extension.empty() ? tr("(no extension)") : "." + pathText(extension.extension),
                  extension.figures);
+            below->setData(0, kTypeRole, static_cast<int>(type.type));
+            below->setData(0, kExtensionRole, QByteArray::fromStdString(extension.extension));
+        }
     }
     sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
 }
@@ -189,7 +209,7 @@ void LargestFilesView::show(const FolderTree& tree, size_t sizeIndex, Figure fig
     const std::string& root = tree.nodes.empty() ? std::string() : tree.nodes[0].name;
     const size_t below = root.empty() ? 0 : root.size() + (root.back() == '/' ? 0 : 1);
     QList<QTreeWidgetItem*> rows;
-    for (uint32_t file : largestFiles(tree, kShown, sizeIndex, figure)) {
+    for (uint32_t file : largestFiles(tree, kShown, sizeIndex, figure, filter)) {
         const FolderFigures figures = tree.fileFigures(tree.files[file]);
         const uint64_t first = FolderTree::amount(figures, sizeIndex, figure);
         const uint64_t other = FolderTree::amount(figures, sizeIndex, second);
@@ -214,4 +234,33 @@ void LargestFilesView::show(const FolderTree& tree, size_t sizeIndex, Figure fig
     sortItems(0, Qt::DescendingOrder);
     for (int column = 0; column < 2; ++column)
         resizeColumnToContents(column);
+}
+
+LargestFilesPane::LargestFilesPane(LargestFilesView* view, QWidget* parent)
+    : QWidget(parent), files(view), onlyLabel(new QLabel), allButton(new QPushButton(tr("Show &All Files")))
+{
+    onlyLabel->setObjectName("largestOnlyLabel");
+    allButton->setObjectName("allFilesButton");
+    auto* row = new QHBoxLayout;
+    row->addWidget(onlyLabel, 1);
+    row->addWidget(allButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(row);
+    layout->addWidget(files, 1);
+    showOnly({}, {});
+    connect(allButton, &QPushButton::clicked, this, [this] {
+        showOnly({}, {});
+        files->setFocus();
+    });
+}
+
+void LargestFilesPane::showOnly(const FileFilter& filter, const QString& what)
+{
+    files->setFilter(filter);
+    const bool narrowed = filter.type >= 0 || filter.byExtension;
+    onlyLabel->setText(narrowed ? tr("Only %1: the largest of them.").arg(what) : QString());
+    onlyLabel->setVisible(narrowed);
+    allButton->setVisible(narrowed);
+    emit filterChanged();
 }

@@ -30,6 +30,11 @@ public:
     // The types of `tree`'s files, the eight largest extensions of each, by
     // `figure` at `sizeIndex`; the largest share first.
     void show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
+
+signals:
+    // A type's or an extension's row activated (double-click, Enter): its
+    // files asked for, and their name in words.
+    void filesAsked(const FileFilter& filter, const QString& what);
 };
 
 class ChangesView : public QTreeWidget {
@@ -42,16 +47,42 @@ public:
 };
 
 // The Largest Files tab: the largest files of the whole tree by the figure
-// chosen, with their size and path, sortable by each column. A row made
-// current asks for its file to be current in the tree, where the actions
-// on items (and their keys) act on it.
+// chosen (or of one type or extension of it), with their size and path,
+// sortable by each column. A row made current asks for its file to be
+// current in the tree, where the actions on items (and their keys) act on
+// it.
 class LargestFilesView : public QTreeWidget {
     Q_OBJECT
 public:
     static constexpr size_t kShown = 200;
     explicit LargestFilesView(QWidget* parent = nullptr);
     void show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
+    // Which files show from the next show() on.
+    void setFilter(const FileFilter& chosen) { filter = chosen; }
+    const FileFilter& fileFilter() const { return filter; }
 
 signals:
     void fileChosen(MapKey key);
+
+private:
+    FileFilter filter;
+};
+
+// The tab around it: when it shows one type's files, a line that says so
+// and a button back to all of them.
+class LargestFilesPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit LargestFilesPane(LargestFilesView* view, QWidget* parent = nullptr);
+    // Only the files `filter` takes (all, for an empty one), named `what`.
+    void showOnly(const FileFilter& filter, const QString& what);
+
+signals:
+    // The filter changed: the view is to be shown again.
+    void filterChanged();
+
+private:
+    LargestFilesView* files;
+    class QLabel* onlyLabel;
+    class QPushButton* allButton;
 };

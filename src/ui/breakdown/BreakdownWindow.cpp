@@ -154,7 +154,15 @@ void BreakdownWindow::setUpTabs()
     tabs->setObjectName("viewTabs");
     tabs->addTab(mapPane, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
-    tabs->addTab(largest, tr("Largest &Files"));
+    auto* largestPane = new LargestFilesPane(largest);
+    tabs->addTab(largestPane, tr("Largest &Files"));
+    connect(types, &TypesView::filesAsked, this, [this, largestPane](const FileFilter& filter, const QString& what) {
+        largestPane->showOnly(filter, what);
+        tabs->setCurrentIndex(LargestTab);
+        largest->setFocus();
+    });
+    connect(largestPane, &LargestFilesPane::filterChanged, this,
+            [this] { largest->show(*tree, folders->sizeIndex(), folders->figure(), numbers); });
     tabs->addTab(changes, tr("C&hanges"));
     tabs->setTabVisible(ChangesTab, false);
 }

@@ -1260,7 +1260,7 @@ private slots:
         // Alt+F to the tab, Tab into the list, Down to the second file, Delete.
         auto* tabs = window.findChild<QTabWidget*>("viewTabs");
         QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
-        QCOMPARE(tabs->currentWidget(), largest);
+        QCOMPARE(tabs->currentWidget(), largest->parentWidget());
         for (int i = 0; i < 10 && QApplication::focusWidget() != largest; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), largest);
@@ -1273,6 +1273,39 @@ private slots:
         QVERIFY(!QFile::exists(dir.path() + "/a/b/c/deep.iso"));
         QVERIFY(QFile::exists(data.path() + "/Trash/files/deep.iso"));
         QVERIFY(!paths().contains("a/b/c/deep.iso"));
+
+        // From a type to its files: Alt+Y to the Types tab, the row of the
+        // type the .c files are, Enter; then one extension of it; then all.
+        QTest::keyClick(&window, Qt::Key_Y, Qt::AltModifier);
+        auto* types = window.typesView();
+        QCOMPARE(tabs->currentWidget(), types);
+        QTreeWidgetItem* code = nullptr;
+        for (int i = 0; i < types->topLevelItemCount(); ++i)
+            for (int k = 0; k < types->topLevelItem(i)->childCount(); ++k)
+                if (types->topLevelItem(i)->child(k)->text(0) == ".c")
+                    code = types->topLevelItem(i);
+        QVERIFY(code != nullptr);
+        types->setFocus();
+        types->setCurrentItem(code);
+        QTest::keyClick(types, Qt::Key_Return);
+        QCOMPARE(tabs->currentWidget(), largest->parentWidget());
+        QCOMPARE(QApplication::focusWidget(), largest);
+        QCOMPARE(largest->topLevelItemCount(), 40);
+        largest->sortItems(1, Qt::DescendingOrder);   // by size: each one byte more than the one before
+        QCOMPARE(paths().front(), QString("f g/tiny39.c"));
+        auto* only = control<QLabel>(window, "largestOnlyLabel");
+        QVERIFY(only->isVisible());
+        QVERIFY(only->text().contains(code->text(0)));
+        const int typeRows = largest->topLevelItemCount();
+        QTest::keyClick(&window, Qt::Key_Y, Qt::AltModifier);
+        types->setCurrentItem(code->child(0));
+        QTest::keyClick(types, Qt::Key_Return);
+        QVERIFY(largest->topLevelItemCount() <= typeRows);
+        for (const QString& path : paths())
+            QVERIFY2(path.endsWith(code->child(0)->text(0)), qPrintable(path));
+        click(window, "allFilesButton");
+        QVERIFY(!only->isVisible());
+        QCOMPARE(largest->topLevelItemCount(), 45);
     }
 
     // A folder that could not be read is not an empty one: marked in the
