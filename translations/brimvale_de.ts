@@ -790,6 +790,30 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
         <source>Cluster size: %1</source>
         <translation>Clustergröße: %1</translation>
     </message>
+    <message>
+        <source>The above folder contains at least:</source>
+        <translation>Der obige Ordner enthält mindestens:</translation>
+    </message>
+    <message>
+        <source>1 folder could not be read.</source>
+        <translation>1 Ordner konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read.</source>
+        <translation>%1 Ordner konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>1 file could not be examined.</source>
+        <translation>1 Datei konnte nicht untersucht werden.</translation>
+    </message>
+    <message>
+        <source>%1 files could not be examined.</source>
+        <translation>%1 Dateien konnten nicht untersucht werden.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>MeasureInput</name>

@@ -48,7 +48,8 @@ MeasureDialog::MeasureDialog(const NumberOptions& options, std::shared_ptr<Drive
     measureButton->setDefault(true);
     clusterSizeLabel = addNamedLabel("clusterSizeLabel");
     clusterSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel* contains = addLabel(tr("The above folder contains:"));
+    containsLabel = addNamedLabel("containsLabel", tr("The above folder contains:"));
+    QLabel* contains = containsLabel;
     measureTimeLabel = addNamedLabel("measureTimeLabel");
     measureTimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto resultBox = [this](const char* name) {
@@ -180,6 +181,7 @@ void MeasureDialog::clearResults()
     for (ReadOnlyEdit* box : {foldersBox, filesBox, totalSizeBox, totalDiskUseBox})
         box->clear();
     measureTimeLabel->clear();
+    showUnread({});
     clusterSizeLabel->clear();
     totalDiskUseBox->setToolTip(QString());
     lastTree.reset();
@@ -390,6 +392,30 @@ void MeasureDialog::startWalk(uint32_t clusterSize, std::optional<TargetFs> targ
     job->start();
 }
 
+void MeasureDialog::showUnread(const MeasureJob::Result& result)
+{
+    if (result.unreadFolders == 0 && result.unexaminedFiles == 0) {
+        containsLabel->setText(tr("The above folder contains:"));
+        containsLabel->setToolTip(QString());
+        return;
+    }
+    // What could not be read counts as empty: the figures are the least it holds.
+    containsLabel->setText(tr("The above folder contains at least:"));
+    const SizeFormatter formatter = formatterFor(numberOptions);
+    const auto count = [&](uint64_t n) { return QString::fromStdString(formatter.formatCount(n)); };
+    QStringList lines;
+    if (result.unreadFolders > 0)
+        lines << (result.unreadFolders == 1 ? tr("1 folder could not be read.")
+                                            : tr("%1 folders could not be read.").arg(count(result.unreadFolders)));
+    if (result.unexaminedFiles > 0)
+        lines << (result.unexaminedFiles == 1
+                      ? tr("1 file could not be examined.")
+                      : tr("%1 files could not be examined.").arg(count(result.unexaminedFiles)));
+    for (const MeasureReport::Unreadable& item : result.firstUnread)
+        lines << tr("%1: %2").arg(pathText(item.path), QString::fromStdString(item.reason));
+    containsLabel->setToolTip(lines.join('\n'));
+}
+
 void MeasureDialog::walkFinished(const MeasureJob::Result& result)
 {
     // The job is inside its own signal: it goes once control is back.
@@ -415,6 +441,7 @@ void MeasureDialog::walkFinished(const MeasureJob::Result& result)
         // The box keeps its text; what a copy onto the reference drive would
         // take is its tooltip, and the breakdown's summary.
         totalDiskUseBox->setToolTip(fitSentence());
+        showUnread(result);
     } else {
         clearCounts();   // no figure: nothing stays from the walk
     }

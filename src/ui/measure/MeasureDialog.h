@@ -78,6 +78,9 @@ private:
     // "A copy onto /media/stick (exfat, 128 KB clusters) would take ...: fits, ..."
     QString fitSentence() const;
     void walkFinished(const MeasureJob::Result& result);
+    // "contains at least" when something below could not be read, with
+    // what and why in its tooltip.
+    void showUnread(const MeasureJob::Result& result);
     // Drops the query or walk under way; the dialog is idle again.
     void abandon();
     void clearResults();
@@ -108,6 +111,7 @@ private:
     QPushButton* breakdownButton = nullptr;
     QLabel* clusterSizeLabel = nullptr;
     QLabel* measureTimeLabel = nullptr;
+    QLabel* containsLabel = nullptr;
     ReadOnlyEdit* foldersBox = nullptr;
     ReadOnlyEdit* filesBox = nullptr;
     ReadOnlyEdit* totalSizeBox = nullptr;

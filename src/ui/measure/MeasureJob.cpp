@@ -50,6 +50,12 @@ MeasureJob::Result walk(const MeasureJob::Request& request, MeasureProgress& pro
         result.use.reset();
         result.table.reset();
     }
+    result.unreadFolders = report.unreadableFolders;
+    result.unexaminedFiles = report.unexaminedFiles;
+    constexpr size_t kNamed = 5;
+    for (const auto* list : {&report.unreadable, &report.unexamined})
+        for (size_t i = 0; i < list->size() && result.firstUnread.size() < kNamed; ++i)
+            result.firstUnread.push_back((*list)[i]);
     if ((result.use || result.table) && !tree->nodes.empty()) {
         assignFileTypes(*tree, typeOfExtensionByMime);
         result.tree = std::move(tree);

@@ -39,6 +39,11 @@ public:
         // Why the folder could not be read at all, when it could not: then
         // there is no figure.
         std::string problem;
+        // What could not be read below it (the figures are then at least
+        // what they say): how many folders and files, and the first few.
+        uint64_t unreadFolders = 0;
+        uint64_t unexaminedFiles = 0;
+        std::vector<MeasureReport::Unreadable> firstUnread;
     };
 
     explicit MeasureJob(Request request, QObject* parent = nullptr);

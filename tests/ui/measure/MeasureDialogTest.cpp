@@ -23,8 +23,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr uint64_t GB = 1000000000;
@@ -339,6 +342,58 @@ private slots:
         QCOMPARE(text(*dialog, "filesBox"), QString("2"));
         QCOMPARE(text(*dialog, "totalDiskUseBox"), QString("64.00 KB"));
         QCOMPARE(control(*dialog, "totalDiskUseBox")->toolTip(), QString());   // a size: no drive to copy to
+    }
+
+    // A folder that cannot be read counts as empty: the figures are the
+    // least the folder holds, and the dialog says so, with what and why.
+    // Root reads everything, so as root the check runs as nobody in a
+    // program of its own.
+    void unreadFoldersMakeFiguresAtLeast()
+    {
+        if (::geteuid() == 0) {
+            QTemporaryDir home;
+            QVERIFY(QFile::setPermissions(home.path(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther));
+            QProcess asNobody;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+                env.insert(name, home.path());
+            env.insert("TMPDIR", home.path());
+            asNobody.setProcessEnvironment(env);
+            asNobody.start("setpriv",
+                           {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                            "unreadFoldersMakeFiguresAtLeast"});
+            QVERIFY(asNobody.waitForFinished(60000));
+            QVERIFY2(asNobody.exitCode() == 0, asNobody.readAllStandardOutput().constData());
+            return;
+        }
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("open");
+        QDir(folder.path()).mkpath("locked/inside");
+        makeFile(folder.filePath("open/a"), 5000);
+        makeFile(folder.filePath("locked/inside/b"), 9000);
+        QVERIFY(QFile::setPermissions(folder.filePath("locked"), QFile::Permissions{}));
+        auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        auto dialog = open(drives);
+        QCOMPARE(text(*dialog, "containsLabel"), QString("The above folder contains:"));
+        setText(*dialog, "folderBox", folder.path());
+        selectReference(*dialog, "4 KB");
+        measure(*dialog);
+        QCOMPARE(text(*dialog, "filesBox"), QString("1"));
+        QCOMPARE(text(*dialog, "containsLabel"), QString("The above folder contains at least:"));
+        const QString why = control<QLabel>(*dialog, "containsLabel")->toolTip();
+        QVERIFY2(why.startsWith("1 folder could not be read.\n" + folder.filePath("locked") + ": "), qPrintable(why));
+        // Measured again once it can be read: the plain words again.
+        unlock.dismiss();
+        QVERIFY(
+            QFile::setPermissions(folder.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        measure(*dialog);
+        QCOMPARE(text(*dialog, "filesBox"), QString("2"));
+        QCOMPARE(text(*dialog, "containsLabel"), QString("The above folder contains:"));
+        QCOMPARE(control<QLabel>(*dialog, "containsLabel")->toolTip(), QString());
     }
 
     void driveUnmountedSinceTheListWasMade()
