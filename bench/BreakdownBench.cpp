@@ -169,6 +169,17 @@ int main(int argc, char** argv)
         std::printf("breakdown: Largest Files of %zu files in %.1f ms (under 100 ms wanted)\n", tree->files.size(),
                     msSince(start));
     }
+    // What deleting frees, counted again from every file as an edit does
+    // (a walk counts it as it goes: one addition a file).
+    {
+        FolderTree counted = *tree;
+        const auto start = Clock::now();
+        countFreed(counted);
+        const double ms = msSince(start);
+        std::printf("breakdown: what deleting frees counted again from %zu files in %.1f ms (%.1f ns a file)\n",
+                    counted.files.size(), ms,
+                    counted.files.empty() ? 0.0 : ms * 1e6 / static_cast<double>(counted.files.size()));
+    }
     // The comparison in a cache of the bench's own, never the user's.
     QTemporaryDir cache;
     ::setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);
