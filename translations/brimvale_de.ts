@@ -1011,6 +1011,17 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
     </message>
 </context>
 <context>
+    <name>ScanFile</name>
+    <message>
+        <source>In %1, two entries are named &quot;%2&quot;: the second is shown as &quot;%3&quot;</source>
+        <translation>In %1 heißen zwei Einträge „%2“: der zweite wird als „%3“ gezeigt</translation>
+    </message>
+    <message>
+        <source>the measured folder</source>
+        <translation>dem gemessenen Ordner</translation>
+    </message>
+</context>
+<context>
     <name>SizeDefinitionDialog</name>
     <message>
         <source>Size Definition</source>

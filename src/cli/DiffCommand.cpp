@@ -41,6 +41,8 @@ std::optional<FolderTree> treeOf(const std::string& given, uint32_t clusterSize,
         err << "brimvale: cannot read the scan '" << printable(given) << "': " << read.error << '\n';
         return std::nullopt;
     }
+    for (const std::string& warning : read.info.warnings)
+        err << "brimvale: " << printable(given) << ": " << printable(warning) << '\n';
     return tree;
 }
 

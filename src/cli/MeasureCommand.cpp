@@ -214,6 +214,8 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         err << "brimvale: cannot read the scan '" << printable(*request.importFrom) << "': " << read.error << '\n';
         return std::nullopt;
     }
+    for (const std::string& warning : read.info.warnings)
+        err << "brimvale: " << printable(*request.importFrom) << ": " << printable(warning) << '\n';
     FolderTree& tree = outcome.tree;
     outcome.path = tree.nodes[0].name;
     if (request.byType)

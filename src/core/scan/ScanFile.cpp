@@ -2,6 +2,7 @@
 #include "core/scan/ScanFile.h"
 #include "core/scan/ScanReader.h"
 
+#include "core/format/Translate.h"
 #include "core/format/Utf8.h"
 #include "core/measure/Measurement.h"
 #include "platform/ScanFiles.h"
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -36,7 +38,8 @@ public:
         buffer.append(digits, end);
     }
     // A JSON string of the name's own bytes: only what JSON cannot hold as
-    // it is escaped, so a name that is not UTF-8 keeps its bytes.
+    // it is escaped (and DEL, as ncdu writes it), so a name that is not
+    // UTF-8 keeps its bytes.
     void string(std::string_view bytes)
     {
         static const char hex[] = "0123456789abcdef";
@@ -46,7 +49,7 @@ public:
             if (c == '"' || c == '\\') {
                 buffer += '\\';
                 buffer += c;
-            } else if (u < 0x20) {
+            } else if (u < 0x20 || u == 0x7f) {   // ncdu refuses a raw DEL
                 buffer += "\\u00";
                 buffer += hex[u >> 4];
                 buffer += hex[u & 15];
@@ -121,9 +124,21 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
 }
 }   // namespace
 
+size_t depthOf(const FolderTree& tree)
+{
+    // Depth first: a folder's parent comes before it.
+    std::vector<uint32_t> depth(tree.nodes.size(), 0);
+    size_t deepest = 0;
+    for (size_t i = 1; i < tree.nodes.size(); ++i) {
+        depth[i] = depth[tree.nodes[i].parent] + 1;
+        deepest = std::max<size_t>(deepest, depth[i]);
+    }
+    return deepest;
+}
+
 bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
 {
-    if (tree.nodes.empty())
+    if (tree.nodes.empty() || depthOf(tree) >= kMostScanDepth)
         return false;
     Writer out(sink);
     out.put("[1,2,{\"progname\":");
@@ -148,11 +163,13 @@ bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sin
             writeFile(out, tree, tree.files[f]);
         leftOut = std::lower_bound(tree.leftOut.begin(), tree.leftOut.end(), index,
                                    [](const LeftOutEntry& e, uint32_t n) { return e.parent < n; });
+        // As ncdu writes them: another filesystem's mount point as a
+        // folder holding nothing, a name a pattern left out as a file.
         for (; leftOut != tree.leftOut.end() && leftOut->parent == index; ++leftOut) {
-            out.put(",\n{\"name\":");
+            const bool mount = leftOut->why == LeftOut::OtherFilesystem;
+            out.put(mount ? ",\n[{\"name\":" : ",\n{\"name\":");
             out.string(leftOut->name);
-            out.put(leftOut->why == LeftOut::OtherFilesystem ? ",\"excluded\":\"otherfs\"}"
-                                                             : ",\"excluded\":\"pattern\"}");
+            out.put(mount ? ",\"excluded\":\"othfs\"}]" : ",\"excluded\":\"pattern\"}");
         }
         open.push_back({index, 0});
     };
@@ -167,9 +184,9 @@ bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sin
         }
         const uint32_t child = tree.childAt(node, top.next++);
         if (tree.nodes[child].flag == FolderFlag::KernelMount) {
-            out.put(",\n{\"name\":");
+            out.put(",\n[{\"name\":");
             out.string(tree.nodes[child].name);
-            out.put(",\"excluded\":\"kernfs\"}");
+            out.put(",\"excluded\":\"kernfs\"}]");
             continue;
         }
         out.put(",\n[");
@@ -285,20 +302,26 @@ public:
 
     bool inFolder() const { return !open.empty(); }
     size_t depth() const { return open.size(); }
+    // Names given twice in a folder (kept apart, the later one renamed),
+    // said in words; and, past kMostTwice of them, why the scan is refused.
+    const std::vector<std::string>& renamed() const { return renames; }
+    const std::string& refusal() const { return refused; }
     // A folder's info has been read: its record is made now, so that what
     // lies inside can name it, and filled when it ends.
     void beginFolder(const EntryInfo& info, FolderFlag flag)
     {
         FolderRecord record;
         record.parent = open.empty() ? kNoParent : recordId(0, open.back().record);
-        record.name = open.empty() ? std::string() : info.name;
+        record.name = open.empty() ? std::string() : uniqueName(info.name);
+        if (!open.empty())
+            open.back().folders.push_back(records.size());
         const uint64_t device = info.hasDev || open.empty() ? info.dev : open.back().device;
         record.identity = {device, info.ino};
         record.flag = flag;
         if (!open.empty())
             ++open.back().own.folders;
         records.push_back(std::move(record));
-        open.push_back({records.size() - 1, device, {}, {}, {}});
+        open.push_back({records.size() - 1, device, {}, {}, {}, {}, {}});
     }
     void endFolder()
     {
@@ -315,7 +338,8 @@ public:
         files.names.insert(files.names.end(), folder.names.begin(), folder.names.end());
         open.pop_back();
     }
-    // An entry that is not a folder: a file, or one left out.
+    // An entry that is not a folder (a file, or one left out), or a folder
+    // left out (ncdu writes another filesystem's mount point as a folder).
     void addEntry(const EntryInfo& info)
     {
         if (info.excluded.empty()) {
@@ -325,8 +349,12 @@ public:
             beginFolder(info, FolderFlag::KernelMount);
             endFolder();
         } else {
+            // ncdu writes "othfs" (and once "otherfs"); a firmlink is a way
+            // onto another volume too; any other reason is the user's pattern.
+            const bool otherFilesystem =
+                info.excluded == "othfs" || info.excluded == "otherfs" || info.excluded == "frmlnk";
             files.leftOut.push_back({recordId(0, open.back().record), info.name,
-                                     info.excluded == "otherfs" ? LeftOut::OtherFilesystem : LeftOut::Pattern});
+                                     otherFilesystem ? LeftOut::OtherFilesystem : LeftOut::Pattern});
         }
     }
     // What was read, as `tree` (at the cluster sizes it holds).
@@ -349,23 +377,84 @@ private:
         FolderFigures own;
         std::vector<FileNode> files;
         std::string names;
+        std::vector<size_t> folders;   // its subfolders' records
+        std::unordered_set<uint64_t> seen;   // the hashes of the names in it so far
     };
+    // Whether the open folder already holds `name` (its hash seen, then
+    // the names compared: few hashes meet by chance).
+    bool holds(const OpenFolder& folder, std::string_view name, uint64_t hash)
+    {
+        if (!folder.seen.contains(hash))
+            return false;
+        for (const FileNode& file : folder.files)
+            if (std::string_view(folder.names).substr(file.nameAt, file.nameLength) == name)
+                return true;
+        for (size_t record : folder.folders)
+            if (records[record].name == name)
+                return true;
+        return false;
+    }
+    // `name` as the open folder takes it: as it is, or, given twice (gdu
+    // writes two names that differ only in bytes that are not UTF-8 alike),
+    // with " (2)", " (3)"... so that each entry keeps a path of its own.
+    std::string uniqueName(const std::string& name)
+    {
+        OpenFolder& folder = open.back();
+        const std::hash<std::string_view> hashOf;
+        uint64_t hash = hashOf(name);
+        if (!holds(folder, name, hash)) {
+            folder.seen.insert(hash);
+            return name;
+        }
+        if (++twice > kMostTwice) {
+            if (refused.empty())
+                refused = "more than " + std::to_string(kMostTwice) + " names given twice in their folder";
+            return name;
+        }
+        std::string other;
+        for (uint64_t n = 2;; ++n) {
+            other = name + " (" + std::to_string(n) + ")";
+            hash = hashOf(other);
+            if (!holds(folder, other, hash))
+                break;
+        }
+        if (other.size() > kMostNameBytes) {
+            if (refused.empty())
+                refused = "in " + openPath() + ": a name given twice, too long to keep apart";
+            return name;
+        }
+        folder.seen.insert(hash);
+        if (renames.size() < kRenamesTold)
+            renames.push_back(
+                fillIn(translate("ScanFile", "In %1, two entries are named \"%2\": the second is shown as \"%3\""),
+                       {openPath(), name, other}));
+        return other;
+    }
+    // The open folder's path below the measured folder, for what is told.
+    std::string openPath()
+    {
+        std::string path;
+        for (size_t i = 1; i < open.size(); ++i)
+            path += (i > 1 ? "/" : "") + records[open[i].record].name;
+        return path.empty() ? translate("ScanFile", "the measured folder") : path;
+    }
     void addFile(const EntryInfo& info)
     {
+        const std::string name = uniqueName(info.name);
         OpenFolder& folder = open.back();
         FileNode file;
         // A file whose status could not be read counts 0 bytes, as a walk counts it.
         file.size = info.readError ? 0 : info.asize;
         file.allocated = info.readError ? 0 : info.dsize;
         file.nameAt = folder.names.size();
-        file.nameLength = static_cast<uint16_t>(info.name.size());
+        file.nameLength = static_cast<uint16_t>(name.size());
         constexpr uint64_t kTypeBits = 0170000, kLinkType = 0120000;
         file.kind = info.readError                 ? FileKind::Unknown
             : (info.mode & kTypeBits) == kLinkType ? FileKind::Link
             : info.notreg                          ? FileKind::Other
                                                    : FileKind::Regular;
         file.inode = info.ino;
-        folder.names += info.name;
+        folder.names += name;
         folder.files.push_back(file);
         ++folder.own.files;
         addBytes(folder.own.totalBytes, file.size);
@@ -382,7 +471,12 @@ private:
         }
     }
 
+    static constexpr uint64_t kMostTwice = 1000;
+    static constexpr size_t kRenamesTold = 20;
     const std::vector<uint32_t>& sizes;
+    uint64_t twice = 0;
+    std::vector<std::string> renames;
+    std::string refused;
     RecordLot records;
     FileLot files;
     std::vector<LinkedFile> links;
@@ -396,6 +490,21 @@ bool readNamedInfo(ScanReader& in, EntryInfo& info)
         return false;
     const std::string why = badName(info.name);
     return why.empty() || in.failAt(info.at, why);
+}
+
+// What follows a left-out folder's info in its array, passed over to its ']'.
+bool skipRestOfArray(ScanReader& in)
+{
+    for (;;) {
+        in.skipSpace();
+        const int c = in.get();
+        if (c == ']')
+            return true;
+        if (c != ',')
+            return in.fail(c < 0 ? "the scan ends inside a folder" : "expected ',' or ']'");
+        if (!in.skipValue())
+            return false;
+    }
 }
 
 // The measured folder's array, then every entry in it, depth first, to the
@@ -430,12 +539,22 @@ bool readEntries(ScanReader& in, TreeFromScan& built, std::string& rootName, con
                 return in.failAt(start, "folders nested deeper than " + std::to_string(limits.mostDepth));
             if (!readNamedInfo(in, info))
                 return false;
-            built.beginFolder(info, info.readError ? FolderFlag::ReadError : FolderFlag::None);
-            continue;
+            if (!info.excluded.empty()) {
+                // A folder left out, as ncdu writes another filesystem's
+                // mount point: its name, nothing of what it holds.
+                built.addEntry(info);
+                if (!skipRestOfArray(in))
+                    return false;
+            } else {
+                built.beginFolder(info, info.readError ? FolderFlag::ReadError : FolderFlag::None);
+            }
+        } else {
+            if (!readNamedInfo(in, info))
+                return false;
+            built.addEntry(info);
         }
-        if (!readNamedInfo(in, info))
-            return false;
-        built.addEntry(info);
+        if (!built.refusal().empty())
+            return in.failAt(info.at, built.refusal());
     }
     if (!in.expect(']', "']' (the end of the scan)"))
         return false;
@@ -472,6 +591,7 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     std::string rootName;
     if (!readHeader(in, result.info) || !readEntries(in, built, rootName, limits))
         return failed(in.error);
+    result.info.warnings = built.renamed();
     built.build(tree, rootName);
     // A folder holds each name once: a scan that says otherwise is broken,
     // and its paths would not say which entry they mean.
@@ -500,6 +620,9 @@ ScanRead readScanFile(const std::string& path, const std::vector<uint32_t>& clus
 
 std::string saveScanFile(const FolderTree& tree, const std::string& path)
 {
+    // Nothing is written that this program would not read again.
+    if (!tree.nodes.empty() && depthOf(tree) >= kMostScanDepth)
+        return "folders nested deeper than " + std::to_string(kMostScanDepth) + " levels, which no scan holds";
     std::string why;
     const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
     if (!file)

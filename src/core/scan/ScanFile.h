@@ -26,6 +26,9 @@ struct ScanInfo {
     std::string program;   // "brimvale", "ncdu", "gdu"
     std::string version;
     int64_t timestamp = 0;   // seconds since 1970, as the metadata says
+    // Read: what was taken otherwise than written (names given twice in a
+    // folder, each later one renamed), the first few in words.
+    std::vector<std::string> warnings;
 };
 
 // Takes the next bytes of a scan being written; false when they cannot be
@@ -36,11 +39,17 @@ using ScanSink = std::function<bool(const char* bytes, size_t size)>;
 using ScanSource = std::function<long(char* into, size_t room)>;
 
 // Writes `tree` (a walk's, its files kept) with `info` as its metadata.
-// False when the sink refused.
+// False when the sink refused, or the tree is deeper than a scan may nest
+// (nothing written then).
 bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink);
+// How many levels of folders lie below the measured one.
+size_t depthOf(const FolderTree& tree);
 
+// How deep a scan may nest, for the writer as for the reader: deeper than
+// any real tree, and read without recursion.
+inline constexpr size_t kMostScanDepth = 65536;
 struct ScanLimits {
-    size_t mostDepth = 4096;   // folders inside folders
+    size_t mostDepth = kMostScanDepth;   // folders inside folders
     uint64_t mostEntries = 200'000'000;   // files and folders
 };
 

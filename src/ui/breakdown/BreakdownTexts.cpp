@@ -62,9 +62,13 @@ QString BreakdownTexts::figuresSummary(const FolderTree& tree, size_t size, Figu
 QString BreakdownTexts::scanOrigin(const FolderTree& tree, const ScanInfo& info, const QString& file)
 {
     const QString program = QString::fromStdString(info.program + " " + info.version).trimmed();
-    return tr("A scan of %1 made by %2 at %3, from %4.")
-        .arg(pathText(tree.nodes[0].name), program.isEmpty() ? tr("an unknown program") : program,
-             timeText(info.timestamp, tr("an unknown time")), file);
+    QString origin = tr("A scan of %1 made by %2 at %3, from %4.")
+                         .arg(pathText(tree.nodes[0].name), program.isEmpty() ? tr("an unknown program") : program,
+                              timeText(info.timestamp, tr("an unknown time")), file);
+    // Names it gave twice, kept apart: the words are the reader's own.
+    for (const std::string& warning : info.warnings)
+        origin += "\n" + pathText(warning) + ".";
+    return origin;
 }
 
 QString BreakdownTexts::whyNotHere(ScanHere here)

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +120,10 @@ TEST(ScanFile, ReadsWhatNcduWrites)
 [{"name":"locked","read_error":true}],
 {"name":"ex","excluded":"pattern"},
 {"name":"proc","excluded":"kernfs"},
+[{"name":"sys","dev":20,"uid":0,"gid":0,"mode":16877,"mtime":1,"excluded":"kernfs"}],
+[{"name":"mnt","dev":48,"excluded":"othfs"}],
+[{"name":"usb","excluded":"otherfs"},{"name":"junk inside"},[{"name":"deeper"}]],
+{"name":"Volumes","excluded":"frmlnk"},
 {"name":"link","asize":1,"notreg":true},
 [{"name":"sub","asize":4096,"dsize":4096,"ino":7},
 {"name":"b","asize":10000,"dsize":12288,"ino":11739791,"hlnkc":true,"nlink":2,"mtime":5,"uid":0}],
@@ -130,7 +136,7 @@ TEST(ScanFile, ReadsWhatNcduWrites)
         EXPECT_EQ(result.info.program, "ncdu");
         const FolderFigures& all = tree.nodes[0].subtree;
         EXPECT_EQ(all.files, 7u);
-        EXPECT_EQ(all.folders, 3u) << "sub, locked and the kernel's mount";
+        EXPECT_EQ(all.folders, 4u) << "sub, locked and the kernel's two mounts; not another filesystem's";
         EXPECT_EQ(all.totalBytes, 1u + 1000000 + 0 + 1 + 10000 + 10000 + 3);
         EXPECT_EQ(all.allocatedBytes, 4096u + 12288 * 2 + 4096);
         const auto round = [cluster](uint64_t b) { return (b + cluster - 1) / cluster * cluster; };
@@ -143,8 +149,16 @@ TEST(ScanFile, ReadsWhatNcduWrites)
         ASSERT_NE(quoted, FolderTree::kNotFound);
         EXPECT_EQ(tree.linksOf(tree.files[tree.fileAt("/tmp/fx/hard")]), 2u);
         EXPECT_EQ(tree.files[tree.fileAt("/tmp/fx/pipe")].kind, FileKind::Other);
-        ASSERT_EQ(tree.leftOut.size(), 1u);
-        EXPECT_EQ(tree.leftOut[0].name, "ex");
+        EXPECT_EQ(tree.nodes[tree.folderAt("/tmp/fx/sys")].flag, FolderFlag::KernelMount);
+        EXPECT_EQ(tree.folderAt("/tmp/fx/mnt"), FolderTree::kNotFound);
+        std::map<std::string, LeftOut> leftOut;
+        for (const LeftOutEntry& entry : tree.leftOut)
+            leftOut[entry.name] = entry.why;
+        EXPECT_EQ(leftOut,
+                  (std::map<std::string, LeftOut>{{"ex", LeftOut::Pattern},
+                                                  {"mnt", LeftOut::OtherFilesystem},
+                                                  {"usb", LeftOut::OtherFilesystem},
+                                                  {"Volumes", LeftOut::OtherFilesystem}}));
     }
 }
 
@@ -204,14 +218,6 @@ TEST(ScanFile, BadScansSayWhereAndWhy)
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(tree.nodes.empty());
     }
-    // A name twice in one folder, a file's and a folder's alike.
-    FolderTree twice;
-    for (const std::string& scan :
-         {head + R"({"name":"a"},{"name":"b"},{"name":"a"}]])", head + R"([{"name":"a"}],{"name":"a"}]])"}) {
-        const ScanRead result = readScan(sourceOf(scan), {4096}, twice);
-        EXPECT_EQ(result.error, "in /r: two entries named \"a\"");
-        EXPECT_TRUE(twice.nodes.empty());
-    }
     // More entries than allowed, and an input that fails.
     limits.mostEntries = 3;
     FolderTree tree;
@@ -221,4 +227,93 @@ TEST(ScanFile, BadScansSayWhereAndWhy)
         "line 1, column 63: more than 3 entries");
     const ScanRead broken = readScan([](char*, size_t) -> long { return -1; }, {4096}, tree);
     EXPECT_EQ(broken.error, "line 1, column 1: the scan could not be read further");
+}
+
+// A name given twice in a folder (gdu writes two names that differ only in
+// bytes that are not UTF-8 as one) keeps both entries, the later renamed
+// and said; past a thousand of them the scan is refused, early and in
+// little memory, whatever its size.
+TEST(ScanFile, NamesGivenTwiceAreKeptApart)
+{
+    const std::string head = R"([1,2,{},[{"name":"/r"},)";
+    FolderTree tree;
+    ScanRead result =
+        readScan(sourceOf(head + R"({"name":"x\ufffd","asize":1},{"name":"b"},{"name":"x\ufffd","asize":2},)" +
+                          R"x({"name":"x\ufffd (2)","asize":3},[{"name":"d"}],{"name":"d"}]])x"),
+                 {4096}, tree);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::string x = "/r/x\xef\xbf\xbd";
+    EXPECT_EQ(tree.files[tree.fileAt(x)].size, 1u);
+    EXPECT_EQ(tree.files[tree.fileAt(x + " (2)")].size, 2u);
+    EXPECT_EQ(tree.files[tree.fileAt(x + " (2) (2)")].size, 3u) << "a name the renaming took is kept apart too";
+    EXPECT_NE(tree.folderAt("/r/d"), FolderTree::kNotFound);
+    EXPECT_NE(tree.fileAt("/r/d (2)"), FolderTree::kNotFound);
+    EXPECT_EQ(tree.nodes[0].subtree.files, 5u);
+    ASSERT_EQ(result.info.warnings.size(), 3u);
+    EXPECT_EQ(result.info.warnings[0],
+              "In the measured folder, two entries are named \"x\xef\xbf\xbd\": the second is "
+              "shown as \"x\xef\xbf\xbd (2)\"");
+
+    // Twenty million of one name: refused at the thousand and first, having
+    // held next to nothing (in a child, whose peak memory is its own).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rusage before { };
+        ::getrusage(RUSAGE_SELF, &before);
+        auto sent = std::make_shared<uint64_t>(0);
+        const std::string entry = R"(,{"name":"same","asize":1})";
+        const ScanSource many = [&, sent](char* into, size_t room) -> long {
+            size_t n = 0;
+            if (*sent == 0) {
+                const std::string start = R"([1,2,{},[{"name":"/r"})";
+                std::copy(start.begin(), start.end(), into);
+                n = start.size();
+                ++*sent;
+            }
+            for (; *sent <= 20'000'000 && n + entry.size() <= room; ++*sent, n += entry.size())
+                std::copy(entry.begin(), entry.end(), into + n);
+            return static_cast<long>(n);
+        };
+        FolderTree big;
+        const ScanRead refused = readScan(many, {4096}, big);
+        struct rusage after { };
+        ::getrusage(RUSAGE_SELF, &after);
+        const bool small = after.ru_maxrss - before.ru_maxrss < 64 * 1024;   // KiB
+        ::_exit(!refused.ok && refused.error.ends_with("more than 1000 names given twice in their folder") &&
+                        *sent < 100'000 && small
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Deep trees: a chain of 10,000 folders written and read back; one deeper
+// than a scan may nest is not written at all, since nothing would read it.
+TEST(ScanFile, DeepChainsRoundTripWithinTheSharedLimit)
+{
+    const auto chain = [](size_t depth) {
+        FolderTree tree;
+        tree.clusterSizes = {4096};
+        tree.keepsFiles = true;
+        for (size_t i = 0; i <= depth; ++i) {
+            FolderNode& node = tree.nodes.emplace_back();
+            node.name = i == 0 ? "/r" : "d";
+            node.parent = i == 0 ? 0 : static_cast<uint32_t>(i - 1);
+            node.subtree.folders = static_cast<uint32_t>(depth - i);
+        }
+        indexChildren(tree);
+        return tree;
+    };
+    const FolderTree deep = chain(10000);
+    FolderTree read;
+    const ScanRead result = readScan(sourceOf(written(deep), 4096), {4096}, read);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(read.nodes.size(), 10001u);
+    EXPECT_EQ(depthOf(read), 10000u);
+    const FolderTree tooDeep = chain(kMostScanDepth);
+    EXPECT_FALSE(writeScan(tooDeep, {}, [](const char*, size_t) { return true; }));
+    EXPECT_NE(saveScanFile(tooDeep, "/nonexistent/never.json").find("nested deeper than 65536"), std::string::npos);
 }
