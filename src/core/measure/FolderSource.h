@@ -89,6 +89,9 @@ public:
     // The filesystem an open folder is on (its device number) and its
     // inode; zeros when unknown.
     virtual FolderIdentity identity(FolderHandle folder) = 0;
+    // Its identity and its own size and allocated bytes (what a listing
+    // takes, which ncdu counts and a scan carries), from one status.
+    virtual FolderStatus status(FolderHandle folder) { return {identity(folder)}; }
     virtual std::unique_ptr<FolderReader> reader() = 0;
     // The entry `listed` of the open folder `folder`: a name listed as a
     // folder is one without asking (unless `folderDevices`: its device is

@@ -358,8 +358,16 @@ uint32_t nodesFromRecords(FolderTree& tree, std::vector<RecordLot>& lots, const 
             else
                 parent = lotStart[record.parent >> 32] + static_cast<uint32_t>(record.parent & UINT32_MAX);
             const auto firstFile = static_cast<uint32_t>(fileStart[lot] + record.firstFile);
-            tree.nodes.push_back({std::move(record.name), parent, 0, 0, record.flag, record.own, firstFile,
-                                  record.fileCount, record.identity});
+            FolderNode& node = tree.nodes.emplace_back();
+            node.name = std::move(record.name);
+            node.parent = parent;
+            node.flag = record.flag;
+            node.subtree = record.own;
+            node.firstFile = firstFile;
+            node.fileCount = record.fileCount;
+            node.identity = record.identity;
+            node.ownSize = record.ownSize;
+            node.ownAllocated = record.ownAllocated;
         });
     }
     return root;

@@ -4,12 +4,12 @@
 // subtree's figures (its own are the difference to its children's), the
 // walk's largest files and, when asked (keepsFiles), every file.
 //
-// Memory: 164 bytes a folder (a 160-byte FolderNode and 4 in
+// Memory: 180 bytes a folder (a 176-byte FolderNode and 4 in
 // FolderTree::children) plus its name past 15 bytes, so a million folders
-// take about 165 MB. While the walk runs, each listed folder is a
-// FolderRecord (152 bytes: its name, its parent's record, its own figures,
+// take about 180 MB. While the walk runs, each listed folder is a
+// FolderRecord (168 bytes: its name, its parent's record, its own figures,
 // its files' place); building the tree moves them into the nodes, so a walk
-// of a million folders peaks at about 320 MB. What deleting frees costs a
+// of a million folders peaks at about 350 MB. What deleting frees costs a
 // file nothing: it is counted from the figures a file already has. A kept file is a 40-byte
 // FileNode plus its name's bytes in one shared pool, no allocation of its
 // own: a million files of 20-byte names take about 60 MB; building the tree
@@ -74,6 +74,10 @@ struct FolderNode {
     // The allocated blocks of files with names both in this folder's
     // subtree and outside it, each file once: what deleting it leaves.
     uint64_t sharedBytes = 0;
+    // The folder itself, as ncdu counts it: its listing's size and
+    // allocated bytes (in no figure: a walk counts what the files take).
+    uint64_t ownSize = 0;
+    uint64_t ownAllocated = 0;
 };
 
 // One file (anything but a folder) of a tree that keeps its files; its name
@@ -328,6 +332,8 @@ struct FolderRecord {
     uint32_t fileCount = 0;
     FolderIdentity identity;
     FolderFlag flag = FolderFlag::None;
+    uint64_t ownSize = 0;   // the folder itself: its listing's size and allocated bytes
+    uint64_t ownAllocated = 0;
 };
 // One worker's records, in the order made, in chunks that never move and
 // grow to 9 MB each on large pages: a walk of a million folders fills

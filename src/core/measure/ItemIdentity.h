@@ -13,6 +13,14 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
+// An open folder's identity and its own size (its listing's): st_size and
+// st_blocks × 512.
+struct FolderStatus {
+    FolderIdentity identity;
+    uint64_t size = 0;
+    uint64_t allocated = 0;
+};
+
 // What a file (anything but a folder) is, as its status says.
 // Unknown: its status could not be read.
 enum class FileKind : uint8_t { Regular, Link, Other, Unknown };

@@ -149,9 +149,12 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
                         pool};
     // Every worker may keep this many folders open when descriptors allow.
     const size_t openBudget = std::clamp<size_t>(capacity / (2 * workers + 1), kEssentialDescriptors, 256);
-    const FolderIdentity rootIdentity = source.identity(rootFolder.folder);
+    const FolderStatus rootStatus = source.status(rootFolder.folder);
+    const FolderIdentity rootIdentity = rootStatus.identity;
     Task rootTask{rootFolder.folder, rootIdentity.device, rootPath};
     rootTask.inode = rootIdentity.inode;
+    rootTask.ownSize = rootStatus.size;
+    rootTask.ownAllocated = rootStatus.allocated;
     rootTask.promise = std::move(*budget.promise(kEssentialDescriptors));
 
     std::vector<std::unique_ptr<SubtreeWalker<Counter>>> walkers;

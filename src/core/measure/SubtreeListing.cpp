@@ -116,7 +116,7 @@ void SubtreeWalker<Counter>::list(Frame& frame)
     entriesInTask += entries;
     frame.record = sinks.endFolder([&] { return folderName(frame); },
                                    &frame == &chain.front() ? topParent : chain[chain.size() - 2].record,
-                                   FolderIdentity{frame.device, frame.inode});
+                                   FolderStatus{{frame.device, frame.inode}, frame.ownSize, frame.ownAllocated});
     if (MeasureProgress* progress = options.progress) {
         progress->folders.fetch_add(folders, std::memory_order_relaxed);
         progress->files.fetch_add(files, std::memory_order_relaxed);

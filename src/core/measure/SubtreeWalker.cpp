@@ -73,6 +73,8 @@ void SubtreeWalker<Counter>::walkTree(Task& task)
     chain.push_back({std::exchange(task.folder, FolderHandle::None), task.device, {}, {}, 0});
     chain.back().pathLength = path.size();
     chain.back().inode = task.inode;
+    chain.back().ownSize = task.ownSize;
+    chain.back().ownAllocated = task.ownAllocated;
     if (task.handedOver) {
         // Listed by the worker that handed it over: only its subfolders are new.
         chain.back().pending = std::move(task.names);
@@ -113,8 +115,9 @@ void SubtreeWalker<Counter>::descend(size_t parent)
         return;
     }
     std::string name = chain[parent].takeName();
-    FolderIdentity identity;
-    const OpenedFolder child = enter(parentFolder, chain[parent].device, name, identity, parent);
+    FolderStatus status;
+    const OpenedFolder child = enter(parentFolder, chain[parent].device, name, status, parent);
+    const FolderIdentity identity = status.identity;
     if (child.folder == FolderHandle::None) {
         if (child.error != 0) {
             sinks.unreadable.add(pathOf(parent) + name, child.error);
@@ -131,6 +134,8 @@ void SubtreeWalker<Counter>::descend(size_t parent)
     chain.push_back({child.folder, identity.device, std::move(name), {}, 0});
     chain.back().pathLength = path.size();
     chain.back().inode = identity.inode;
+    chain.back().ownSize = status.size;
+    chain.back().ownAllocated = status.allocated;
     keepWithinBudget(chain.size() - 1);
     list(chain.back());
     betweenFolders();
@@ -142,14 +147,14 @@ void SubtreeWalker<Counter>::descend(size_t parent)
 // or when the walk stops for lack of descriptors.
 template <typename Counter>
 OpenedFolder SubtreeWalker<Counter>::enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
-                                           FolderIdentity& identity, size_t parent)
+                                           FolderStatus& status, size_t parent)
 {
     FolderSource& source = context.source;
     const OpenedFolder child = openHeld([&] { return source.openSubfolder(parentFolder, name.c_str()); }, parent);
     if (child.folder == FolderHandle::None)
         return child;
-    identity = source.identity(child.folder);
-    if (context.isKernelMount(identity.device, parentDevice)) {
+    status = source.status(child.folder);
+    if (context.isKernelMount(status.identity.device, parentDevice)) {
         closeHeld(child.folder);
         return {};
     }

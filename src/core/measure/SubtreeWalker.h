@@ -68,6 +68,8 @@ private:
         uint64_t record = kNoParent;   // with a tree wanted, once listed
         size_t pathLength = 0;   // its path's length in the walker's `path`, with its '/'
         uint64_t inode = 0;   // its folder's, once entered
+        uint64_t ownSize = 0;   // its folder's own size and allocated bytes, likewise
+        uint64_t ownAllocated = 0;
 
         bool hasPending() const { return next < pending.size(); }
         std::string takeName();
@@ -77,8 +79,8 @@ private:
 
     void walkTree(Task& task);
     void descend(size_t parent);
-    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name,
-                       FolderIdentity& identity, size_t parent);
+    OpenedFolder enter(FolderHandle parentFolder, uint64_t parentDevice, const std::string& name, FolderStatus& status,
+                       size_t parent);
     template <typename Open>
     OpenedFolder openHeld(const Open& open, size_t keep);
     void closeHeld(FolderHandle folder);

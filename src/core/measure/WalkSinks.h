@@ -125,7 +125,7 @@ public:
     // folder's record has none, the tree names it itself); gives its record
     // (kNoParent without a tree).
     template <typename NameOf>
-    uint64_t endFolder(const NameOf& nameOf, uint64_t parentRecord, FolderIdentity identity)
+    uint64_t endFolder(const NameOf& nameOf, uint64_t parentRecord, const FolderStatus& status)
     {
         if (!target && !keepsTree())
             return kNoParent;
@@ -146,8 +146,8 @@ public:
         for (size_t i = firstLinked; i < linked.size(); ++i)
             linked[i].folder = id;
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
-                           static_cast<uint32_t>(files.files.size() - firstFile), identity,
-                           listingBroken ? FolderFlag::ReadError : FolderFlag::None});
+                           static_cast<uint32_t>(files.files.size() - firstFile), status.identity,
+                           listingBroken ? FolderFlag::ReadError : FolderFlag::None, status.size, status.allocated});
         for (LeftOutEntry& entry : pendingLeftOut) {
             entry.parent = id;
             files.leftOut.push_back(std::move(entry));

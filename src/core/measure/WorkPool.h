@@ -34,6 +34,8 @@ struct Task {
     std::string names;   // handed over: the subfolders to walk, each ending in '\0'
     DescriptorBudget::Promise promise;   // the descriptors whoever walks it may hold: its folder's among them
     uint64_t inode = 0;   // its folder's (known for a task not handed over)
+    uint64_t ownSize = 0;   // its folder's own, likewise
+    uint64_t ownAllocated = 0;
 };
 
 // Names of one large folder whose entries another worker reads (their

@@ -79,6 +79,15 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     const FolderNode& node = tree.nodes[index];
     out.put("{\"name\":");
     out.string(node.name);
+    // The folder's own size, as ncdu writes it and counts it in its totals.
+    if (node.ownSize != 0) {
+        out.put(",\"asize\":");
+        out.number(node.ownSize);
+    }
+    if (node.ownAllocated != 0) {
+        out.put(",\"dsize\":");
+        out.number(node.ownAllocated);
+    }
     if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice)) {
         out.put(",\"dev\":");
         out.number(node.identity.device);
@@ -318,6 +327,8 @@ public:
         const uint64_t device = info.hasDev || open.empty() ? info.dev : open.back().device;
         record.identity = {device, info.ino};
         record.flag = flag;
+        record.ownSize = info.asize;
+        record.ownAllocated = info.dsize;
         if (!open.empty())
             ++open.back().own.folders;
         records.push_back(std::move(record));

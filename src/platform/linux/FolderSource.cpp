@@ -185,12 +185,13 @@ public:
             ::close(descriptor(folder));
     }
 
-    FolderIdentity identity(FolderHandle folder) override
+    FolderIdentity identity(FolderHandle folder) override { return status(folder).identity; }
+    FolderStatus status(FolderHandle folder) override
     {
         struct stat st { };
         if (::fstat(descriptor(folder), &st) != 0)
             return {};
-        return {st.st_dev, st.st_ino};
+        return {{st.st_dev, st.st_ino}, static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_blocks) * 512};
     }
 
     std::unique_ptr<FolderReader> reader() override { return std::make_unique<SystemReader>(); }
