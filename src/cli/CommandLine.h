@@ -46,10 +46,10 @@ std::optional<WindowTarget> windowTargetOf(const std::vector<std::string>& args)
 int runCommandLine(const std::vector<std::string>& args, ProfileStore& profile,
                    const std::shared_ptr<DriveSource>& drives, std::ostream& out, std::ostream& err);
 
-// A path or name as UTF-8 text, the one encoding of names in text, JSON and
-// CSV, and lossless: a byte that is not part of well-formed UTF-8 becomes
-// "\xNN" (two lower-case hex digits), a backslash becomes "\\\\", and the
-// rest is as it is.
+// A path or name as UTF-8 text, the one encoding of names in text and CSV
+// (JSON has its own: putName), and lossless: a byte that is not part of
+// well-formed UTF-8 becomes "\xNN" (two lower-case hex digits), a backslash
+// becomes "\\\\", and the rest is as it is.
 std::string utf8Text(const std::string& bytes);
 // The same for a terminal: the bytes of control characters (C0, DEL, C1)
 // become "\xNN" too.

@@ -75,25 +75,28 @@ Json diffJson(const std::vector<Change>& changes, const std::string& root, const
               Figure figure, uint32_t clusterSize)
 {
     Json list = Json::array();
-    for (const Change& change : changes)
-        list.push_back({{"path", utf8Text(pathOf(change, root))},
-                        {"folder", change.folder},
-                        {"before", change.before ? Json(change.sizeBefore) : Json()},
-                        {"after", change.after ? Json(change.sizeAfter) : Json()},
-                        {"change", change.growth()},
-                        {"state",
-                         !change.before      ? "new"
-                             : !change.after ? "gone"
-                                             : "both"}});
+    for (const Change& change : changes) {
+        Json item;
+        putName(item, "path", pathOf(change, root));
+        item.update({{"folder", change.folder},
+                     {"before", change.before ? Json(change.sizeBefore) : Json()},
+                     {"after", change.after ? Json(change.sizeAfter) : Json()},
+                     {"change", change.growth()},
+                     {"state",
+                      !change.before      ? "new"
+                          : !change.after ? "gone"
+                                          : "both"}});
+        list.push_back(std::move(item));
+    }
     const char* figureName = figure == Figure::Allocated ? "allocated"
         : figure == Figure::Size                         ? "size"
         : figure == Figure::Frees                        ? "frees"
                                                          : "disk_use";
-    return {{"older", utf8Text(sides[0])},
-            {"newer", utf8Text(sides[1])},
-            {"figure", figureName},
-            {"cluster_size", clusterSize},
-            {"changes", std::move(list)}};
+    Json document;
+    putName(document, "older", sides[0]);
+    putName(document, "newer", sides[1]);
+    document.update({{"figure", figureName}, {"cluster_size", clusterSize}, {"changes", std::move(list)}});
+    return document;
 }
 
 // The changes as a table, the figures right-aligned, the path last.

@@ -116,10 +116,11 @@ void printJson(const DriveTable& table, std::ostream& out)
     for (int i = 0; i < drives; ++i) {
         const DriveRow& row = table.row(i);
         const bool inodes = !row.late && row.inodesTotal > 0;
-        list.push_back({
-            {"mount_point", utf8Text(row.rootPath)},
-            {"device", utf8Text(row.device)},
-            {"fs_type", utf8Text(row.fsType)},
+        Json drive;
+        putName(drive, "mount_point", row.rootPath);
+        putName(drive, "device", row.device);
+        putName(drive, "fs_type", row.fsType);
+        drive.update({
             {"kind", kindName(row.kind)},
             {"cluster_size", figure(row, row.clusterSize)},
             {"used", figure(row, row.usedBytes)},
@@ -132,6 +133,7 @@ void printJson(const DriveTable& table, std::ostream& out)
             {"inodes_free", inodes ? Json(row.inodesFree) : Json()},
             {"late", row.late},
         });
+        list.push_back(std::move(drive));
     }
     const DriveRow& totals = table.row(drives);
     Json document;

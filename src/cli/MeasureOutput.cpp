@@ -54,8 +54,9 @@ void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, Fig
                Json& deeper)
 {
     for (uint32_t child : tree.childrenRanked(tree.nodes[index], 0, rank, figure)) {
-        const std::string path = prefix + utf8Text(tree.nodes[child].name);
-        Json folder = {{"path", path}};
+        const std::string path = prefix + tree.nodes[child].name;
+        Json folder;
+        putName(folder, "path", path);
         folder.update(figuresJson(tree, tree.nodes[child].subtree));
         deeper.push_back(std::move(folder));
         if (depth > 1)
@@ -68,7 +69,8 @@ void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, Fig
 Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank, Figure figure, int level = 1)
 {
     const FolderNode& node = tree.nodes[index];
-    Json folder = {{"name", utf8Text(node.name)}};
+    Json folder;
+    putName(folder, "name", node.name);
     folder.update(figuresJson(tree, node.subtree));
     if (depth > 0 && level == kNestedFolders) {
         Json deeper = Json::array();
@@ -101,19 +103,23 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
                 {"total_of", request.topOfSubtree ? "subtree" : "own"}};
     Json folders = Json::array();
     for (uint32_t index : topFoldersOf(tree, request)) {
-        Json folder = {{"path", utf8Text(tree.pathOf(index))}};
+        Json folder;
+        putName(folder, "path", tree.pathOf(index));
         folder.update(figuresJson(tree, topFigures(tree, request, index)));
         folders.push_back(std::move(folder));
     }
     top["folders"] = std::move(folders);
     if (request.topFiles) {
         Json files = Json::array();
-        for (const LargeFile& file : tree.largestFiles)
-            files.push_back({{"path", utf8Text(file.path)},
-                             {"disk_use", file.diskUse[0]},
-                             {"allocated_bytes", file.allocatedBytes},
-                             {"total_bytes", file.size},
-                             {"slack", file.diskUse[0] - file.size}});
+        for (const LargeFile& file : tree.largestFiles) {
+            Json one;
+            putName(one, "path", file.path);
+            one.update({{"disk_use", file.diskUse[0]},
+                        {"allocated_bytes", file.allocatedBytes},
+                        {"total_bytes", file.size},
+                        {"slack", file.diskUse[0] - file.size}});
+            files.push_back(std::move(one));
+        }
         top["files"] = std::move(files);
     }
     return top;
@@ -137,7 +143,8 @@ Json typesJson(const FolderTree& tree, Figure figure)
         type.update(figures(row.figures));
         Json extensions = Json::array();
         for (const ExtensionRow& extension : row.extensions) {
-            Json one = {{"extension", utf8Text(extension.extension)}};
+            Json one;
+            putName(one, "extension", extension.extension);
             one.update(figures(extension.figures));
             extensions.push_back(std::move(one));
         }
@@ -257,7 +264,7 @@ Json targetJson(const MeasureTarget& target, const FolderExtras& extras)
                  {"files_too_large", extras.targetTooLarge},
                  {"margin_bytes", fitOf(target, extras).margin()}};
     if (!target.mountPoint.empty()) {
-        json["drive"] = utf8Text(target.mountPoint);
+        putName(json, "drive", target.mountPoint);
         json["free_bytes"] = target.freeBytes;
         json["fits"] = fitOf(target, extras).fits();
         if (extras.targetBytes <= target.freeBytes)
@@ -366,7 +373,7 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
     const OutcomeFigures figures = figuresOf(outcome);
     const FolderExtras& extras = figures.extras;
     Json document;
-    document["path"] = utf8Text(outcome.path);
+    putName(document, "path", outcome.path);
     document["include_subfolders"] = request.includeSubfolders;
     document["folders"] = figures.folders;
     document["files"] = figures.files;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
+#include "cli/Json.h"
 
 #include "core/format/Utf8.h"
 
@@ -16,6 +17,32 @@ std::string hexByte(unsigned char c)
 }
 
 }   // namespace
+
+void putName(Json& object, const std::string& key, const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    bool whole = true;
+    for (size_t i = 0; i < bytes.size();) {
+        const std::optional<char32_t> c = firstCodePoint(std::string_view(bytes).substr(i));
+        if (!c) {
+            text += "\xef\xbf\xbd";   // U+FFFD
+            whole = false;
+            ++i;
+            continue;
+        }
+        const std::string character = encodeUtf8(*c);
+        text += character;
+        i += character.size();
+    }
+    object[key] = std::move(text);
+    if (!whole) {
+        Json numbers = Json::array();
+        for (const char b : bytes)
+            numbers.push_back(static_cast<unsigned char>(b));
+        object[key + "_bytes"] = std::move(numbers);
+    }
+}
 
 std::string utf8Text(const std::string& bytes)
 {

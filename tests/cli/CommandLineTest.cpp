@@ -194,6 +194,18 @@ std::string namedBytes(std::string_view text)
     return bytes;
 }
 
+// A name as JSON gives it: its exact bytes from "<key>_bytes" when it is
+// not UTF-8, else the string itself.
+std::string jsonName(const Json& object, const std::string& key)
+{
+    if (!object.contains(key + "_bytes"))
+        return object.at(key).get<std::string>();
+    std::string bytes;
+    for (const Json& b : object.at(key + "_bytes"))
+        bytes += static_cast<char>(b.get<int>());
+    return bytes;
+}
+
 uint64_t jsonNumber(const std::string& json, const std::string& key, size_t from = 0)
 {
     const size_t at = json.find("\"" + key + "\": ", from);
@@ -383,7 +395,10 @@ TEST_F(TempTree, MeasureCountsAllocatedAndHardLinksOnce)
     const std::string check = scratch.path + "/check.json";
     std::ofstream(check) << odd.out;
     EXPECT_EQ(std::system(("python3 -m json.tool '" + check + "' >/dev/null").c_str()), 0) << odd.out;
-    EXPECT_NE(odd.out.find("line\\nbreak/bad \\\\xff name"), std::string::npos) << odd.out;
+    // As jq reads it: U+FFFD for the stray byte, the bytes themselves beside it.
+    const Json oddDocument = Json::parse(odd.out);
+    EXPECT_EQ(oddDocument.at("path"), root + "/line\nbreak/bad \xef\xbf\xbd name");
+    EXPECT_EQ(jsonName(oddDocument, "path"), root + "/line\nbreak/bad \xff name");
 
     // The same figures through every thread count, and as text.
     for (const char* threads : {"1", "2", "8"}) {
@@ -851,7 +866,8 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     EXPECT_EQ(children[0].at("slack"), 12288u + 8192u - 18192u);
     EXPECT_EQ(children[0].at("children")[0].at("name"), "inner");
     EXPECT_FALSE(children[0].at("children")[0].contains("children"));   // depth 2 ends there
-    EXPECT_EQ(children[1].at("name"), "line\nbreak \\xff");
+    EXPECT_EQ(children[1].at("name"), "line\nbreak \xef\xbf\xbd");
+    EXPECT_EQ(jsonName(children[1], "name"), "line\nbreak \xff");
 
     // A target that is not there, or on no drive.
     const Outcome nowhere = run({"measure", root, "--target", root + "/none", "--no-progress"});
@@ -883,10 +899,10 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
     ASSERT_EQ(ranked.at("folders").size(), 2u);
     EXPECT_EQ(ranked.at("folders")[0].at("path"), root + "/small");
     EXPECT_EQ(ranked.at("folders")[0].at("slack"), 4095u);
-    EXPECT_EQ(ranked.at("folders")[1].at("path"), root + "/line\nbreak \\xff");
+    EXPECT_EQ(jsonName(ranked.at("folders")[1], "path"), root + "/line\nbreak \xff");
     ASSERT_EQ(ranked.at("files").size(), 2u);
     EXPECT_EQ(ranked.at("files")[0].at("path"), root + "/small/a");
-    EXPECT_EQ(ranked.at("files")[1].at("path"), root + "/line\nbreak \\xff/d");
+    EXPECT_EQ(jsonName(ranked.at("files")[1], "path"), root + "/line\nbreak \xff/d");
     EXPECT_EQ(ranked.at("files")[1].at("slack"), 3192u);
     // By all a folder holds: the measured folder, then big with inner in it.
     const Outcome whole =
@@ -914,9 +930,15 @@ TEST_F(TempTree, DepthAndTopShowWhereTheSpaceGoes)
             fromText.insert(namedBytes(line.substr(line.find(root + "/twins/") + root.size() + 7)));
     const Json twinDocument = Json::parse(twinJson.out);
     for (const Json& child : twinDocument.at("breakdown").at("children"))
-        fromJson.insert(namedBytes(child.at("name").get<std::string>()));
+        fromJson.insert(jsonName(child, "name"));
     EXPECT_EQ(fromText, twins) << twinText.out;
     EXPECT_EQ(fromJson, twins) << twinJson.out;
+
+    // A name holding a backslash is itself in JSON, as jq -r prints it.
+    folder("back\\slash");
+    const Outcome slash = run({"measure", root + "/back\\slash", "--json"});
+    EXPECT_EQ(Json::parse(slash.out).at("path"), root + "/back\\slash");
+    EXPECT_FALSE(Json::parse(slash.out).contains("path_bytes"));
 }
 
 // --size-by ranks by the figure chosen: a sparse gigabyte leads by disk use
