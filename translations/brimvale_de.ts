@@ -201,6 +201,10 @@
         <source>Reading the scan %1...</source>
         <translation>Der Scan %1 wird gelesen...</translation>
     </message>
+    <message>
+        <source>That trash, %1, is in memory (tmpfs): the desktop&apos;s trash does not show it, and it is gone at the next start.</source>
+        <translation>Dieser Papierkorb, %1, liegt im Arbeitsspeicher (tmpfs): Der Papierkorb der Arbeitsumgebung zeigt ihn nicht, und beim nächsten Start ist er fort.</translation>
+    </message>
 </context>
 <context>
     <name>BreakdownTexts</name>

@@ -108,15 +108,21 @@ struct Trashed {
     std::string trash;   // the trash folder used
     std::string infoFile;   // its info/NAME.trashinfo
     std::string filesEntry;   // files/NAME: where the item now is
+    // The trash is on a filesystem held in memory (tmpfs): a desktop's
+    // trash view does not show it, and it is gone at the next start.
+    bool inMemory = false;
 };
 // Moves the held item to the trash of its filesystem: the home trash when it
 // is on the home trash's mount, else its top folder's $topdir/.Trash/$uid
 // (when .Trash is a folder, not a link, with the sticky bit) or
 // $topdir/.Trash-$uid, made when missing. The trash's folders are opened
-// without following links and must be the user's own. The .trashinfo file
-// is written first, so a file manager can restore the item; never a copy.
-// False with the reason in `why` when it cannot be done.
-bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why);
+// without following links and must be the user's own; only the home trash
+// itself may be a link, to a folder of the user's own (as trash-cli and gio
+// take it). The .trashinfo file is written first, so a file manager can
+// restore the item; never a copy. A folder's `folderBytes` (its disk use,
+// as du -B1 counts it) goes into the trash's directorysizes. False with the
+// reason in `why` when it cannot be done.
+bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why, uint64_t folderBytes = 0);
 
 struct DeletionProgress {
     std::atomic<uint64_t>& removed;   // what went, counted as it goes

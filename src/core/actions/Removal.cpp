@@ -44,6 +44,11 @@ ItemPlace placeIn(const FolderTree& tree, uint32_t folder, std::string last)
 RemovalItem folderItem(const FolderTree& tree, uint32_t node)
 {
     RemovalItem item{tree.pathOf(node), true, FileKind::Regular, tree.nodes[node].identity, {}};
+    // Depth first: its descendants follow it, up to the first node whose
+    // parent lies before it.
+    item.diskBytes = tree.nodes[node].subtree.allocatedBytes + tree.nodes[node].ownAllocated;
+    for (uint32_t i = node + 1; i < tree.nodes.size() && tree.nodes[i].parent >= node && node != 0; ++i)
+        item.diskBytes += tree.nodes[i].ownAllocated;
     if (node == 0)
         item.place.root = tree.nodes[0].name;   // nothing below it: the measured folder itself
     else
@@ -144,6 +149,8 @@ RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const st
             result.walkAgain.push_back(item.path);
         if (outcomes[i].state != RemovalOutcome::Removed)
             continue;
+        if (outcomes[i].trashed.inMemory)
+            result.trashInMemory = outcomes[i].trashed.trash;
         if (item.isFolder) {
             if (const uint32_t node = tree.folderAt(item.path); node != FolderTree::kNotFound && node != 0) {
                 result.edit.removedFolders.push_back(node);
@@ -251,7 +258,7 @@ RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::s
 
     if (removal == Removal::Trash) {
         RemovalFailure why;
-        if (moveToTrash(held, outcome.trashed, why)) {
+        if (moveToTrash(held, outcome.trashed, why, item.diskBytes)) {
             outcome.state = RemovalOutcome::Removed;
             outcome.removed = 1;
             ++removed;

@@ -34,6 +34,9 @@ struct RemovalItem {
     // How it is reached: from the measured folder down, name by name, each
     // folder on the way with the identity the walk gave it.
     ItemPlace place;
+    // A folder's disk use as du -B1 counts it (its files' blocks and its
+    // folders' own), for the trash's directorysizes.
+    uint64_t diskBytes = 0;
 };
 
 // A tree's folder or kept file as an item to take away.
@@ -79,6 +82,9 @@ struct RemovalResult {
     uint64_t freed = 0;
     uint64_t removedItems = 0;
     std::vector<std::string> walkAgain;   // paths, in the order the items came
+    // A trash used that is held in memory (tmpfs), which desktops do not
+    // show and which is gone at the next start; empty when none was.
+    std::string trashInMemory;
 };
 RemovalResult resultOfRemovals(Removal removal, const FolderTree& tree, const std::vector<RemovalItem>& items,
                                const std::vector<RemovalOutcome>& outcomes);

@@ -12,8 +12,10 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,15 +135,16 @@ uint64_t mountAbove(std::string path)
 }
 
 // The folder `name` in the open folder `in`, the user's own: made when
-// missing (0700), opened without following a link, refused when it belongs
-// to someone else.
-Fd ownFolderIn(int in, const std::string& name, const std::string& shown, RemovalFailure& why)
+// missing (0700), opened without following a link (unless `linkTaken`: the
+// folder it leads to is checked instead), refused when it belongs to
+// someone else.
+Fd ownFolderIn(int in, const std::string& name, const std::string& shown, RemovalFailure& why, bool linkTaken = false)
 {
     if (::mkdirat(in, name.c_str(), 0700) != 0 && errno != EEXIST) {
         why = {{}, RemovalProblem::CannotMake, errno, shown, {}};
         return {};
     }
-    Fd folder(::openat(in, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd folder(::openat(in, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (linkTaken ? 0 : O_NOFOLLOW)));
     struct statx st { };
     if (!folder.valid() || !statusOfFd(folder.get(), st) || st.stx_uid != ::getuid()) {
         why = {{}, RemovalProblem::NotOwnFolder, 0, shown, {}};
@@ -181,7 +184,10 @@ bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, Re
             why = {{}, RemovalProblem::CannotOpen, errno, parentOf(home), {}};
             return false;
         }
-        folder = ownFolderIn(parent.get(), home.substr(home.find_last_of('/') + 1), home, why);
+        // A home trash that is a link (to a folder of the user's own) is
+        // taken, as trash-cli and gio take it: only $topdir/.Trash must not
+        // be one. The mount compared above is the one it leads to.
+        folder = ownFolderIn(parent.get(), home.substr(home.find_last_of('/') + 1), home, why, true);
     } else {
         const Fd top = topFolderOf(held.holder);
         topdir = top.valid() ? whereIs(top.get()) : std::string();
@@ -423,13 +429,48 @@ bool mayWriteHeld(const HeldItem& held, bool itemToo)
                           : ::faccessat(held.holder, held.name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why)
+// Adds a trashed folder's line to the trash's directorysizes ("SIZE MTIME
+// NAME": its disk use in bytes, its .trashinfo file's mtime, its name in
+// files/ percent-encoded), which lets a desktop total the trash without
+// walking it; written whole beside the old one and renamed over it. A
+// cache: when it cannot be written the trash is still right.
+void addDirectorySize(const TrashFolder& trash, const std::string& name, const std::string& infoName,
+                      uint64_t folderBytes)
+{
+    struct stat info { };
+    if (::fstatat(trash.info.get(), infoName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const Fd parent(::openat(trash.files.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid())
+        return;
+    std::string text;
+    if (const Fd old(::openat(parent.get(), "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)); old.valid()) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(old.get(), buffer, sizeof buffer)) > 0 && text.size() < (size_t{16} << 20))
+            text.append(buffer, static_cast<size_t>(n));
+        if (!text.empty() && text.back() != '\n')
+            text += '\n';
+    }
+    text += std::to_string(folderBytes) + " " + std::to_string(info.st_mtim.tv_sec) + " " + escapedPath(name) + "\n";
+    const std::string temporary = ".directorysizes." + std::to_string(::getpid());
+    const Fd out(
+        ::openat(parent.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid())
+        return;
+    if (!writeAll(out.get(), text) || ::renameat(parent.get(), temporary.c_str(), parent.get(), "directorysizes") != 0)
+        ::unlinkat(parent.get(), temporary.c_str(), 0);
+}
+
+bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why, uint64_t folderBytes)
 {
     TrashFolder trash;
     std::string topdir;
     if (!openTrash(held, trash, topdir, why))
         return false;
     trashed.trash = trash.path;
+    struct statfs where { };
+    trashed.inMemory = ::fstatfs(trash.files.get(), &where) == 0 && where.f_type == TMPFS_MAGIC;
     // The home trash names items by their absolute path, a top folder's
     // trash relative to the top folder, so the disk can move between mounts.
     const std::string holderAt = whereIs(held.holder);
@@ -478,6 +519,8 @@ bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why)
         }
         trashed.infoFile = infoFile;
         trashed.filesEntry = join(join(trash.path, "files"), name);
+        if (held.status.isFolder)
+            addDirectorySize(trash, name, infoName, folderBytes);
         return true;
     }
     why = {{}, RemovalProblem::TrashFull, 0, {}, {}};

@@ -134,9 +134,15 @@ void BreakdownSession::removalFinished(const std::vector<RemovalOutcome>& outcom
     if (result.removedItems > 0) {
         const QString items =
             result.removedItems == 1 ? tr("1 item") : tr("%1 items").arg(countText(numbers, result.removedItems));
-        emit told(toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
-                                .arg(items, sizeText(numbers, result.freed))
-                          : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.freed)));
+        QString said = toTrash ? tr("Moved to the trash: %1, %2. The space is freed when the trash is emptied.")
+                                     .arg(items, sizeText(numbers, result.freed))
+                               : tr("Deleted: %1, %2 freed.").arg(items, sizeText(numbers, result.freed));
+        if (toTrash && !result.trashInMemory.empty())
+            said += " " +
+                tr("That trash, %1, is in memory (tmpfs): the desktop's trash does not show it, and it is gone at "
+                   "the next start.")
+                    .arg(pathText(result.trashInMemory));
+        emit told(said);
     }
     // What a deletion left of a folder is walked again, before anything else.
     for (auto it = result.walkAgain.rbegin(); it != result.walkAgain.rend(); ++it)

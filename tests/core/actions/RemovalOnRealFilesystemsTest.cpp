@@ -119,7 +119,18 @@ TEST_F(RemovalOnRealFilesystems, EachFilesystemKeepsItsOwnTrash)
         // Relative to the filesystem's top folder, so it survives another mount point.
         EXPECT_EQ(infoPath(outcome.trashed.infoFile), std::string(name) == "dir" ? "dir" : "a%20file");
         EXPECT_FALSE(fs::exists(disk + "/" + name));
+        EXPECT_FALSE(outcome.trashed.inMemory);
     }
+    // A trash on a filesystem in memory is said to be one.
+    write(measured + "/holder/inner/in memory", 10);
+    const FolderTree withMemory = walk();
+    const RemovalOutcome inMemory = remove(Removal::Trash, itemAt(withMemory, measured + "/holder/inner/in memory"));
+    ASSERT_EQ(inMemory.state, RemovalOutcome::Removed);
+    EXPECT_TRUE(inMemory.trashed.inMemory);
+    EXPECT_EQ(resultOfRemovals(Removal::Trash, withMemory, {itemAt(withMemory, measured + "/holder/inner/in memory")},
+                               {inMemory})
+                  .trashInMemory,
+              inMemory.trashed.trash);
     EXPECT_FALSE(fs::exists(work + "/data/Trash/files")) << "nothing in the home trash";
     // A shared .Trash with the sticky bit takes the user's folder in it.
     ASSERT_EQ(::mkdir((disk + "/.Trash").c_str(), 01777), 0);

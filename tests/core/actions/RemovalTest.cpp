@@ -5,6 +5,7 @@
 
 #include "support/AsNobody.h"
 #include "support/RemovalItems.h"
+#include "support/Shell.h"
 #include "support/TempTree.h"
 
 #include "core/scan/ScanFile.h"
@@ -768,4 +769,48 @@ TEST_F(RemovalTest, FreedIsTheBlocksOfFilesWithNoNameLeft)
     for (const Case& c : cases)
         for (Removal removal : {Removal::Trash, Removal::Delete})
             EXPECT_EQ(freed(removal, c.paths), c.freed) << c.paths.front() << (c.paths.size() > 1 ? " and more" : "");
+}
+
+// A home trash that is a link to a folder of the user's own is used, as
+// trash-cli and gio use it; one leading to someone else's folder is not. A
+// folder trashed is listed in directorysizes as the trash specification
+// writes it: its disk use as du -B1 counts it, its .trashinfo file's mtime
+// and its name, percent-encoded; a file adds no line.
+TEST_F(RemovalTest, LinkedHomeTrashAndItsDirectorySizes)
+{
+    folder("data");
+    folder("kept trash");
+    fs::create_directory_symlink(root + "/kept trash", data + "/Trash");
+    folder("m/a folder/sub");
+    std::ofstream(measured + "/a folder/one") << std::string(10000, 'x');
+    std::ofstream(measured + "/a folder/sub/two") << std::string(100, 'y');
+    file("m/plain", 5);
+    const FolderTree tree = walk();
+    const RemovalOutcome folderGone = remove(Removal::Trash, itemAt(tree, measured + "/a folder"));
+    ASSERT_EQ(folderGone.state, RemovalOutcome::Removed)
+        << (folderGone.failures.empty() ? folderGone.reason : folderGone.failures[0].reason);
+    EXPECT_TRUE(fs::exists(root + "/kept trash/files/a folder/sub/two"));
+    EXPECT_TRUE(fs::is_symlink(data + "/Trash")) << "the link itself stays";
+    ASSERT_EQ(remove(Removal::Trash, itemAt(tree, measured + "/plain")).state, RemovalOutcome::Removed);
+    EXPECT_TRUE(fs::exists(root + "/kept trash/files/plain"));
+
+    const std::optional<std::string> du = capture("du -s -B1 " + quote(root + "/kept trash/files/a folder"));
+    const std::optional<std::string> mtime =
+        capture("stat -c %Y " + quote(root + "/kept trash/info/a folder.trashinfo"));
+    ASSERT_TRUE(du && mtime);
+    const std::string sizes = read(root + "/kept trash/directorysizes");
+    EXPECT_EQ(sizes, du->substr(0, du->find('\t')) + " " + mtime->substr(0, mtime->find('\n')) + " a%20folder\n");
+
+    // A link to a folder that is not the user's own is refused.
+    if (::geteuid() == 0) {
+        fs::remove(data + "/Trash");
+        folder("not mine");
+        ASSERT_EQ(::chown((root + "/not mine").c_str(), 65534, 65534), 0);
+        fs::create_directory_symlink(root + "/not mine", data + "/Trash");
+        file("m/third", 1);
+        const FolderTree again = walk();
+        const RemovalOutcome refused = remove(Removal::Trash, itemAt(again, measured + "/third"));
+        EXPECT_EQ(refused.state, RemovalOutcome::Failed);
+        EXPECT_TRUE(fs::exists(measured + "/third"));
+    }
 }
