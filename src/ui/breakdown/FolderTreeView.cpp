@@ -103,8 +103,10 @@ void FolderTreeView::setBreakdownModel(BreakdownModel* model)
     // The share bars beside the names, where the eye compares them; the
     // figures follow, the counts last.
     heading->moveSection(heading->visualIndex(BreakdownModel::ShareOfParent), 1);
-    // The change since last time, when shown, beside them.
+    // The change since last time, when shown, beside them; then what
+    // deleting frees, what an item takes, and the rest.
     heading->moveSection(heading->visualIndex(BreakdownModel::Change), 2);
+    heading->moveSection(heading->visualIndex(BreakdownModel::Frees), 3);
 }
 
 QByteArray FolderTreeView::columnsState() const
