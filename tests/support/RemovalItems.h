@@ -10,10 +10,11 @@
 
 #include <string>
 
-inline FolderTree walkKeepingFiles(const std::string& root)
+// (Or, with `keepsFiles` false, as the command line makes it.)
+inline FolderTree walkKeepingFiles(const std::string& root, bool keepsFiles = true)
 {
     FolderTree tree;
-    tree.keepsFiles = true;
+    tree.keepsFiles = keepsFiles;
     MeasureOptions options;
     options.tree = &tree;
     EXPECT_TRUE(measureFolder(root, 4096, options));

@@ -11,6 +11,7 @@
 #include "core/measure/FolderTree.h"
 #include "core/measure/Measurement.h"
 #include "core/scan/ScanFile.h"
+#include "support/RemovalItems.h"
 #include "support/Shell.h"
 #include "support/TempTree.h"
 
@@ -62,16 +63,6 @@ std::map<std::string, FolderNode> byPath(const FolderTree& tree)
         all[tree.pathOf(i)] = tree.nodes[i];
     return all;
 }
-
-FolderTree walk(const std::string& path, bool keepsFiles)
-{
-    FolderTree tree;
-    tree.keepsFiles = keepsFiles;
-    MeasureOptions options;
-    options.tree = &tree;
-    EXPECT_TRUE(measureFolder(path, 4096, options));
-    return tree;
-}
 }   // namespace
 
 TEST_F(TempTree, WhatDeletingFreesIsWhatDuCountsGone)
@@ -103,8 +94,8 @@ TEST_F(TempTree, WhatDeletingFreesIsWhatDuCountsGone)
     write(m + "/cache/ca/cb/cc/y", 0, 123456);
     fs::create_hard_link(m + "/cache/ca/x", m + "/cache/ca/cb/cc/x");
 
-    const FolderTree kept = walk(m, true);
-    const FolderTree plain = walk(m, false);
+    const FolderTree kept = walkKeepingFiles(m);
+    const FolderTree plain = walkKeepingFiles(m, false);
     FolderTree counted = kept;
     for (FolderNode& node : counted.nodes)
         node.subtree.freedBytes = 12345;   // to be counted again
