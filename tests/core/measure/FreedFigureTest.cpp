@@ -119,7 +119,7 @@ TEST_F(TempTree, WhatDeletingFreesIsWhatDuCountsGone)
         const uint64_t freed = whole - duOnce(root, name) - folderBlocks(path);
         const uint64_t allocated = number("du -sl -B1 " + quote(path) + " | cut -f1") - folderBlocks(path);
         for (const auto& [how, tree] : trees) {
-            const FolderNode& seen = byPath(*tree).at(path);
+            const FolderNode seen = byPath(*tree).at(path);
             EXPECT_EQ(seen.subtree.freedBytes, freed) << path << " in " << how;
             EXPECT_EQ(seen.subtree.allocatedBytes, allocated) << path << " in " << how;
         }
