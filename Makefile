@@ -155,6 +155,7 @@ deb:
 		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) --target brimvale compressed_docs
+	@rm -f $(DEB_BUILD)/brimvale_*.deb   # one package: an older version's would be checked beside it
 	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@ls $(DEB_BUILD)/brimvale_*.deb
 
