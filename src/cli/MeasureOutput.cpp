@@ -58,6 +58,7 @@ void addDeeper(const FolderTree& tree, uint32_t index, int depth, Rank rank, Fig
         Json folder;
         putName(folder, "path", path);
         folder.update(figuresJson(tree, tree.nodes[child].subtree));
+        folder["newest_mtime"] = tree.nodes[child].newestMtime;
         deeper.push_back(std::move(folder));
         if (depth > 1)
             addDeeper(tree, child, depth - 1, rank, figure, path + "/", deeper);
@@ -72,6 +73,7 @@ Json breakdownJson(const FolderTree& tree, uint32_t index, int depth, Rank rank,
     Json folder;
     putName(folder, "name", node.name);
     folder.update(figuresJson(tree, node.subtree));
+    folder["newest_mtime"] = node.newestMtime;
     if (depth > 0 && level == kNestedFolders) {
         Json deeper = Json::array();
         addDeeper(tree, index, depth, rank, figure, "", deeper);
@@ -106,6 +108,7 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
         Json folder;
         putName(folder, "path", tree.pathOf(index));
         folder.update(figuresJson(tree, topFigures(tree, request, index)));
+        folder["newest_mtime"] = tree.nodes[index].newestMtime;
         folders.push_back(std::move(folder));
     }
     top["folders"] = std::move(folders);

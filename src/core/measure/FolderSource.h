@@ -28,6 +28,10 @@ struct FolderEntry {
     uint64_t inode = 0;
     FileKind kind = FileKind::Regular;   // of a file
     uint32_t links = 1;   // hard links; more than one: the same file may be met again
+    int64_t mtime = 0;   // seconds since 1970
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint16_t mode = 0;   // st_mode; 0 when unknown
     // Why its status could not be read (a folder that can be listed but not
     // searched): it counts as a file of 0 bytes and is named as not
     // measured. 0 when it was read.

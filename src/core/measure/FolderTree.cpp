@@ -300,7 +300,7 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
         fileStart[lot] = tree.files.size();
         const uint64_t nameBase = tree.fileNames.size();
         for (FileNode file : fileLots[lot].files) {
-            file.nameAt += nameBase;
+            file.moveName(nameBase);
             tree.files.push_back(file);
         }
         tree.fileNames.insert(tree.fileNames.end(), fileLots[lot].names.begin(), fileLots[lot].names.end());
@@ -368,6 +368,8 @@ uint32_t nodesFromRecords(FolderTree& tree, std::vector<RecordLot>& lots, const 
             node.identity = record.identity;
             node.ownSize = record.ownSize;
             node.ownAllocated = record.ownAllocated;
+            node.details = record.details;
+            node.newestMtime = std::max(record.details.mtime, record.newestFile);
         });
     }
     return root;
@@ -585,6 +587,10 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
 
     indexChildren(tree);
     countLinkedFreed(tree, std::move(linked));
+    for (size_t i = tree.nodes.size(); i-- > 1;) {
+        int64_t& above = tree.nodes[tree.nodes[i].parent].newestMtime;
+        above = std::max(above, tree.nodes[i].newestMtime);
+    }
     // Descendants come after their folder: summing from the end adds each
     // whole subtree into its parent.
     for (size_t i = tree.nodes.size(); i-- > 1;)
@@ -612,6 +618,20 @@ void countFreed(FolderTree& tree)
     countLinkedFreed(tree, std::move(linked));
     for (size_t i = tree.nodes.size(); i-- > 1;)
         addBytes(tree.nodes[tree.nodes[i].parent].subtree.freedBytes, tree.nodes[i].subtree.freedBytes);
+}
+
+void countNewest(FolderTree& tree)
+{
+    for (FolderNode& node : tree.nodes)
+        node.newestMtime = node.details.mtime;
+    for (const FileNode& file : tree.files) {
+        int64_t& newest = tree.nodes[file.parent].newestMtime;
+        newest = std::max(newest, file.mtime);
+    }
+    for (size_t i = tree.nodes.size(); i-- > 1;) {
+        int64_t& above = tree.nodes[tree.nodes[i].parent].newestMtime;
+        above = std::max(above, tree.nodes[i].newestMtime);
+    }
 }
 
 std::vector<bool> partlyRead(const FolderTree& tree)

@@ -4,16 +4,18 @@
 // subtree's figures (its own are the difference to its children's), the
 // walk's largest files and, when asked (keepsFiles), every file.
 //
-// Memory: 180 bytes a folder (a 176-byte FolderNode and 4 in
+// Memory: 212 bytes a folder (a 208-byte FolderNode and 4 in
 // FolderTree::children) plus its name past 15 bytes, so a million folders
-// take about 180 MB. While the walk runs, each listed folder is a
-// FolderRecord (168 bytes: its name, its parent's record, its own figures,
-// its files' place); building the tree moves them into the nodes, so a walk
-// of a million folders peaks at about 350 MB. What deleting frees costs a
-// file nothing: it is counted from the figures a file already has. A kept file is a 40-byte
-// FileNode plus its name's bytes in one shared pool, no allocation of its
-// own: a million files of 20-byte names take about 60 MB; building the tree
-// moves the largest worker's files in and copies the others after them.
+// take about 210 MB. While the walk runs, each listed folder is a
+// FolderRecord (208 bytes: its name, its parent's record, its own figures,
+// its own size, time, owner and mode, its files' place); building the tree
+// moves them into the nodes, so a walk of a million folders peaks at about
+// 420 MB. What deleting frees costs a file nothing: it is counted from the
+// figures a file already has. A kept file is a 56-byte FileNode (16 of them
+// its time, owner and mode) plus its name's bytes in one shared pool, no
+// allocation of its own: a million files of 20-byte names take about 76 MB;
+// building the tree moves the largest worker's files in and copies the
+// others after them.
 
 #include "core/measure/ItemIdentity.h"
 #include "core/measure/Sums.h"
@@ -78,21 +80,38 @@ struct FolderNode {
     // allocated bytes (in no figure: a walk counts what the files take).
     uint64_t ownSize = 0;
     uint64_t ownAllocated = 0;
+    ItemDetails details;   // the folder itself: its mtime, owner and mode
+    // The newest mtime of anything in its subtree, itself included.
+    int64_t newestMtime = 0;
 };
 
 // One file (anything but a folder) of a tree that keeps its files; its name
-// is in FolderTree::fileNames.
+// is in FolderTree::fileNames. Its time, owner and mode are as its status
+// gave them (ncdu's extended fields): for the questions of age and owner.
 struct FileNode {
     uint64_t size = 0;
     uint64_t allocated = 0;   // st_blocks × 512
-    uint64_t nameAt = 0;   // into the pool of names
-    uint16_t nameLength = 0;
+    uint64_t nameAt : 48 = 0;   // into the pool of names
+    uint64_t nameLength : 16 = 0;
+    uint64_t inode = 0;   // on its folder's device, as the walk met it
+    int64_t mtime = 0;   // seconds since 1970
+    uint32_t parent = 0;   // its folder's node
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint16_t mode = 0;   // st_mode: its type and permission bits; 0 when unknown
     uint8_t type = 0;   // a FileType
     FileKind kind = FileKind::Regular;
-    uint32_t parent = 0;   // its folder's node
-    uint64_t inode = 0;   // on its folder's device, as the walk met it
+
+    // Its name's place in the pool (below 2^48) and length (below 2^16).
+    void setName(uint64_t at, size_t length)
+    {
+        nameAt = at & ((uint64_t{1} << 48) - 1);
+        nameLength = length & 0xffff;
+    }
+    // Its name moved `by` bytes along the pool.
+    void moveName(uint64_t by) { nameAt = (nameAt + by) & ((uint64_t{1} << 48) - 1); }
 };
-static_assert(sizeof(FileNode) == 40, "the memory figures above count 40 bytes a file");
+static_assert(sizeof(FileNode) == 56, "the memory figures above count 56 bytes a file");
 
 // Storage for the lists of files and their names, which reach tens of
 // megabytes: from 2 MB on, aligned to and backed by large pages where the
@@ -318,6 +337,9 @@ Unread unreadIn(const FolderTree& tree);
 // every folder above; one of several names frees them at the lowest folder
 // holding every name, when the tree holds them all; sharedBytes filled.
 void countFreed(FolderTree& tree);
+// Each folder's newest mtime counted again from its files and folders
+// (after an edit).
+void countNewest(FolderTree& tree);
 
 // One listed folder as a walk records it: its name, its parent's record and
 // its own figures. Each worker of a walk keeps its records in a lot of its
@@ -334,6 +356,8 @@ struct FolderRecord {
     FolderFlag flag = FolderFlag::None;
     uint64_t ownSize = 0;   // the folder itself: its listing's size and allocated bytes
     uint64_t ownAllocated = 0;
+    ItemDetails details;   // the folder itself
+    int64_t newestFile = 0;   // its own files' newest mtime
 };
 // One worker's records, in the order made, in chunks that never move and
 // grow to 9 MB each on large pages: a walk of a million folders fills

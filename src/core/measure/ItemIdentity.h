@@ -13,12 +13,22 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
+// When an item last changed, whose it is and its mode, as its status says
+// (what ncdu's extended scans carry); mode 0: not known.
+struct ItemDetails {
+    int64_t mtime = 0;   // seconds since 1970
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint16_t mode = 0;
+};
+
 // An open folder's identity and its own size (its listing's): st_size and
-// st_blocks × 512.
+// st_blocks × 512; and its details.
 struct FolderStatus {
     FolderIdentity identity;
     uint64_t size = 0;
     uint64_t allocated = 0;
+    ItemDetails details;
 };
 
 // What a file (anything but a folder) is, as its status says.

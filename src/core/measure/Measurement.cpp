@@ -155,6 +155,7 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     rootTask.inode = rootIdentity.inode;
     rootTask.ownSize = rootStatus.size;
     rootTask.ownAllocated = rootStatus.allocated;
+    rootTask.details = rootStatus.details;
     rootTask.promise = std::move(*budget.promise(kEssentialDescriptors));
 
     std::vector<std::unique_ptr<SubtreeWalker<Counter>>> walkers;

@@ -114,9 +114,9 @@ void SubtreeWalker<Counter>::list(Frame& frame)
         sinks.listingFailed();
     }
     entriesInTask += entries;
-    frame.record = sinks.endFolder([&] { return folderName(frame); },
-                                   &frame == &chain.front() ? topParent : chain[chain.size() - 2].record,
-                                   FolderStatus{{frame.device, frame.inode}, frame.ownSize, frame.ownAllocated});
+    frame.record = sinks.endFolder(
+        [&] { return folderName(frame); }, &frame == &chain.front() ? topParent : chain[chain.size() - 2].record,
+        FolderStatus{{frame.device, frame.inode}, frame.ownSize, frame.ownAllocated, frame.details});
     if (MeasureProgress* progress = options.progress) {
         progress->folders.fetch_add(folders, std::memory_order_relaxed);
         progress->files.fetch_add(files, std::memory_order_relaxed);

@@ -75,6 +75,7 @@ void SubtreeWalker<Counter>::walkTree(Task& task)
     chain.back().inode = task.inode;
     chain.back().ownSize = task.ownSize;
     chain.back().ownAllocated = task.ownAllocated;
+    chain.back().details = task.details;
     if (task.handedOver) {
         // Listed by the worker that handed it over: only its subfolders are new.
         chain.back().pending = std::move(task.names);
@@ -136,6 +137,7 @@ void SubtreeWalker<Counter>::descend(size_t parent)
     chain.back().inode = identity.inode;
     chain.back().ownSize = status.size;
     chain.back().ownAllocated = status.allocated;
+    chain.back().details = status.details;
     keepWithinBudget(chain.size() - 1);
     list(chain.back());
     betweenFolders();

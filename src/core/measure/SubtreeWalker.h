@@ -70,6 +70,7 @@ private:
         uint64_t inode = 0;   // its folder's, once entered
         uint64_t ownSize = 0;   // its folder's own size and allocated bytes, likewise
         uint64_t ownAllocated = 0;
+        ItemDetails details;
 
         bool hasPending() const { return next < pending.size(); }
         std::string takeName();

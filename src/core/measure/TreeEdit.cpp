@@ -21,7 +21,7 @@ void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into,
             continue;
         FileNode file = from.files[i];
         const std::string_view name = from.fileName(file);
-        file.nameAt = into.fileNames.size();
+        file.moveName(into.fileNames.size() - file.nameAt);
         file.parent = at;
         into.fileNames.insert(into.fileNames.end(), name.begin(), name.end());
         into.files.push_back(file);
@@ -235,6 +235,7 @@ FolderTree editedTree(const FolderTree& tree, const TreeEdit& edit)
     carryLeftOut(tree, marks, placeOf, made);
     carryLinkCounts(tree, edit, marks, made);
     countFreed(made);
+    countNewest(made);
     made.largestFiles = largestKeptFiles(made);
     return made;
 }

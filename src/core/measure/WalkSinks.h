@@ -64,6 +64,7 @@ public:
             firstFile = files.files.size();
             firstLinked = linked.size();
             ownFreed = 0;
+            ownNewest = 0;
             listingBroken = false;
             pendingLeftOut.clear();
         }
@@ -109,6 +110,7 @@ public:
             linked.push_back({entry.device, entry.inode, entry.size, entry.links, entry.allocated});
         else
             ownFreed += entry.allocated;
+        ownNewest = std::max(ownNewest, entry.mtime);
         if (keepsTree()) {
             offerLargeFile(entry, folderPath);
             if (options.tree->keepsFiles)
@@ -147,7 +149,8 @@ public:
             linked[i].folder = id;
         records.push_back({parentRecord == kNoParent ? std::string() : name, parentRecord, own, firstFile,
                            static_cast<uint32_t>(files.files.size() - firstFile), status.identity,
-                           listingBroken ? FolderFlag::ReadError : FolderFlag::None, status.size, status.allocated});
+                           listingBroken ? FolderFlag::ReadError : FolderFlag::None, status.size, status.allocated,
+                           status.details, ownNewest});
         for (LeftOutEntry& entry : pendingLeftOut) {
             entry.parent = id;
             files.leftOut.push_back(std::move(entry));
@@ -160,10 +163,17 @@ private:
     // Records a file of the folder being listed.
     void keepFile(const FolderEntry& entry)
     {
-        const size_t length = std::strlen(entry.name);
-        files.files.push_back({entry.size, entry.allocated, files.names.size(),
-                               static_cast<uint16_t>(std::min<size_t>(length, UINT16_MAX)), 0,
-                               entry.statusError != 0 ? FileKind::Unknown : entry.kind, 0, entry.inode});
+        const size_t length = std::min<size_t>(std::strlen(entry.name), UINT16_MAX);
+        FileNode& file = files.files.emplace_back();
+        file.size = entry.size;
+        file.allocated = entry.allocated;
+        file.setName(files.names.size(), length);
+        file.inode = entry.inode;
+        file.mtime = entry.mtime;
+        file.uid = entry.uid;
+        file.gid = entry.gid;
+        file.mode = entry.mode;
+        file.kind = entry.statusError != 0 ? FileKind::Unknown : entry.kind;
         files.names.insert(files.names.end(), entry.name, entry.name + length);
     }
 
@@ -200,6 +210,7 @@ private:
     size_t firstFile = 0;   // in `files`, of the folder being listed
     size_t firstLinked = 0;   // in `linked`, of the folder being listed
     WideBytes ownFreed = 0;   // the blocks of its files of one name
+    int64_t ownNewest = 0;   // its files' newest mtime
     FolderEntries names;   // the folder's names, for the target prediction
     bool listingBroken = false;   // of the folder being listed
     std::vector<LeftOutEntry> pendingLeftOut;   // of the folder being listed

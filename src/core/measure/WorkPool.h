@@ -36,6 +36,7 @@ struct Task {
     uint64_t inode = 0;   // its folder's (known for a task not handed over)
     uint64_t ownSize = 0;   // its folder's own, likewise
     uint64_t ownAllocated = 0;
+    ItemDetails details;
 };
 
 // Names of one large folder whose entries another worker reads (their

@@ -74,6 +74,21 @@ private:
     bool failed = false;
 };
 
+// The extended fields, as ncdu -e writes them, when the walk read them.
+void writeDetails(Writer& out, const ItemDetails& details)
+{
+    if (details.mode == 0)
+        return;
+    out.put(",\"uid\":");
+    out.number(details.uid);
+    out.put(",\"gid\":");
+    out.number(details.gid);
+    out.put(",\"mode\":");
+    out.number(details.mode);
+    out.put(",\"mtime\":");
+    out.number(static_cast<uint64_t>(std::max<int64_t>(details.mtime, 0)));
+}
+
 void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64_t parentDevice)
 {
     const FolderNode& node = tree.nodes[index];
@@ -98,6 +113,7 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     }
     if (node.flag == FolderFlag::ReadError)
         out.put(",\"read_error\":true");
+    writeDetails(out, node.details);
     out.put("}");
 }
 
@@ -113,11 +129,12 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
     out.number(file.size);
     out.put(",\"dsize\":");
     out.number(file.allocated);
-    // A link's mode says what it is, which notreg alone does not.
-    if (file.kind == FileKind::Link)
-        out.put(",\"notreg\":true,\"mode\":41471");
-    else if (file.kind != FileKind::Regular)
+    if (file.kind != FileKind::Regular)
         out.put(",\"notreg\":true");
+    // A link's mode says what it is, which notreg alone does not: written
+    // as a link's when the walk did not read the mode itself.
+    if (file.kind == FileKind::Link && file.mode == 0)
+        out.put(",\"mode\":41471");
     // Every file's inode, which ncdu writes for hard links only: opened on
     // the machine it was made on, a scan tells a file from another put in
     // its place since, before anything is done to it.
@@ -129,6 +146,7 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"hlnkc\":true,\"nlink\":");
         out.number(links);
     }
+    writeDetails(out, {file.mtime, file.uid, file.gid, file.mode});
     out.put("}");
 }
 }   // namespace
@@ -302,6 +320,15 @@ bool readHeader(ScanReader& in, ScanInfo& info)
     return in.expect(',', "','");
 }
 
+// An entry's time, owner and mode, as far as they fit (a mode is 16 bits, a
+// time in seconds 63, an owner 32).
+ItemDetails detailsOf(const EntryInfo& info)
+{
+    return {static_cast<int64_t>(std::min<uint64_t>(info.mtime, INT64_MAX)),
+            static_cast<uint32_t>(std::min<uint64_t>(info.uid, UINT32_MAX)),
+            static_cast<uint32_t>(std::min<uint64_t>(info.gid, UINT32_MAX)), static_cast<uint16_t>(info.mode & 0xffff)};
+}
+
 // The tree a scan's entries make, folder by folder as they come: records
 // as a walk's workers give them, and files, links and left-out names as
 // they keep them, for buildFolderTree.
@@ -329,21 +356,23 @@ public:
         record.flag = flag;
         record.ownSize = info.asize;
         record.ownAllocated = info.dsize;
+        record.details = detailsOf(info);
         if (!open.empty())
             ++open.back().own.folders;
         records.push_back(std::move(record));
-        open.push_back({records.size() - 1, device, {}, {}, {}, {}, {}});
+        open.push_back({records.size() - 1, device, {}, {}, {}, {}, 0, {}});
     }
     void endFolder()
     {
         OpenFolder& folder = open.back();
         FolderRecord& record = records[folder.record];
         record.own = folder.own;
+        record.newestFile = folder.newestFile;
         record.firstFile = files.files.size();
         record.fileCount = static_cast<uint32_t>(folder.files.size());
         const uint64_t base = files.names.size();
         for (FileNode file : folder.files) {
-            file.nameAt += base;
+            file.moveName(base);
             files.files.push_back(file);
         }
         files.names.insert(files.names.end(), folder.names.begin(), folder.names.end());
@@ -389,6 +418,7 @@ private:
         std::vector<FileNode> files;
         std::string names;
         std::vector<size_t> folders;   // its subfolders' records
+        int64_t newestFile = 0;
         std::unordered_set<uint64_t> seen;   // the hashes of the names in it so far
     };
     // Whether the open folder already holds `name` (its hash seen, then
@@ -457,14 +487,19 @@ private:
         // A file whose status could not be read counts 0 bytes, as a walk counts it.
         file.size = info.readError ? 0 : info.asize;
         file.allocated = info.readError ? 0 : info.dsize;
-        file.nameAt = folder.names.size();
-        file.nameLength = static_cast<uint16_t>(name.size());
+        file.setName(folder.names.size(), name.size());
         constexpr uint64_t kTypeBits = 0170000, kLinkType = 0120000;
         file.kind = info.readError                 ? FileKind::Unknown
             : (info.mode & kTypeBits) == kLinkType ? FileKind::Link
             : info.notreg                          ? FileKind::Other
                                                    : FileKind::Regular;
         file.inode = info.ino;
+        const ItemDetails details = detailsOf(info);
+        file.mtime = details.mtime;
+        file.uid = details.uid;
+        file.gid = details.gid;
+        file.mode = details.mode;
+        folder.newestFile = std::max(folder.newestFile, file.mtime);
         folder.names += name;
         folder.files.push_back(file);
         ++folder.own.files;

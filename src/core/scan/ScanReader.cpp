@@ -31,6 +31,12 @@ bool readInfo(ScanReader& in, EntryInfo& info)
             return in.size(info.nlink);
         if (key == "mode")
             return in.size(info.mode);
+        if (key == "uid")
+            return in.size(info.uid);
+        if (key == "gid")
+            return in.size(info.gid);
+        if (key == "mtime")
+            return in.size(info.mtime);
         if (key == "hlnkc")
             return in.boolean(info.hlnkc);
         if (key == "read_error")

@@ -359,7 +359,7 @@ private:
 struct EntryInfo {
     std::string name;
     bool named = false;
-    uint64_t asize = 0, dsize = 0, dev = 0, ino = 0, nlink = 0, mode = 0;
+    uint64_t asize = 0, dsize = 0, dev = 0, ino = 0, nlink = 0, mode = 0, uid = 0, gid = 0, mtime = 0;
     bool hasDev = false, hlnkc = false, readError = false, notreg = false;
     std::string excluded;
     ScanReader::Place at{1, 1};   // where its object begins

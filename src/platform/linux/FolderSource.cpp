@@ -191,7 +191,10 @@ public:
         struct stat st { };
         if (::fstat(descriptor(folder), &st) != 0)
             return {};
-        return {{st.st_dev, st.st_ino}, static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_blocks) * 512};
+        return {{st.st_dev, st.st_ino},
+                static_cast<uint64_t>(st.st_size),
+                static_cast<uint64_t>(st.st_blocks) * 512,
+                {st.st_mtim.tv_sec, st.st_uid, st.st_gid, static_cast<uint16_t>(st.st_mode)}};
     }
 
     std::unique_ptr<FolderReader> reader() override { return std::make_unique<SystemReader>(); }
@@ -207,17 +210,22 @@ public:
         entry.inode = 0;
         entry.kind = FileKind::Regular;
         entry.links = 1;
+        entry.mtime = 0;
+        entry.uid = entry.gid = 0;
+        entry.mode = 0;
         entry.statusError = 0;
         const bool listedAsFolder = listed.kind == ListedName::Folder;
         if (listedAsFolder && (!folderDevices || listed.isDots)) {
             entry.isFolder = true;
             return true;
         }
-        // Only type and size; a link is never followed. statx asked for just
-        // these copies less than fstatat and measures faster.
+        // Type, size, time, owner and mode; a link is never followed. statx
+        // asked for just these copies less than fstatat and measures faster.
         struct statx st;
         if (::statx(descriptor(folder), listed.name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                    STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO, &st) != 0) {
+                    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_NLINK | STATX_INO | STATX_MTIME |
+                        STATX_UID | STATX_GID,
+                    &st) != 0) {
             if (errno == ENOENT)
                 return false;   // gone since the folder was read
             // Listed but not searchable: the name counts, its size cannot.
@@ -232,6 +240,10 @@ public:
         entry.device = makedev(st.stx_dev_major, st.stx_dev_minor);
         entry.inode = st.stx_ino;
         entry.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
+        entry.mtime = st.stx_mtime.tv_sec;
+        entry.uid = st.stx_uid;
+        entry.gid = st.stx_gid;
+        entry.mode = st.stx_mode;
         return true;
     }
 };

@@ -7,8 +7,11 @@ namespace {
 // A kept file of `parent`, as a walk would record it.
 void addFile(FolderTree& tree, const std::string& name, uint64_t size, uint64_t allocated, uint32_t parent)
 {
-    tree.files.push_back(
-        {size, allocated, tree.fileNames.size(), static_cast<uint16_t>(name.size()), 0, FileKind::Regular, parent});
+    FileNode& file = tree.files.emplace_back();
+    file.size = size;
+    file.allocated = allocated;
+    file.setName(tree.fileNames.size(), name.size());
+    file.parent = parent;
     tree.fileNames.insert(tree.fileNames.end(), name.begin(), name.end());
 }
 }   // namespace

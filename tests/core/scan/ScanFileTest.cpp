@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -54,11 +55,16 @@ std::map<std::string, std::string> flatten(const FolderTree& tree)
             line += " " + std::to_string(f.diskUse[k]);
         line += " flag " + std::to_string(static_cast<int>(node.flag)) + " id " + std::to_string(node.identity.device) +
             ":" + std::to_string(node.identity.inode);
+        line += " own " + std::to_string(node.ownSize) + "/" + std::to_string(node.ownAllocated) + " mtime " +
+            std::to_string(node.details.mtime) + " owner " + std::to_string(node.details.uid) + ":" +
+            std::to_string(node.details.gid) + " mode " + std::to_string(node.details.mode) + " newest " +
+            std::to_string(node.newestMtime);
         for (uint32_t k = node.firstFile; k < node.firstFile + node.fileCount; ++k) {
             const FileNode& file = tree.files[k];
             line += "\n  " + std::string(tree.fileName(file)) + " " + std::to_string(file.size) + " " +
                 std::to_string(file.allocated) + " kind " + std::to_string(static_cast<int>(file.kind)) + " links " +
-                std::to_string(tree.linksOf(file));
+                std::to_string(tree.linksOf(file)) + " mtime " + std::to_string(file.mtime) + " owner " +
+                std::to_string(file.uid) + ":" + std::to_string(file.gid) + " mode " + std::to_string(file.mode);
         }
         for (const LeftOutEntry& out : tree.leftOut)
             if (out.parent == i)
@@ -83,6 +89,10 @@ TEST_F(TempTree, AScanReadBackIsTheWalk)
     ASSERT_EQ(::link((root + "/sub/linked").c_str(), (root + "/sub/deeper/again").c_str()), 0);
     ASSERT_EQ(::symlink("plain", (root + "/link").c_str()), 0);
     ASSERT_EQ(::mkfifo((root + "/pipe").c_str(), 0644), 0);
+    // One file from the future: the newest thing in its folder and above.
+    const struct timespec future[2] = {{4102444800, 0}, {4102444800, 0}};   // 2100-01-01
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/sub/deeper/sparse").c_str(), future, 0), 0);
+    ASSERT_EQ(::chmod((root + "/plain").c_str(), 04751), 0);
     FolderTree walked;
     walked.keepsFiles = true;
     MeasureOptions options;
@@ -94,6 +104,19 @@ TEST_F(TempTree, AScanReadBackIsTheWalk)
     EXPECT_NE(text.find("\"odd \xff name \\\"quoted\\\" \\\\ back\\u0001slash\""), std::string::npos) << "the bytes";
     EXPECT_NE(text.find("{\"name\":\"skipped\",\"excluded\":\"pattern\"}"), std::string::npos);
     EXPECT_NE(text.find("\"hlnkc\":true,\"nlink\":2"), std::string::npos);
+    // Time, owner and mode as the status says, for files and folders.
+    struct stat plain { };
+    ASSERT_EQ(::lstat((root + "/plain").c_str(), &plain), 0);
+    const FileNode& plainNode = walked.files[walked.fileAt(root + "/plain")];
+    EXPECT_EQ(plainNode.mode, plain.st_mode & 0xffff);
+    EXPECT_EQ(plainNode.mode & 07777, 04751u);
+    EXPECT_EQ(plainNode.uid, plain.st_uid);
+    EXPECT_EQ(plainNode.gid, plain.st_gid);
+    EXPECT_EQ(plainNode.mtime, plain.st_mtim.tv_sec);
+    EXPECT_TRUE(S_ISDIR(walked.nodes[walked.folderAt(root + "/sub")].details.mode));
+    EXPECT_EQ(walked.nodes[0].newestMtime, 4102444800);
+    EXPECT_EQ(walked.nodes[walked.folderAt(root + "/sub/deeper")].newestMtime, 4102444800);
+    EXPECT_LT(walked.nodes[walked.folderAt(root + "/sub/deeper")].details.mtime, 4102444800) << "its own is older";
 
     FolderTree read;
     const ScanRead result = readScan(sourceOf(text), walked.clusterSizes, read);
