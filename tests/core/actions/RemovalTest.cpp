@@ -801,6 +801,19 @@ TEST_F(RemovalTest, LinkedHomeTrashAndItsDirectorySizes)
     const std::string sizes = read(root + "/kept trash/directorysizes");
     EXPECT_EQ(sizes, du->substr(0, du->find('\t')) + " " + mtime->substr(0, mtime->find('\n')) + " a%20folder\n");
 
+    // trash-cli lists what went there and puts it back.
+    if (capture("command -v trash-list")) {
+        const std::optional<std::string> listed = capture("trash-list");
+        ASSERT_TRUE(listed);
+        EXPECT_NE(listed->find(" " + measured + "/a folder\n"), std::string::npos) << *listed;
+        EXPECT_NE(listed->find(" " + measured + "/plain\n"), std::string::npos) << *listed;
+        EXPECT_TRUE(capture("echo 0 | trash-restore " + quote(measured + "/a folder")));
+        EXPECT_TRUE(fs::exists(measured + "/a folder/sub/two"));
+        EXPECT_FALSE(fs::exists(root + "/kept trash/files/a folder"));
+    } else {
+        std::cerr << "trash-cli is missing: its view of the trash is not compared\n";
+    }
+
     // A link to a folder that is not the user's own is refused.
     if (::geteuid() == 0) {
         fs::remove(data + "/Trash");
