@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <thread>
 
 namespace {
 // A side of the comparison: a folder is walked, anything else read as a scan.
@@ -150,11 +152,17 @@ int runDiff(Arguments& args, ProfileStore& profile, const std::shared_ptr<DriveS
                          "'"};
     const Figure figure = sizeByText ? parseSizeBy(*sizeByText) : Figure::DiskUse;
 
-    const std::optional<FolderTree> older = treeOf(sides[0], clusterSize, err);
-    if (!older)
-        return kExitCannotMeasure;
-    const std::optional<FolderTree> newer = treeOf(sides[1], clusterSize, err);
-    if (!newer)
+    // Both sides at once (a walk on every core, or a scan read); what each
+    // says is told in the sides' order.
+    std::optional<FolderTree> older, newer;
+    std::ostringstream olderSays, newerSays;
+    {
+        std::thread reading([&] { older = treeOf(sides[0], clusterSize, olderSays); });
+        newer = treeOf(sides[1], clusterSize, newerSays);
+        reading.join();
+    }
+    err << olderSays.str() << (older ? newerSays.str() : std::string());
+    if (!older || !newer)
         return kExitCannotMeasure;
     // --top: the items that grew most at any depth, files too; else the
     // folders down to --depth (1 unless given), as du -d.

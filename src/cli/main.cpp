@@ -5,6 +5,7 @@
 // started in this process's place with the same arguments.
 
 #include "cli/CommandLine.h"
+#include "core/measure/FolderSource.h"
 #include "core/settings/IniProfile.h"
 #include "core/volume/DriveTable.h"
 #include "platform/Console.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     const QtOptionSplit split = splitQtOptions(args);
     if (!split.rest.empty() && !windowTargetOf(split.rest)) {
         // A command: no window and no display, the profile only read.
+        reserveDescriptorTable();
         endQuietlyOnClosedPipe();
         IniProfile profile(usersProfilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
         return runCommandLine(args, profile, std::make_shared<SystemDriveSource>(), std::cout, std::cerr);

@@ -128,6 +128,15 @@ std::string folderProblem(const std::string& path);
 // it may open now (the limit less those already open).
 size_t openFolderLimit();
 size_t freeDescriptors();
+// Grows the process's descriptor table at once to what a walk may open
+// (8,192 descriptors, or the limit when lower), before a thread starts: a
+// table that grows while threads share it waits out a kernel grace period
+// each time (tens of milliseconds on a deep tree). Best effort; the
+// programs call it first thing, the walk again before its pool starts.
+void reserveDescriptorTable();
+// How many CPUs this process may run on: its affinity, and the cgroup's CPU
+// quota where one is set; at least 1.
+unsigned usableProcessors();
 // The CPU time every thread of this process has used so far, in seconds:
 // what tells a walk waiting on the disk from one busy listing.
 double processCpuSeconds();

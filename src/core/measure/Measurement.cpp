@@ -138,10 +138,12 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     // More workers than the descriptors can keep busy would only wait; only
     // a pool of the default size grows (a thread count asked for is kept).
     const size_t affordable = capacity / kEssentialDescriptors;
-    const unsigned asked = options.threads != 0 ? options.threads : std::max(1U, std::thread::hardware_concurrency());
+    const unsigned asked = options.threads != 0 ? options.threads : usableProcessors();
     const auto workers = static_cast<unsigned>(std::min<size_t>(asked, affordable));
     const auto mostWorkers =
         std::max(workers, options.threads == 0 ? static_cast<unsigned>(std::min(kMostWorkers, affordable)) : workers);
+    // The table holds what the walk may open before its threads share it.
+    reserveDescriptorTable();
     DescriptorBudget budget(capacity);
     WorkPool pool(source, workers);
     WalkContext context{options, source,

@@ -108,10 +108,10 @@ struct MeasureOptions {
     // after every folder and every 4,096 entries of a large one; with
     // several, every few milliseconds on the calling thread, never on a worker.
     std::function<bool()> shouldStop;
-    // Worker threads that list folders: 0 for one per online core, 1 for a
-    // walk on the calling thread alone. Every count and sum is the same
-    // whatever the number.
-    unsigned threads = 1;
+    // Worker threads that list folders: 0 (the default) for one per CPU this
+    // process may use, 1 for a walk on the calling thread alone. Every
+    // count and sum is the same whatever the number.
+    unsigned threads = 0;
     MeasureProgress* progress = nullptr;   // optional; the caller's
     MeasureReport* report = nullptr;   // optional; the caller's, filled when the walk ends
     // Optional; the caller's: every folder's figures and the largest files

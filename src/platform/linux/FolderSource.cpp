@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -11,11 +12,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <fstream>
+#include <sched.h>
+#include <string>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -291,6 +296,49 @@ size_t openFolderLimit()
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1024;
     return static_cast<size_t>(limit.rlim_cur);
+}
+
+void reserveDescriptorTable()
+{
+    // Past what most walks open (a deep tree's chain included), small
+    // enough that a huge limit costs no memory.
+    constexpr size_t kReserved = 8192;
+    const size_t count = std::min(openFolderLimit(), kReserved);
+    // The table grows to hold the highest descriptor asked for: one
+    // duplicate that high, closed again, leaves it that size.
+    if (count < 2)
+        return;
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0)
+        return;
+    const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(count - 1));
+    if (high >= 0)
+        ::close(high);
+    ::close(probe);
+}
+
+unsigned usableProcessors()
+{
+    unsigned cpus = std::max(1U, std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        cpus = std::max(1, CPU_COUNT(&set));
+    // cgroup v2: "QUOTA PERIOD" in the process's own group, "max" for none.
+    std::ifstream groups("/proc/self/cgroup");
+    std::string line, group;
+    while (std::getline(groups, line))
+        if (line.rfind("0::", 0) == 0)
+            group = line.substr(3);
+    std::ifstream limit("/sys/fs/cgroup" + group + "/cpu.max");
+    std::string quotaText;
+    uint64_t period = 0, quota = 0;
+    if (!group.empty() && limit >> quotaText >> period && period > 0 &&
+        std::from_chars(quotaText.data(), quotaText.data() + quotaText.size(), quota).ec == std::errc{} && quota > 0) {
+        const uint64_t allowed = (quota + period - 1) / period;
+        cpus = std::min<unsigned>(cpus, static_cast<unsigned>(std::min<uint64_t>(allowed, cpus)));
+    }
+    return cpus;
 }
 
 double processCpuSeconds()

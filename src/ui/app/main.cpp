@@ -2,6 +2,7 @@
 // The window program, started by `brimvale` for a window (installed in
 // libexec): Qt's options, a folder to open measured, or nothing.
 #include "cli/CommandLine.h"
+#include "core/measure/FolderSource.h"
 #include "platform/TerminationSignals.h"
 #include "ui/app/Application.h"
 #include "ui/widgets/PathText.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     }
     // From here on a SIGTERM, SIGHUP or Ctrl+C closes the window normally,
     // saving the settings, even while the start-up is still under way.
+    reserveDescriptorTable();
     watchTerminationSignals();
     const bool platformGiven = std::any_of(split.qtOptions.begin(), split.qtOptions.end(),
                                            [](const std::string& o) { return o == "-platform" || o == "--platform"; });

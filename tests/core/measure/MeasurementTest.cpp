@@ -390,6 +390,7 @@ TEST(SyntheticTree, StopEndsAHugeFolderPartWay)
     folders.nodes[0].files = 1000000;
     MeasureOptions options;
     options.source = &folders;
+    options.threads = 1;   // one worker, asked as it lists
     options.shouldStop = [&folders] { return folders.namesRead >= 10000; };
     EXPECT_FALSE(measureFolder("/synthetic", 4096, options));
     EXPECT_GE(folders.namesRead, 10000u);
@@ -415,8 +416,8 @@ TEST_F(TempTree, BetweenFoldersRunsOncePerFolderAndCanStop)
     EXPECT_EQ(use.folders, 3u);
 
     // A stop after the root: the root's listing finished, no result given.
-    EXPECT_FALSE(measureFolder(root, 512, {true, [] { return true; }}));
-    EXPECT_FALSE(measureFolderAllSizes(root, {true, [] { return true; }}));
+    EXPECT_FALSE(measureFolder(root, 512, {true, [] { return true; }, 1}));
+    EXPECT_FALSE(measureFolderAllSizes(root, {true, [] { return true; }, 1}));
     EXPECT_FALSE(measureFolder(root, 0)) << "no cluster size, no result";
 }
 
