@@ -138,6 +138,11 @@ bool WorkPool::startWorker(std::vector<std::thread>& threads, const std::functio
     }
 }
 
+namespace {
+// How long the first worker walks alone before the others start.
+constexpr auto kFirstAlone = std::chrono::microseconds(1500);
+}   // namespace
+
 bool WorkPool::run(Task root, unsigned mostWorkers, const std::function<bool()>& shouldStop,
                    const std::function<Walker()>& newWalker)
 {
@@ -148,22 +153,30 @@ bool WorkPool::run(Task root, unsigned mostWorkers, const std::function<bool()>&
         serve(newWalker());
         return true;
     }
+    // One worker first: a walk that ends within kFirstAlone (a small
+    // folder) never pays for starting the others.
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < asked; ++i)
-        if (!startWorker(threads, newWalker))
-            break;
-    if (threads.empty()) {
+    workers = 1;
+    if (!startWorker(threads, newWalker)) {
         source.close(tasks.front().folder);
         tasks.clear();
         return false;
     }
     {
-        const std::lock_guard lock(mutex);
-        if (threads.size() < asked) {
-            // Fewer threads than asked: the ones running do all the work.
-            workers = static_cast<unsigned>(threads.size());
-            endWhenAllIdle();   // they may all be waiting already
-            mostWorkers = workers;
+        std::unique_lock lock(mutex);
+        if (!ended.wait_for(lock, kFirstAlone, [&] { return finished; })) {
+            workers += asked - 1;   // before they start, so the walk cannot end without them
+            lock.unlock();
+            for (unsigned i = 1; i < asked; ++i) {
+                if (!startWorker(threads, newWalker)) {
+                    // Fewer threads than asked: the ones running do all the work.
+                    const std::lock_guard again(mutex);
+                    workers -= asked - i;
+                    endWhenAllIdle();   // they may all be waiting already
+                    mostWorkers = workers;
+                    break;
+                }
+            }
         }
     }
     watch(mostWorkers, shouldStop, threads, newWalker);
