@@ -125,10 +125,15 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"read_error\":true}");
         return;
     }
-    out.put(",\"asize\":");
-    out.number(file.size);
-    out.put(",\"dsize\":");
-    out.number(file.allocated);
+    // As ncdu writes them: a zero is left out (the reader's default).
+    if (file.size != 0) {
+        out.put(",\"asize\":");
+        out.number(file.size);
+    }
+    if (file.allocated != 0) {
+        out.put(",\"dsize\":");
+        out.number(file.allocated);
+    }
     if (file.kind != FileKind::Regular)
         out.put(",\"notreg\":true");
     // A link's mode says what it is, which notreg alone does not: written
