@@ -74,6 +74,20 @@ private:
     bool failed = false;
 };
 
+// An entry's size and allocated bytes, as ncdu writes them: a zero is left
+// out (the reader's default).
+void writeSizes(Writer& out, uint64_t size, uint64_t allocated)
+{
+    if (size != 0) {
+        out.put(",\"asize\":");
+        out.number(size);
+    }
+    if (allocated != 0) {
+        out.put(",\"dsize\":");
+        out.number(allocated);
+    }
+}
+
 // The extended fields, as ncdu -e writes them, when the walk read them.
 void writeDetails(Writer& out, const ItemDetails& details)
 {
@@ -95,14 +109,7 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     out.put("{\"name\":");
     out.string(node.name);
     // The folder's own size, as ncdu writes it and counts it in its totals.
-    if (node.ownSize != 0) {
-        out.put(",\"asize\":");
-        out.number(node.ownSize);
-    }
-    if (node.ownAllocated != 0) {
-        out.put(",\"dsize\":");
-        out.number(node.ownAllocated);
-    }
+    writeSizes(out, node.ownSize, node.ownAllocated);
     if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice)) {
         out.put(",\"dev\":");
         out.number(node.identity.device);
@@ -125,15 +132,7 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"read_error\":true}");
         return;
     }
-    // As ncdu writes them: a zero is left out (the reader's default).
-    if (file.size != 0) {
-        out.put(",\"asize\":");
-        out.number(file.size);
-    }
-    if (file.allocated != 0) {
-        out.put(",\"dsize\":");
-        out.number(file.allocated);
-    }
+    writeSizes(out, file.size, file.allocated);
     if (file.kind != FileKind::Regular)
         out.put(",\"notreg\":true");
     // A link's mode says what it is, which notreg alone does not: written
