@@ -140,3 +140,8 @@ unsigned usableProcessors();
 // The CPU time every thread of this process has used so far, in seconds:
 // what tells a walk waiting on the disk from one busy listing.
 double processCpuSeconds();
+// The time every thread of this process has spent runnable but waiting
+// for a CPU, in seconds (the scheduler's own count; 0 where it keeps
+// none): what tells a walk held back by other programs on its CPUs from
+// one waiting on a filesystem.
+double processWaitToRunSeconds();

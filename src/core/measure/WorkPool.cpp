@@ -189,11 +189,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How a pool grows while the disk holds its workers back: looked at every
 // kGrowthPeriod after the first (the start-up's own); when the busy workers
-// (not idle) used less than kWaitingShare of their time on the CPU, they
-// were mostly waiting for the disk (entries not cached; a warm walk keeps
-// them at 0.9 to 1.0, a cold one at 0.4 to 0.8 here), and as many workers
-// again join, up to the most the walk allows: the busy ones hand them work
-// as they pass between folders.
+// (not idle) used less than kWaitingShare of their time on the CPU, and not
+// because they waited for a CPU (other programs on the same CPUs: more
+// workers would only take CPU time from them), they were mostly waiting for
+// the disk (entries not cached; a warm walk keeps them at 0.9 to 1.0, a
+// cold one at 0.4 to 0.8 here), and as many workers again join, up to the
+// most the walk allows: the busy ones hand them work as they pass between
+// folders.
 constexpr auto kGrowthPeriod = std::chrono::milliseconds(20);
 constexpr double kWaitingShare = 0.75;
 }   // namespace
@@ -206,6 +208,7 @@ void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldSt
     std::unique_lock lock(mutex);
     Clock::time_point lastLook = Clock::now();
     double lastCpu = processCpuSeconds();
+    double lastQueued = processWaitToRunSeconds();
     unsigned busySamples = 0, samples = 0;   // busy workers seen at each tick since the last look
     bool started = false;   // the first period, the pool's start-up, is not judged
     while (!ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return finished; })) {
@@ -218,9 +221,12 @@ void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldSt
         const Clock::time_point now = Clock::now();
         if (running < mostWorkers && now - lastLook >= kGrowthPeriod) {
             const double cpu = processCpuSeconds();
+            const double queued = processWaitToRunSeconds();
             const double busy = std::max(1.0, static_cast<double>(busySamples) / samples);
-            const double busyShare = (cpu - lastCpu) / (std::chrono::duration<double>(now - lastLook).count() * busy);
-            if (started && busyShare < kWaitingShare) {
+            const double span = std::chrono::duration<double>(now - lastLook).count() * busy;
+            const double busyShare = (cpu - lastCpu) / span;
+            const double queuedShare = (queued - lastQueued) / span;
+            if (started && busyShare + queuedShare < kWaitingShare) {
                 const unsigned more = std::min(running, mostWorkers - running);
                 lock.lock();
                 const bool grows = !finished;
@@ -240,6 +246,7 @@ void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldSt
             }
             lastLook = now;
             lastCpu = cpu;
+            lastQueued = queued;
             busySamples = samples = 0;
             started = true;
         }

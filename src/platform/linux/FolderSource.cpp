@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -339,6 +340,39 @@ unsigned usableProcessors()
         cpus = std::min<unsigned>(cpus, static_cast<unsigned>(std::min<uint64_t>(allowed, cpus)));
     }
     return cpus;
+}
+
+double processWaitToRunSeconds()
+{
+    // /proc/self/task/TID/schedstat: "RUNNING WAITING SLICES", nanoseconds.
+    const int tasks = ::open("/proc/self/task", kOpenFlags);
+    if (tasks < 0)
+        return 0;
+    uint64_t waited = 0;
+    SystemReader reader;
+    reader.start(handle(tasks));
+    for (ListedName listed; reader.nextName(listed);) {
+        if (listed.isDots)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "%s/schedstat", listed.name);
+        const int fd = ::openat(tasks, path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[96];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        text[n] = '\0';
+        const char* end = text + n;
+        const char* field = std::find(static_cast<const char*>(text), end, ' ');
+        uint64_t value = 0;
+        if (field != end && std::from_chars(field + 1, end, value).ec == std::errc{})
+            waited += value;
+    }
+    ::close(tasks);
+    return static_cast<double>(waited) / 1e9;
 }
 
 double processCpuSeconds()
