@@ -773,9 +773,9 @@ TEST_F(RemovalTest, FreedIsTheBlocksOfFilesWithNoNameLeft)
 
 // A home trash that is a link to a folder of the user's own is used, as
 // trash-cli and gio use it; one leading to someone else's folder is not. A
-// folder trashed is listed in directorysizes as the trash specification
-// writes it: its disk use as du -B1 counts it, its .trashinfo file's mtime
-// and its name, percent-encoded; a file adds no line.
+// folder trashed is listed in directorysizes as file managers read it:
+// its disk use as du -B1 counts it, its .trashinfo file's mtime and its
+// name, percent-encoded; a file adds no line.
 TEST_F(RemovalTest, LinkedHomeTrashAndItsDirectorySizes)
 {
     folder("data");
