@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileRemoval.h"
 #include "platform/linux/Fd.h"
+#include "platform/linux/FileBeside.h"
 #include "platform/linux/ItemStatus.h"
 #include "platform/linux/MountTable.h"
 #include "platform/linux/WriteAll.h"
@@ -156,7 +157,7 @@ Fd ownFolderIn(int in, const std::string& name, const std::string& shown, Remova
 // A trash folder held open, with its files/ and info/.
 struct TrashFolder {
     std::string path;
-    Fd files, info;
+    Fd folder, files, info;
 };
 
 bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, RemovalFailure& why)
@@ -215,6 +216,7 @@ bool openTrash(const HeldItem& held, TrashFolder& trash, std::string& topdir, Re
     trash.files = ownFolderIn(folder.get(), "files", join(trash.path, "files"), why);
     if (trash.files.valid())
         trash.info = ownFolderIn(folder.get(), "info", join(trash.path, "info"), why);
+    trash.folder = std::move(folder);
     return trash.files.valid() && trash.info.valid();
 }
 
@@ -433,33 +435,35 @@ bool mayWriteHeld(const HeldItem& held, bool itemToo)
 // NAME": its disk use in bytes, its .trashinfo file's mtime, its name in
 // files/ percent-encoded), which lets a desktop total the trash without
 // walking it; written whole beside the old one and renamed over it. A
-// cache: when it cannot be written the trash is still right.
+// cache: when it cannot be written the trash is still right, and an old
+// one that is no plain file of a sane size is started again.
 void addDirectorySize(const TrashFolder& trash, const std::string& name, const std::string& infoName,
                       uint64_t folderBytes)
 {
+    constexpr off_t kMostKept = off_t{16} << 20;
     struct stat info { };
     if (::fstatat(trash.info.get(), infoName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
-    const Fd parent(::openat(trash.files.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parent.valid())
-        return;
     std::string text;
-    if (const Fd old(::openat(parent.get(), "directorysizes", O_RDONLY | O_NOFOLLOW | O_CLOEXEC)); old.valid()) {
-        char buffer[65536];
-        ssize_t n = 0;
-        while ((n = ::read(old.get(), buffer, sizeof buffer)) > 0 && text.size() < (size_t{16} << 20))
-            text.append(buffer, static_cast<size_t>(n));
-        if (!text.empty() && text.back() != '\n')
-            text += '\n';
+    // Never waits on a FIFO put there, never follows a link.
+    if (const Fd old(::openat(trash.folder.get(), "directorysizes", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        old.valid()) {
+        struct stat st { };
+        if (::fstat(old.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMostKept) {
+            char buffer[65536];
+            ssize_t n = 0;
+            while ((n = ::read(old.get(), buffer, sizeof buffer)) > 0 && text.size() <= static_cast<size_t>(kMostKept))
+                text.append(buffer, static_cast<size_t>(n));
+            if (n < 0 || text.size() > static_cast<size_t>(kMostKept))
+                text.clear();
+            if (!text.empty() && text.back() != '\n')
+                text += '\n';
+        }
     }
     text += std::to_string(folderBytes) + " " + std::to_string(info.st_mtim.tv_sec) + " " + escapedPath(name) + "\n";
-    const std::string temporary = ".directorysizes." + std::to_string(::getpid());
-    const Fd out(
-        ::openat(parent.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out.valid())
-        return;
-    if (!writeAll(out.get(), text) || ::renameat(parent.get(), temporary.c_str(), parent.get(), "directorysizes") != 0)
-        ::unlinkat(parent.get(), temporary.c_str(), 0);
+    FileBeside sizes;
+    if (sizes.openIn(trash.folder.get(), "directorysizes", 0600, std::nullopt) && writeAll(sizes.fd(), text))
+        sizes.commit();
 }
 
 bool moveToTrash(HeldItem& held, Trashed& trashed, RemovalFailure& why, uint64_t folderBytes)
