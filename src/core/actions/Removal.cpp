@@ -44,10 +44,8 @@ ItemPlace placeIn(const FolderTree& tree, uint32_t folder, std::string last)
 RemovalItem folderItem(const FolderTree& tree, uint32_t node)
 {
     RemovalItem item{tree.pathOf(node), true, FileKind::Regular, tree.nodes[node].identity, {}};
-    // Depth first: its descendants follow it, up to the first node whose
-    // parent lies before it.
-    item.diskBytes = tree.nodes[node].subtree.allocatedBytes + tree.nodes[node].ownAllocated;
-    for (uint32_t i = node + 1; i < tree.nodes.size() && tree.nodes[i].parent >= node && node != 0; ++i)
+    item.diskBytes = tree.nodes[node].subtree.allocatedBytes;
+    for (uint32_t i = node, end = tree.subtreeEnd(node); i < end; ++i)
         item.diskBytes += tree.nodes[i].ownAllocated;
     if (node == 0)
         item.place.root = tree.nodes[0].name;   // nothing below it: the measured folder itself
@@ -120,9 +118,7 @@ public:
             addBytes(freed, tree.nodes[node].subtree.allocatedBytes);
             return;
         }
-        // Depth first: a folder's own subfolders follow it, all together.
-        const uint64_t end = node + 1 + tree.nodes[node].subtree.folders;
-        for (uint64_t n = node; n < end && n < tree.nodes.size(); ++n) {
+        for (uint32_t n = node, end = tree.subtreeEnd(node); n < end; ++n) {
             const FolderNode& folder = tree.nodes[n];
             for (uint32_t f = folder.firstFile; f < folder.firstFile + folder.fileCount; ++f)
                 takeFile(f);

@@ -261,6 +261,17 @@ struct FolderTree {
     uint32_t childAt(const FolderNode& node, uint32_t i) const { return children[node.firstChild + i]; }
     // A folder's own figures: the files in it and its direct subfolders.
     FolderFigures ownFigures(uint32_t index) const;
+    // Where a folder's descendants end: they are the nodes after it up to
+    // this one (depth first, each follows its folder).
+    uint32_t subtreeEnd(uint32_t index) const
+    {
+        if (index == 0)
+            return static_cast<uint32_t>(nodes.size());
+        uint32_t end = index + 1;
+        while (end < nodes.size() && nodes[end].parent >= index)
+            ++end;
+        return end;
+    }
     // A folder's full path (bytes): the root's name, then each name below it.
     std::string pathOf(uint32_t index) const;
     // The figure chosen, at sizeIndex for disk use.
