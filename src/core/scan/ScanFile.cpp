@@ -31,6 +31,14 @@ public:
         if (buffer.size() >= kFlushAt)
             flush();
     }
+    // ,"key":value
+    void field(std::string_view key, uint64_t value)
+    {
+        buffer += ",\"";
+        buffer += key;
+        buffer += "\":";
+        number(value);
+    }
     void number(uint64_t value)
     {
         char digits[24];
@@ -78,14 +86,10 @@ private:
 // out (the reader's default).
 void writeSizes(Writer& out, uint64_t size, uint64_t allocated)
 {
-    if (size != 0) {
-        out.put(",\"asize\":");
-        out.number(size);
-    }
-    if (allocated != 0) {
-        out.put(",\"dsize\":");
-        out.number(allocated);
-    }
+    if (size != 0)
+        out.field("asize", size);
+    if (allocated != 0)
+        out.field("dsize", allocated);
 }
 
 // The extended fields, as ncdu -e writes them, when the walk read them.
@@ -93,14 +97,10 @@ void writeDetails(Writer& out, const ItemDetails& details)
 {
     if (details.mode == 0)
         return;
-    out.put(",\"uid\":");
-    out.number(details.uid);
-    out.put(",\"gid\":");
-    out.number(details.gid);
-    out.put(",\"mode\":");
-    out.number(details.mode);
-    out.put(",\"mtime\":");
-    out.number(static_cast<uint64_t>(std::max<int64_t>(details.mtime, 0)));
+    out.field("uid", details.uid);
+    out.field("gid", details.gid);
+    out.field("mode", details.mode);
+    out.field("mtime", static_cast<uint64_t>(std::max<int64_t>(details.mtime, 0)));
 }
 
 void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64_t parentDevice)
@@ -110,14 +110,10 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     out.string(node.name);
     // The folder's own size, as ncdu writes it and counts it in its totals.
     writeSizes(out, node.ownSize, node.ownAllocated);
-    if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice)) {
-        out.put(",\"dev\":");
-        out.number(node.identity.device);
-    }
-    if (node.identity.inode != 0) {
-        out.put(",\"ino\":");
-        out.number(node.identity.inode);
-    }
+    if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice))
+        out.field("dev", node.identity.device);
+    if (node.identity.inode != 0)
+        out.field("ino", node.identity.inode);
     if (node.flag == FolderFlag::ReadError)
         out.put(",\"read_error\":true");
     writeDetails(out, node.details);
@@ -142,13 +138,11 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
     // Every file's inode, which ncdu writes for hard links only: opened on
     // the machine it was made on, a scan tells a file from another put in
     // its place since, before anything is done to it.
-    if (file.inode != 0) {
-        out.put(",\"ino\":");
-        out.number(file.inode);
-    }
+    if (file.inode != 0)
+        out.field("ino", file.inode);
     if (const uint32_t links = tree.linksOf(file); links > 1) {
-        out.put(",\"hlnkc\":true,\"nlink\":");
-        out.number(links);
+        out.put(",\"hlnkc\":true");
+        out.field("nlink", links);
     }
     writeDetails(out, {file.mtime, file.uid, file.gid, file.mode});
     out.put("}");
@@ -167,17 +161,16 @@ size_t depthOf(const FolderTree& tree)
     return deepest;
 }
 
-bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
+namespace {
+// The tree as a scan, once it is known to be one a scan may hold.
+bool writeTree(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
 {
-    if (tree.nodes.empty() || depthOf(tree) >= kMostScanDepth)
-        return false;
     Writer out(sink);
     out.put("[1,2,{\"progname\":");
     out.string(info.program);
     out.put(",\"progver\":");
     out.string(info.version);
-    out.put(",\"timestamp\":");
-    out.number(static_cast<uint64_t>(std::max<int64_t>(info.timestamp, 0)));
+    out.field("timestamp", static_cast<uint64_t>(std::max<int64_t>(info.timestamp, 0)));
     out.put("},\n[");
     // Depth first without recursion: a chain of folders may be deeper than
     // a thread's stack would take.
@@ -226,6 +219,12 @@ bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sin
     out.put("]\n");
     return out.flush();
 }
+}   // namespace
+
+bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
+{
+    return !tree.nodes.empty() && depthOf(tree) < kMostScanDepth && writeTree(tree, info, sink);
+}
 
 namespace {
 // What is below the root may not climb out of it or name a path.
@@ -263,30 +262,6 @@ std::string badRootName(const std::string& path)
     return {};
 }
 
-// The first folder of `tree` that holds a name twice (among its files and
-// subfolders, each in name order), as an error; empty when there is none.
-std::string nameTwice(const FolderTree& tree)
-{
-    for (uint32_t i = 0; i < tree.nodes.size(); ++i) {
-        const FolderNode& node = tree.nodes[i];
-        const auto twice = [&](std::string_view name) {
-            return "in " + tree.pathOf(i) + ": two entries named \"" + std::string(name) + "\"";
-        };
-        uint32_t k = 0;
-        for (uint32_t f = 0; f < node.fileCount; ++f) {
-            const std::string_view name = tree.fileName(tree.files[node.firstFile + f]);
-            if (f > 0 && name == tree.fileName(tree.files[node.firstFile + f - 1]))
-                return twice(name);
-            for (; k < node.childCount && tree.nodes[tree.childAt(node, k)].name < name; ++k) { }
-            if (k < node.childCount && tree.nodes[tree.childAt(node, k)].name == name)
-                return twice(name);
-        }
-        for (k = 1; k < node.childCount; ++k)
-            if (tree.nodes[tree.childAt(node, k)].name == tree.nodes[tree.childAt(node, k - 1)].name)
-                return twice(tree.nodes[tree.childAt(node, k)].name);
-    }
-    return {};
-}
 // The scan's header: its format version (1), then the metadata: what made
 // it, and when. False with the reader's error when it is not one.
 bool readHeader(ScanReader& in, ScanInfo& info)
@@ -642,11 +617,9 @@ ScanRead readScan(const ScanSource& source, const std::vector<uint32_t>& cluster
     if (!readHeader(in, result.info) || !readEntries(in, built, rootName, limits))
         return failed(in.error);
     result.info.warnings = built.renamed();
+    // Each name once in its folder (a later one given twice was renamed as
+    // it came), so that every path says which entry it means.
     built.build(tree, rootName);
-    // A folder holds each name once: a scan that says otherwise is broken,
-    // and its paths would not say which entry they mean.
-    if (const std::string twice = nameTwice(tree); !twice.empty())
-        return failed(twice);
     tree.keepsFiles = true;
     tree.largestFiles = largestKeptFiles(tree);
     result.ok = true;
@@ -671,14 +644,16 @@ ScanRead readScanFile(const std::string& path, const std::vector<uint32_t>& clus
 std::string saveScanFile(const FolderTree& tree, const std::string& path)
 {
     // Nothing is written that this program would not read again.
-    if (!tree.nodes.empty() && depthOf(tree) >= kMostScanDepth)
+    if (tree.nodes.empty())
+        return "nothing to save";
+    if (depthOf(tree) >= kMostScanDepth)
         return "folders nested deeper than " + std::to_string(kMostScanDepth) + " levels, which no scan holds";
     std::string why;
     const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
     if (!file)
         return why.empty() ? "cannot be opened" : why;
     const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
-    bool ok = writeScan(tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+    bool ok = writeTree(tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
     ok = file->finish() && ok;
     if (ok)
         return {};
