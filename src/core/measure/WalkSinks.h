@@ -108,10 +108,11 @@ public:
         counter.file(entry.size, entry.allocated);
         if (entry.links > 1)
             linked.push_back({entry.device, entry.inode, entry.size, entry.links, entry.allocated});
-        else
-            ownFreed += entry.allocated;
-        ownNewest = std::max(ownNewest, entry.mtime);
         if (keepsTree()) {
+            // What its folder's record says of its files beyond the counts.
+            if (entry.links <= 1)
+                ownFreed += entry.allocated;
+            ownNewest = std::max(ownNewest, entry.mtime);
             offerLargeFile(entry, folderPath);
             if (options.tree->keepsFiles)
                 keepFile(entry);
