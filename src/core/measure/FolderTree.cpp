@@ -272,9 +272,29 @@ void RecordLot::clear()
 }
 
 namespace {
-// Every lot's files in one list: the largest lot's moved in whole, the
-// others copied after it and freed in turn; gives where each lot's files
-// begin in it.
+// Appends `from` to `into` a piece at a time, giving back each piece's pages
+// once it is copied (then frees `from`): a million files and their copy are
+// never both whole in memory.
+template <typename T, typename Adjust>
+void moveAcross(std::vector<T, LargePageAllocator<T>>& into, std::vector<T, LargePageAllocator<T>>& from,
+                const Adjust& adjust)
+{
+    constexpr size_t kPiece = kLargePageBytes / sizeof(T);
+    for (size_t at = 0; at < from.size(); at += kPiece) {
+        const size_t end = std::min(from.size(), at + kPiece);
+        for (size_t i = at; i < end; ++i) {
+            T item = from[i];
+            adjust(item);
+            into.push_back(item);
+        }
+        releasePages(from.data() + at, (end - at) * sizeof(T));
+    }
+    from = {};
+}
+
+// Every lot's files in one list: the largest lot's kept in place when it
+// has room for all, the others copied after it and freed as they go; gives
+// where each lot's files begin in it.
 std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLots)
 {
     std::vector<uint64_t> fileStart(fileLots.size(), 0);
@@ -289,21 +309,27 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
         if (fileLots[lot].files.size() > fileLots[largest].files.size())
             largest = lot;
     }
-    tree.files = std::move(fileLots[largest].files);
-    tree.fileNames = std::move(fileLots[largest].names);
-    fileLots[largest] = {};
-    tree.files.reserve(files);
-    tree.fileNames.reserve(names);
+    FileLot& first = fileLots[largest];
+    const bool inPlace = first.files.capacity() >= files && first.names.capacity() >= names;
+    if (inPlace) {
+        tree.files = std::move(first.files);
+        tree.fileNames = std::move(first.names);
+        first = {};
+    } else {
+        tree.files = {};
+        tree.fileNames = {};
+        LargePageAllocator<char>::prefaultsHalf = LargePageAllocator<FileNode>::prefaultsHalf = false;
+        tree.files.reserve(files);
+        tree.fileNames.reserve(names);
+        LargePageAllocator<char>::prefaultsHalf = LargePageAllocator<FileNode>::prefaultsHalf = true;
+    }
     for (size_t lot = 0; lot < fileLots.size(); ++lot) {
-        if (lot == largest)
+        if (inPlace && lot == largest)
             continue;
         fileStart[lot] = tree.files.size();
         const uint64_t nameBase = tree.fileNames.size();
-        for (FileNode file : fileLots[lot].files) {
-            file.moveName(nameBase);
-            tree.files.push_back(file);
-        }
-        tree.fileNames.insert(tree.fileNames.end(), fileLots[lot].names.begin(), fileLots[lot].names.end());
+        moveAcross(tree.files, fileLots[lot].files, [nameBase](FileNode& file) { file.moveName(nameBase); });
+        moveAcross(tree.fileNames, fileLots[lot].names, [](char&) {});
         fileLots[lot] = {};
     }
     return fileStart;

@@ -114,11 +114,12 @@ struct FileNode {
 static_assert(sizeof(FileNode) == 56, "the memory figures above count 56 bytes a file");
 
 // Storage for the lists of files and their names, which reach tens of
-// megabytes: from 2 MB on, aligned to and backed by large pages where the
-// system has them, and the first half made present in one call (what a
-// list growing twofold copies in at once; the rest fills as files come),
-// since each 4 KB page's first touch can cost as much as recording a
-// hundred files.
+// megabytes: from 2 MB on, mapped apart (given back whole when freed: a
+// heap would keep a grown list's old storage resident for itself), aligned
+// to and backed by large pages where the system has them, and the first
+// half made present in one call (what a list growing twofold copies in at
+// once; the rest fills as files come), since each 4 KB page's first touch
+// can cost as much as recording a hundred files.
 inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 template <typename T>
 struct LargePageAllocator {
@@ -133,10 +134,12 @@ struct LargePageAllocator {
         const size_t bytes = n * sizeof(T);
         if (bytes < kLargePageBytes)
             return static_cast<T*>(::operator new(bytes));
-        const size_t whole = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-        void* storage = ::operator new (whole, std::align_val_t{kLargePageBytes});
-        preferLargePages(storage, whole);
-        prefault(storage, bytes / 2);
+        void* storage = mapLargeBlock(wholePages(bytes));
+        if (storage == nullptr)
+            throw std::bad_alloc();
+        preferLargePages(storage, wholePages(bytes));
+        if (prefaultsHalf)
+            prefault(storage, bytes / 2);
         return static_cast<T*>(storage);
     }
     void deallocate(T* storage, size_t n)
@@ -144,8 +147,12 @@ struct LargePageAllocator {
         if (n * sizeof(T) < kLargePageBytes)
             ::operator delete(storage);
         else
-            ::operator delete (storage, std::align_val_t{kLargePageBytes});
+            unmapLargeBlock(storage, wholePages(n * sizeof(T)));
     }
+    static size_t wholePages(size_t bytes) { return (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1); }
+    // Off while a list is made that fills a piece at a time as others are
+    // given back (the walk's lists gathered into the tree's).
+    static inline thread_local bool prefaultsHalf = true;
     bool operator==(const LargePageAllocator&) const { return true; }
 };
 using FileList = std::vector<FileNode, LargePageAllocator<FileNode>>;

@@ -36,3 +36,29 @@ void prefault(void* start, size_t bytes)
     (void)bytes;
 #endif
 }
+
+void releasePages(void* start, size_t bytes)
+{
+    adviseWholePages(start, bytes, MADV_DONTNEED);
+}
+
+void* mapLargeBlock(size_t bytes)
+{
+    // Mapped a large page more than asked, then trimmed to the boundary.
+    constexpr size_t kAlign = size_t{2} << 20;
+    void* mapped = ::mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (at + kAlign - 1) & ~(kAlign - 1);
+    if (start > at)
+        ::munmap(mapped, start - at);
+    if (const size_t after = kAlign - (start - at); after > 0)
+        ::munmap(reinterpret_cast<void*>(start + bytes), after);
+    return reinterpret_cast<void*>(start);
+}
+
+void unmapLargeBlock(void* start, size_t bytes)
+{
+    ::munmap(start, bytes);
+}
