@@ -27,6 +27,8 @@ struct PathStatus {
     bool isFolder = false;
     FileKind kind = FileKind::Regular;   // when not a folder
     FolderIdentity identity;
+    uint64_t size = 0;   // st_size
+    int64_t mtime = 0;   // seconds since 1970
 };
 PathStatus statusOf(const std::string& path);
 

@@ -57,11 +57,15 @@ RemovalItem folderItem(const FolderTree& tree, uint32_t node)
 RemovalItem fileItem(const FolderTree& tree, uint32_t file)
 {
     const FileNode& f = tree.files[file];
-    return {tree.filePath(file),
-            false,
-            f.kind,
-            {tree.nodes[f.parent].identity.device, f.inode},
-            placeIn(tree, f.parent, std::string(tree.fileName(f)))};
+    RemovalItem item{tree.filePath(file),
+                     false,
+                     f.kind,
+                     {tree.nodes[f.parent].identity.device, f.inode},
+                     {},
+                     placeIn(tree, f.parent, std::string(tree.fileName(f)))};
+    if (f.inode == 0 && f.mode != 0)
+        item.stamp = FileStamp{f.size, f.mtime};
+    return item;
 }
 
 RemovalSelection removalSelection(const FolderTree& tree, const std::vector<MapKey>& keys, size_t sizeIndex,
@@ -220,8 +224,10 @@ RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::s
         !std::all_of(place.names.begin(), place.names.end(), isPlainName))
         return refused(translate("Removal", "it is the measured folder or lies outside it"));
     // A scan that does not say which file it was (ncdu's and gdu's name
-    // inodes of hard links only): nothing can tell it from another.
-    if (item.identity.inode == 0)
+    // inodes of hard links only, and a scan without times no size and time
+    // to know it by): nothing can tell it from another.
+    const bool byStamp = item.identity.inode == 0 && !item.isFolder && item.stamp;
+    if (item.identity.inode == 0 && !byStamp)
         return refused(translate("Removal", "the scan does not say which file it was"));
     HeldItem held;
     int error = 0;
@@ -241,7 +247,10 @@ RemovalOutcome removeItem(Removal removal, const RemovalItem& item, const std::s
     held.path = withoutTrailingSlash(item.path);
     // Another file in its place since the walk: never taken for it.
     const PathStatus& now = held.status;
-    if (now.isFolder != item.isFolder || now.identity != item.identity || (!item.isFolder && now.kind != item.kind))
+    const bool same = byStamp
+        ? now.identity.device == item.identity.device && FileStamp{now.size, now.mtime} == *item.stamp
+        : now.identity == item.identity;
+    if (now.isFolder != item.isFolder || !same || (!item.isFolder && now.kind != item.kind))
         return refused(translate("Removal", "it changed since it was measured"));
     if (isMountPoint(held))
         return refused(translate("Removal", "a filesystem is mounted there"));

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct RemovalItem {
     FileKind kind = FileKind::Regular;   // of a file
     // A folder's own; a file's folder's device and its own inode.
     FolderIdentity identity;
+    // A file a scan names without its inode (as ncdu's name files of one
+    // name): its size and last change, when the scan gives them.
+    std::optional<FileStamp> stamp;
     // How it is reached: from the measured folder down, name by name, each
     // folder on the way with the identity the walk gave it.
     ItemPlace place;

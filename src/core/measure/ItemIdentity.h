@@ -22,6 +22,13 @@ struct ItemDetails {
     uint16_t mode = 0;
 };
 
+// A file as a scan with times describes it: its size and last change.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t mtime = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // An open folder's identity and its own size (its listing's): st_size and
 // st_blocks × 512; and its details.
 struct FolderStatus {

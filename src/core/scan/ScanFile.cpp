@@ -135,12 +135,11 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
     // as a link's when the walk did not read the mode itself.
     if (file.kind == FileKind::Link && file.mode == 0)
         out.put(",\"mode\":41471");
-    // Every file's inode, which ncdu writes for hard links only: opened on
-    // the machine it was made on, a scan tells a file from another put in
-    // its place since, before anything is done to it.
-    if (file.inode != 0)
-        out.field("ino", file.inode);
+    // The inode of a file of several names only, as ncdu writes it: a file
+    // of one name is known again by its size and time (removal checks both).
     if (const uint32_t links = tree.linksOf(file); links > 1) {
+        if (file.inode != 0)
+            out.field("ino", file.inode);
         out.put(",\"hlnkc\":true");
         out.field("nlink", links);
     }

@@ -37,6 +37,8 @@ PathStatus statusFrom(const struct statx& st)
     status.isFolder = S_ISDIR(st.stx_mode);
     status.kind = S_ISREG(st.stx_mode) ? FileKind::Regular : S_ISLNK(st.stx_mode) ? FileKind::Link : FileKind::Other;
     status.identity = identityOf(st);
+    status.size = st.stx_size;
+    status.mtime = st.stx_mtime.tv_sec;
     return status;
 }
 

@@ -12,7 +12,8 @@
 
 #include <string>
 
-inline constexpr unsigned kStatusMask = STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID;
+inline constexpr unsigned kStatusMask =
+    STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MTIME;
 
 inline bool statusAt(int folder, const char* name, struct statx& st)
 {

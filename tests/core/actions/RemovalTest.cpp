@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sched.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -534,6 +535,92 @@ TEST_F(RemovalTest, CraftedScansReachOnlyTheItemShown)
             }
             for (const char* kept : {"m/Photos/precious", "m/Other/old-installers", "m/Other/keep"})
                 EXPECT_TRUE(fs::exists(root + "/" + kept)) << kept;
+        }
+    }
+}
+
+// A scan names a file of one name without its inode, as ncdu does: it is
+// known again by its size and time, and a file changed since (rewritten to
+// the same size, or grown at the same time) is never taken for it; without
+// times nothing tells it from another.
+TEST_F(RemovalTest, AFileOfOneNameIsKnownAgainByItsSizeAndTime)
+{
+    const auto setTime = [&](const std::string& relative, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/" + relative).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    // The walk saved as a scan and read back: what a later session opens.
+    const auto scanned = [&](bool withTimes) {
+        std::string text;
+        writeScan(walk(), {"brimvale", "test", 0}, [&text](const char* bytes, size_t size) {
+            text.append(bytes, size);
+            return true;
+        });
+        EXPECT_EQ(text.find(R"("name":"f","asize":100,"dsize":4096,"ino")"), std::string::npos)
+            << "a file of one name is written without its inode";
+        if (!withTimes)
+            for (const char* field : {"mtime", "mode", "uid", "gid"})
+                for (size_t at; (at = text.find(std::string(",\"") + field + "\":")) != std::string::npos;)
+                    text.erase(at, text.find_first_of(",}", at + 1) - at);
+        FolderTree tree;
+        const ScanRead read = readScan(
+            [text, at = size_t{0}](char* into, size_t room) mutable {
+                const size_t n = std::min(room, text.size() - at);
+                text.copy(into, n, at);
+                at += n;
+                return static_cast<long>(n);
+            },
+            {4096}, tree);
+        EXPECT_TRUE(read.ok) << read.error;
+        return tree;
+    };
+    const struct {
+        const char* what;
+        bool withTimes;
+        std::function<void()> since;   // what happens to m/f after the scan
+        const char* reason;   // null: removed
+    } cases[] = {
+        {"unchanged", true, [] {}, nullptr},
+        {"rewritten to the same size at another time", true,
+         [&] {
+             fs::remove(measured + "/f");
+             file("m/f", 100);
+             setTime("m/f", 1'700'000'000);
+         },
+         "it changed since it was measured"},
+        {"grown, its time put back", true,
+         [&] {
+             fs::resize_file(measured + "/f", 200);
+             setTime("m/f", 1'600'000'000);
+         },
+         "it changed since it was measured"},
+        {"a folder in its place", true,
+         [&] {
+             fs::remove(measured + "/f");
+             folder("m/f");
+         },
+         "it changed since it was measured"},
+        {"a scan without times", false, [] {}, "the scan does not say which file it was"},
+    };
+    for (const auto& c : cases) {
+        for (Removal removal : {Removal::Trash, Removal::Delete}) {
+            SCOPED_TRACE(std::string(c.what) + (removal == Removal::Trash ? ", trash" : ", delete"));
+            fs::remove_all(measured + "/f");
+            file("m/f", 100);
+            setTime("m/f", 1'600'000'000);
+            const FolderTree tree = scanned(c.withTimes);
+            const RemovalItem item = itemAt(tree, measured + "/f");
+            ASSERT_FALSE(item.path.empty());
+            c.since();
+            const RemovalOutcome outcome = remove(removal, item);
+            if (c.reason) {
+                EXPECT_EQ(outcome.state, RemovalOutcome::Refused);
+                EXPECT_EQ(outcome.reason, c.reason);
+                EXPECT_TRUE(fs::exists(fs::symlink_status(measured + "/f")));
+            } else {
+                EXPECT_EQ(outcome.state, RemovalOutcome::Removed) << outcome.reason;
+                EXPECT_FALSE(fs::exists(fs::symlink_status(measured + "/f")));
+            }
         }
     }
 }
