@@ -2,8 +2,9 @@
 #pragma once
 // The platform's one way of writing a file whole: a new file beside the
 // target (a short hidden name of its own, so any name the folder allows can
-// be the target's), flushed to the disk and renamed over the target only
-// once all of it is written. A failure, or an end before commit(), removes
+// be the target's), renamed over the target only once all of it is
+// written, and over an existing target only once all of it is on the disk
+// (a new name waits for no disk: there is nothing to lose). A failure, or an end before commit(), removes
 // the new file and leaves an existing target as it was. Implemented in
 // ReplaceFile.cpp.
 
@@ -32,7 +33,8 @@ public:
     // again, and a link at `name` is replaced, never followed.
     bool openIn(int folder, const std::string& name, unsigned mode, const std::optional<FileOwner>& owner);
     int fd() const { return descriptor; }
-    // Flushes, closes and renames the new file over the target. False with
+    // Closes and renames the new file over the target, flushed to the disk
+    // first when a file stands there. False with
     // errno when any of it failed (the new file is gone then).
     bool commit();
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,14 +120,36 @@ bool FileBeside::commit()
 {
     if (descriptor < 0)
         return false;
-    bool ok = ::fsync(descriptor) == 0;
+    // With no file at the target there is nothing of the user's to keep:
+    // the new file takes the name without waiting for the disk (a crash
+    // may leave it short, never an old file lost). A file there, or one
+    // made there meanwhile (the rename refuses to replace it), is replaced
+    // only once all of the new one is on the disk.
+    struct stat there { };
+    const bool fresh = ::fstatat(folder, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    bool ok = fresh || ::fsync(descriptor) == 0;
     int error = errno;
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;
     }
     descriptor = -1;
-    if (ok && ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
+    bool placed = false;
+    if (ok && fresh) {
+        placed = ::renameat2(folder, temporary.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
+        if (!placed && errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+            ok = false;
+            error = errno;
+        }
+        if (!placed && ok) {
+            const int again = ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            ok = again >= 0 && ::fsync(again) == 0;
+            error = errno;
+            if (again >= 0)
+                ::close(again);
+        }
+    }
+    if (ok && !placed && ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
         ok = false;
         error = errno;
     }
