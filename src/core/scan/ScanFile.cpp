@@ -4,6 +4,7 @@
 
 #include "core/format/Translate.h"
 #include "core/format/Utf8.h"
+#include "core/measure/FolderSource.h"
 #include "core/measure/Measurement.h"
 #include "platform/ScanFiles.h"
 
@@ -12,25 +13,24 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 // ---- Writing ----
 
-class Writer {
+// A scan's text as it is made: appended to a piece of the whole.
+class Text {
 public:
-    explicit Writer(const ScanSink& out) : sink(out) { buffer.reserve(kFlushAt + 4096); }
-    void put(std::string_view text)
-    {
-        buffer.append(text);
-        if (buffer.size() >= kFlushAt)
-            flush();
-    }
+    explicit Text(std::string& into) : buffer(into) { }
+    void put(std::string_view text) { buffer.append(text); }
     // ,"key":value
     void field(std::string_view key, uint64_t value)
     {
@@ -67,24 +67,14 @@ public:
         }
         buffer += '"';
     }
-    bool flush()
-    {
-        if (!failed && !buffer.empty() && !sink(buffer.data(), buffer.size()))
-            failed = true;
-        buffer.clear();
-        return !failed;
-    }
 
 private:
-    static constexpr size_t kFlushAt = size_t{1} << 16;
-    const ScanSink& sink;
-    std::string buffer;
-    bool failed = false;
+    std::string& buffer;
 };
 
 // An entry's size and allocated bytes, as ncdu writes them: a zero is left
 // out (the reader's default).
-void writeSizes(Writer& out, uint64_t size, uint64_t allocated)
+void writeSizes(Text& out, uint64_t size, uint64_t allocated)
 {
     if (size != 0)
         out.field("asize", size);
@@ -93,7 +83,7 @@ void writeSizes(Writer& out, uint64_t size, uint64_t allocated)
 }
 
 // The extended fields, as ncdu -e writes them, when the walk read them.
-void writeDetails(Writer& out, const ItemDetails& details)
+void writeDetails(Text& out, const ItemDetails& details)
 {
     if (details.mode == 0)
         return;
@@ -103,14 +93,14 @@ void writeDetails(Writer& out, const ItemDetails& details)
     out.field("mtime", static_cast<uint64_t>(std::max<int64_t>(details.mtime, 0)));
 }
 
-void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64_t parentDevice)
+void writeFolderInfo(Text& out, const FolderTree& tree, uint32_t index)
 {
     const FolderNode& node = tree.nodes[index];
     out.put("{\"name\":");
     out.string(node.name);
     // The folder's own size, as ncdu writes it and counts it in its totals.
     writeSizes(out, node.ownSize, node.ownAllocated);
-    if (node.identity.device != 0 && (index == 0 || node.identity.device != parentDevice))
+    if (node.identity.device != 0 && (index == 0 || node.identity.device != tree.nodes[node.parent].identity.device))
         out.field("dev", node.identity.device);
     if (node.identity.inode != 0)
         out.field("ino", node.identity.inode);
@@ -120,7 +110,7 @@ void writeFolderInfo(Writer& out, const FolderTree& tree, uint32_t index, uint64
     out.put("}");
 }
 
-void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
+void writeFile(Text& out, const FolderTree& tree, const FileNode& file)
 {
     out.put(",\n{\"name\":");
     out.string(tree.fileName(file));
@@ -146,83 +136,200 @@ void writeFile(Writer& out, const FolderTree& tree, const FileNode& file)
     writeDetails(out, {file.mtime, file.uid, file.gid, file.mode});
     out.put("}");
 }
+
+// How many levels below the measured folder each folder lies.
+std::vector<uint32_t> depthsOf(const FolderTree& tree)
+{
+    // Depth first: a folder's parent comes before it.
+    std::vector<uint32_t> depth(tree.nodes.size(), 0);
+    for (size_t i = 1; i < tree.nodes.size(); ++i)
+        depth[i] = depth[tree.nodes[i].parent] + 1;
+    return depth;
+}
 }   // namespace
 
 size_t depthOf(const FolderTree& tree)
 {
-    // Depth first: a folder's parent comes before it.
-    std::vector<uint32_t> depth(tree.nodes.size(), 0);
-    size_t deepest = 0;
-    for (size_t i = 1; i < tree.nodes.size(); ++i) {
-        depth[i] = depth[tree.nodes[i].parent] + 1;
-        deepest = std::max<size_t>(deepest, depth[i]);
-    }
-    return deepest;
+    const std::vector<uint32_t> depth = depthsOf(tree);
+    return depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end());
 }
 
 namespace {
-// The tree as a scan, once it is known to be one a scan may hold.
-bool writeTree(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
-{
-    Writer out(sink);
-    out.put("[1,2,{\"progname\":");
-    out.string(info.program);
-    out.put(",\"progver\":");
-    out.string(info.version);
-    out.field("timestamp", static_cast<uint64_t>(std::max<int64_t>(info.timestamp, 0)));
-    out.put("},\n[");
-    // Depth first without recursion: a chain of folders may be deeper than
-    // a thread's stack would take.
-    struct Open {
-        uint32_t node;
-        uint32_t next;   // its next child to write
-    };
-    std::vector<Open> open;
-    auto leftOut = tree.leftOut.begin();
-    const auto begin = [&](uint32_t index) {
-        const FolderNode& node = tree.nodes[index];
-        writeFolderInfo(out, tree, index, index == 0 ? 0 : tree.nodes[node.parent].identity.device);
-        for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f)
-            writeFile(out, tree, tree.files[f]);
-        leftOut = std::lower_bound(tree.leftOut.begin(), tree.leftOut.end(), index,
-                                   [](const LeftOutEntry& e, uint32_t n) { return e.parent < n; });
-        // As ncdu writes them: another filesystem's mount point as a
-        // folder holding nothing, a name a pattern left out as a file.
-        for (; leftOut != tree.leftOut.end() && leftOut->parent == index; ++leftOut) {
-            const bool mount = leftOut->why == LeftOut::OtherFilesystem;
-            out.put(mount ? ",\n[{\"name\":" : ",\n{\"name\":");
-            out.string(leftOut->name);
-            out.put(mount ? ",\"excluded\":\"othfs\"}]" : ",\"excluded\":\"pattern\"}");
-        }
-        open.push_back({index, 0});
-    };
-    begin(0);
-    while (!open.empty()) {
-        Open& top = open.back();
-        const FolderNode& node = tree.nodes[top.node];
-        if (top.next == node.childCount) {
-            out.put("]");
-            open.pop_back();
-            continue;
-        }
-        const uint32_t child = tree.childAt(node, top.next++);
-        if (tree.nodes[child].flag == FolderFlag::KernelMount) {
-            out.put(",\n[{\"name\":");
-            out.string(tree.nodes[child].name);
-            out.put(",\"excluded\":\"kernfs\"}]");
-            continue;
-        }
-        out.put(",\n[");
-        begin(child);
+// The folders in the order a scan gives them (depth first, as the tree
+// holds them), each written as its array's opening: its own entry, its
+// files and what was left out in it, then the brackets that close every
+// folder ending there. Another filesystem's kernel mount is written as a
+// folder left out, and nothing below it. Each piece of the order is made
+// apart from the others, so that pieces are made at once on every core
+// while the ones before are written.
+class ScanText {
+public:
+    explicit ScanText(const FolderTree& walked) : tree(walked), depth(depthsOf(walked)) { }
+    size_t deepest() const { return depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end()); }
+    // The next folder written after `index`.
+    uint32_t after(uint32_t index) const
+    {
+        return index != 0 && tree.nodes[index].flag == FolderFlag::KernelMount ? tree.subtreeEnd(index) : index + 1;
     }
-    out.put("]\n");
-    return out.flush();
+    // The folders from `begin` up to `end`, each as above.
+    void render(uint32_t begin, uint32_t end, std::string& into) const
+    {
+        Text out(into);
+        for (uint32_t index = begin; index < end; index = after(index)) {
+            const FolderNode& node = tree.nodes[index];
+            if (index != 0)
+                out.put(",\n[");
+            if (index != 0 && node.flag == FolderFlag::KernelMount) {
+                out.put("{\"name\":");
+                out.string(node.name);
+                out.put(",\"excluded\":\"kernfs\"}");
+            } else {
+                writeFolderInfo(out, tree, index);
+                for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f)
+                    writeFile(out, tree, tree.files[f]);
+                // As ncdu writes them: another filesystem's mount point as
+                // a folder holding nothing, a name a pattern left out as a
+                // file.
+                auto leftOut = std::lower_bound(tree.leftOut.begin(), tree.leftOut.end(), index,
+                                                [](const LeftOutEntry& e, uint32_t n) { return e.parent < n; });
+                for (; leftOut != tree.leftOut.end() && leftOut->parent == index; ++leftOut) {
+                    const bool mount = leftOut->why == LeftOut::OtherFilesystem;
+                    out.put(mount ? ",\n[{\"name\":" : ",\n{\"name\":");
+                    out.string(leftOut->name);
+                    out.put(mount ? ",\"excluded\":\"othfs\"}]" : ",\"excluded\":\"pattern\"}");
+                }
+            }
+            const uint32_t next = after(index);
+            const uint32_t below = next < tree.nodes.size() ? depth[next] : 0;
+            into.append(depth[index] + 1 - below, ']');
+        }
+    }
+    // The order cut into pieces of about `weight` files and folders each:
+    // where each begins, and the end.
+    std::vector<uint32_t> pieces(size_t weight) const
+    {
+        std::vector<uint32_t> starts{0};
+        size_t held = 0;
+        for (uint32_t index = 0; index < tree.nodes.size(); index = after(index)) {
+            if (held >= weight) {
+                starts.push_back(index);
+                held = 0;
+            }
+            held += 1 + tree.nodes[index].fileCount;
+        }
+        starts.push_back(static_cast<uint32_t>(tree.nodes.size()));
+        return starts;
+    }
+
+private:
+    const FolderTree& tree;
+    const std::vector<uint32_t> depth;
+};
+
+// A few threads make a scan's text faster than a disk or a compressor
+// takes it.
+unsigned pieceMakers()
+{
+    return std::min(4u, usableProcessors());
+}
+
+// The tree as a scan, once it is known to be one a scan may hold: its
+// pieces made by up to `makers` threads at once, a few ahead of the one
+// being written, and given to the sink in order by the calling thread.
+bool writeTree(const ScanText& text, const ScanInfo& info, const ScanSink& sink, unsigned makers)
+{
+    std::string head;
+    {
+        Text out(head);
+        out.put("[1,2,{\"progname\":");
+        out.string(info.program);
+        out.put(",\"progver\":");
+        out.string(info.version);
+        out.field("timestamp", static_cast<uint64_t>(std::max<int64_t>(info.timestamp, 0)));
+        out.put("},\n[");
+    }
+    if (!sink(head.data(), head.size()))
+        return false;
+    constexpr size_t kPieceWeight = 4096;   // about 400 KB of scan
+    const std::vector<uint32_t> starts = text.pieces(kPieceWeight);
+    const size_t count = starts.size() - 1;
+    makers = static_cast<unsigned>(std::min<size_t>(makers, count));
+    if (makers <= 1) {
+        std::string piece;
+        for (size_t k = 0; k < count; ++k) {
+            piece.clear();
+            text.render(starts[k], starts[k + 1], piece);
+            if (!sink(piece.data(), piece.size()))
+                return false;
+        }
+        return sink("]\n", 2);
+    }
+    struct Made {
+        std::string text;
+        bool done = false;
+    };
+    std::vector<Made> made(count);
+    // Written pieces' storage, made again into the next: new storage for
+    // each would be mapped and faulted in by threads that then wait on
+    // one another for the process's memory map.
+    std::vector<std::string> spare;
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t taken = 0, written = 0;
+    bool failed = false;
+    const size_t ahead = 2 * size_t{makers};   // pieces held at most: a few MB
+    const auto make = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return failed || taken == count || taken < written + ahead; });
+            if (failed || taken == count)
+                return;
+            const size_t k = taken++;
+            std::string piece;
+            if (!spare.empty()) {
+                piece = std::move(spare.back());
+                spare.pop_back();
+            }
+            hold.unlock();
+            piece.clear();
+            text.render(starts[k], starts[k + 1], piece);
+            hold.lock();
+            made[k].text = std::move(piece);
+            made[k].done = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < makers; ++t)
+        threads.emplace_back(make);
+    for (size_t k = 0; k < count; ++k) {
+        std::string piece;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return made[k].done; });
+            piece = std::move(made[k].text);
+        }
+        const bool ok = sink(piece.data(), piece.size());
+        const std::lock_guard<std::mutex> hold(lock);
+        spare.push_back(std::move(piece));
+        written = k + 1;
+        failed = !ok;
+        changed.notify_all();
+        if (failed)
+            break;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return !failed && sink("]\n", 2);
 }
 }   // namespace
 
-bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink)
+bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink, unsigned threads)
 {
-    return !tree.nodes.empty() && depthOf(tree) < kMostScanDepth && writeTree(tree, info, sink);
+    if (tree.nodes.empty())
+        return false;
+    const ScanText text(tree);
+    return text.deepest() < kMostScanDepth && writeTree(text, info, sink, threads != 0 ? threads : pieceMakers());
 }
 
 namespace {
@@ -645,14 +752,16 @@ std::string saveScanFile(const FolderTree& tree, const std::string& path)
     // Nothing is written that this program would not read again.
     if (tree.nodes.empty())
         return "nothing to save";
-    if (depthOf(tree) >= kMostScanDepth)
+    const ScanText text(tree);
+    if (text.deepest() >= kMostScanDepth)
         return "folders nested deeper than " + std::to_string(kMostScanDepth) + " levels, which no scan holds";
     std::string why;
     const std::unique_ptr<ScanFileWriter> file = openScanForWriting(path, why);
     if (!file)
         return why.empty() ? "cannot be opened" : why;
     const ScanInfo info{"brimvale", BRIMVALE_VERSION, static_cast<int64_t>(std::time(nullptr))};
-    bool ok = writeTree(tree, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); });
+    bool ok = writeTree(
+        text, info, [&file](const char* bytes, size_t size) { return file->write(bytes, size); }, pieceMakers());
     ok = file->finish() && ok;
     if (ok)
         return {};

@@ -38,10 +38,12 @@ using ScanSink = std::function<bool(const char* bytes, size_t size)>;
 // when the input failed.
 using ScanSource = std::function<long(char* into, size_t room)>;
 
-// Writes `tree` (a walk's, its files kept) with `info` as its metadata.
-// False when the sink refused, or the tree is deeper than a scan may nest
-// (nothing written then).
-bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink);
+// Writes `tree` (a walk's, its files kept) with `info` as its metadata,
+// its text made on up to `threads` threads (0: as many as help) and given
+// to the sink in order from the calling thread. False when the sink
+// refused (nothing more is given to it then), or the tree is deeper than a
+// scan may nest (nothing written then).
+bool writeScan(const FolderTree& tree, const ScanInfo& info, const ScanSink& sink, unsigned threads = 0);
 // How many levels of folders lie below the measured one.
 size_t depthOf(const FolderTree& tree);
 

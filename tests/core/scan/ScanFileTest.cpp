@@ -315,6 +315,70 @@ TEST(ScanFile, NamesGivenTwiceAreKeptApart)
 
 // Deep trees: a chain of 10,000 folders written and read back; one deeper
 // than a scan may nest is not written at all, since nothing would read it.
+// A scan large enough to be made in many pieces: the same bytes made on one
+// thread or several, every folder and file read back as it was, and a sink
+// that fails part way gets nothing more (and nothing waits for it).
+TEST(ScanFile, ALargeScanIsTheSameMadeOnOneThreadOrSeveral)
+{
+    // 120 folders nested three ways, 300 files each, a folder the walk
+    // could not read, another filesystem's mount, a kernel's, and names a
+    // pattern left out.
+    std::string text = R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1},)"
+                       "\n"
+                       R"([{"name":"/big","dev":9,"ino":1,"uid":1,"gid":1,"mode":16877,"mtime":7})";
+    std::vector<int> open;
+    for (int folder = 0; folder < 120; ++folder) {
+        if (folder % 3 == 0)
+            for (; !open.empty(); open.pop_back())
+                text += "]";
+        text += ",\n[{\"name\":\"d" + std::to_string(folder) + "\",\"ino\":" + std::to_string(100 + folder) +
+            (folder == 7 ? ",\"read_error\":true" : "") + "}";
+        for (int file = 0; file < 300; ++file)
+            text += ",\n{\"name\":\"f" + std::to_string(file) + "\",\"asize\":" + std::to_string(file * 37 + folder) +
+                ",\"dsize\":4096,\"uid\":" + std::to_string(file % 3) +
+                ",\"gid\":0,\"mode\":33188,\"mtime\":" + std::to_string(1600000000 + file) + "}";
+        if (folder == 50)
+            text += R"(,[{"name":"mnt","excluded":"othfs"}],[{"name":"proc","excluded":"kernfs"}],)"
+                    R"({"name":"skip.o","excluded":"pattern"})";
+        open.push_back(folder);
+    }
+    for (; !open.empty(); open.pop_back())
+        text += "]";
+    text += "]]";
+    FolderTree tree;
+    const ScanRead read = readScan(sourceOf(text, 65536), {4096}, tree);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(tree.files.size(), 36000u);
+
+    const auto madeOn = [&](unsigned threads) {
+        std::string out;
+        EXPECT_TRUE(writeScan(
+            tree, {"brimvale", "test", 1},
+            [&out](const char* bytes, size_t size) {
+                out.append(bytes, size);
+                return true;
+            },
+            threads));
+        return out;
+    };
+    const std::string one = madeOn(1), several = madeOn(4);
+    EXPECT_GT(one.size(), size_t{2} << 20);
+    EXPECT_TRUE(one == several) << "the text made on four threads differs from one thread's";
+    FolderTree again;
+    const ScanRead back = readScan(sourceOf(several, 65536), {4096}, again);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(flatten(again), flatten(tree));
+    EXPECT_EQ(again.nodes.size(), tree.nodes.size());
+    EXPECT_NE(several.find(R"({"name":"proc","excluded":"kernfs"}])"), std::string::npos);
+
+    for (unsigned threads : {1u, 4u}) {
+        int calls = 0;
+        EXPECT_FALSE(writeScan(
+            tree, {"brimvale", "test", 1}, [&calls](const char*, size_t) { return ++calls < 3; }, threads));
+        EXPECT_EQ(calls, 3) << threads << " threads: the sink was given more after it failed";
+    }
+}
+
 TEST(ScanFile, DeepChainsRoundTripWithinTheSharedLimit)
 {
     const auto chain = [](size_t depth) {
