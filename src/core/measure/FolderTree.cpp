@@ -300,6 +300,7 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
     std::vector<uint64_t> fileStart(fileLots.size(), 0);
     tree.files.clear();
     tree.fileNames.clear();
+    tree.owners.clear();
     if (fileLots.empty())
         return fileStart;
     size_t largest = 0, files = 0, names = 0;
@@ -314,6 +315,7 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
     if (inPlace) {
         tree.files = std::move(first.files);
         tree.fileNames = std::move(first.names);
+        tree.owners = std::move(first.owners);
         first = {};
     } else {
         tree.files = {};
@@ -328,7 +330,14 @@ std::vector<uint64_t> gatherFiles(FolderTree& tree, std::vector<FileLot>& fileLo
             continue;
         fileStart[lot] = tree.files.size();
         const uint64_t nameBase = tree.fileNames.size();
-        moveAcross(tree.files, fileLots[lot].files, [nameBase](FileNode& file) { file.moveName(nameBase); });
+        std::vector<uint32_t> ownerPlace(fileLots[lot].owners.size());
+        for (uint32_t o = 0; o < ownerPlace.size(); ++o)
+            ownerPlace[o] = tree.owners.placeOf(fileLots[lot].owners[o]);
+        moveAcross(tree.files, fileLots[lot].files, [nameBase, &ownerPlace](FileNode& file) {
+            file.moveName(nameBase);
+            if (file.owner < ownerPlace.size())
+                file.owner = ownerPlace[file.owner];
+        });
         moveAcross(tree.fileNames, fileLots[lot].names, [](char&) {});
         fileLots[lot] = {};
     }

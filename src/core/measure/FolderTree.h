@@ -11,11 +11,11 @@
 // its own size, time, owner and mode, its files' place); building the tree
 // moves them into the nodes, so a walk of a million folders peaks at about
 // 420 MB. What deleting frees costs a file nothing: it is counted from the
-// figures a file already has. A kept file is a 56-byte FileNode (16 of them
-// its time, owner and mode) plus its name's bytes in one shared pool, no
-// allocation of its own: a million files of 20-byte names take about 76 MB;
-// building the tree moves the largest worker's files in and copies the
-// others after them.
+// figures a file already has. A kept file is a 48-byte FileNode (its time,
+// mode and owner's place in a table of owners included) plus its name's
+// bytes in one shared pool, no allocation of its own: a million files of
+// 20-byte names take about 68 MB; building the tree copies the workers'
+// files into one list, giving back each worker's as it goes.
 
 #include "core/measure/ItemIdentity.h"
 #include "core/measure/Sums.h"
@@ -28,6 +28,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Figures of one folder: its own (the files in it and its direct
@@ -89,29 +90,78 @@ struct FolderNode {
 // is in FolderTree::fileNames. Its time, owner and mode are as its status
 // gave them (ncdu's extended fields): for the questions of age and owner.
 struct FileNode {
+    static constexpr int kNameAtBits = 40;   // a pool of names up to 1 TB
+    static constexpr int kTimeBits = 40;   // ±17,000 years
     uint64_t size = 0;
     uint64_t allocated = 0;   // st_blocks × 512
-    uint64_t nameAt : 48 = 0;   // into the pool of names
+    uint64_t nameAt : kNameAtBits = 0;   // into the pool of names
     uint64_t nameLength : 16 = 0;
+    uint64_t type : 8 = 0;   // a FileType
     uint64_t inode = 0;   // on its folder's device, as the walk met it
-    int64_t mtime = 0;   // seconds since 1970
+    int64_t mtime : kTimeBits = 0;   // seconds since 1970; set through setTime
+    uint64_t mode : 16 = 0;   // st_mode: its type and permission bits; 0 when unknown
+    FileKind kind : 8 = FileKind::Regular;
     uint32_t parent = 0;   // its folder's node
-    uint32_t uid = 0;
-    uint32_t gid = 0;
-    uint16_t mode = 0;   // st_mode: its type and permission bits; 0 when unknown
-    uint8_t type = 0;   // a FileType
-    FileKind kind = FileKind::Regular;
+    uint32_t owner = 0;   // its user and group: their place in its tree's OwnerTable
 
-    // Its name's place in the pool (below 2^48) and length (below 2^16).
+    // Its name's place in the pool and length (below 2^16).
     void setName(uint64_t at, size_t length)
     {
-        nameAt = at & ((uint64_t{1} << 48) - 1);
+        nameAt = at & ((uint64_t{1} << kNameAtBits) - 1);
         nameLength = length & 0xffff;
     }
     // Its name moved `by` bytes along the pool.
-    void moveName(uint64_t by) { nameAt = (nameAt + by) & ((uint64_t{1} << 48) - 1); }
+    void moveName(uint64_t by) { nameAt = (nameAt + by) & ((uint64_t{1} << kNameAtBits) - 1); }
+    // Its last change, held to what the field holds.
+    void setTime(int64_t seconds)
+    {
+        constexpr int64_t kMost = (int64_t{1} << (kTimeBits - 1)) - 1;
+        const int64_t held = std::clamp(seconds, -kMost - 1, kMost);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"   // in range: clamped above
+        mtime = held;
+#pragma GCC diagnostic pop
+    }
 };
-static_assert(sizeof(FileNode) == 56, "the memory figures above count 56 bytes a file");
+static_assert(sizeof(FileNode) == 48, "the memory figures above count 48 bytes a file");
+
+// A file's user and group.
+struct Owner {
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    bool operator==(const Owner&) const = default;
+};
+// The owners of a tree's (or one worker's) files, each user and group
+// together once, which a file names by their place: the few owners of a
+// million files cost 4 bytes a file, not 8.
+class OwnerTable {
+public:
+    // The place of `owner`, added when new.
+    uint32_t placeOf(Owner owner)
+    {
+        if (last < owners.size() && owners[last] == owner)
+            return last;
+        const uint64_t key = uint64_t{owner.uid} << 32 | owner.gid;
+        const auto [found, added] = places.try_emplace(key, static_cast<uint32_t>(owners.size()));
+        if (added)
+            owners.push_back(owner);
+        return last = found->second;
+    }
+    // The owner at `place`; nobody's (0:0) for one never given.
+    Owner operator[](uint32_t place) const { return place < owners.size() ? owners[place] : Owner{}; }
+    size_t size() const { return owners.size(); }
+    void clear()
+    {
+        owners.clear();
+        places.clear();
+        last = 0;
+    }
+
+private:
+    std::vector<Owner> owners;
+    std::unordered_map<uint64_t, uint32_t> places;
+    uint32_t last = 0;
+};
 
 // Storage for the lists of files and their names, which reach tens of
 // megabytes: from 2 MB on, mapped apart (given back whole when freed: a
@@ -163,6 +213,7 @@ using NamePool = std::vector<char, LargePageAllocator<char>>;
 struct FileLot {
     FileList files;
     NamePool names;
+    OwnerTable owners;   // of these files
     std::vector<LeftOutEntry> leftOut;   // their folders by record
 };
 
@@ -252,6 +303,8 @@ struct FolderTree {
     bool keepsFiles = false;
     FileList files;
     NamePool fileNames;
+    OwnerTable owners;   // of the kept files
+    Owner ownerOf(const FileNode& file) const { return owners[file.owner]; }
     // With files kept: what the walk left out, by folder node (in node
     // order), and the files of several names, sorted.
     std::vector<LeftOutEntry> leftOut;

@@ -23,6 +23,7 @@ void copyFiles(const FolderTree& from, const FolderNode& node, FolderTree& into,
         const std::string_view name = from.fileName(file);
         file.moveName(into.fileNames.size() - file.nameAt);
         file.parent = at;
+        file.owner = into.owners.placeOf(from.ownerOf(file));
         into.fileNames.insert(into.fileNames.end(), name.begin(), name.end());
         into.files.push_back(file);
         ++into.nodes[at].fileCount;

@@ -170,9 +170,8 @@ private:
         file.allocated = entry.allocated;
         file.setName(files.names.size(), length);
         file.inode = entry.inode;
-        file.mtime = entry.mtime;
-        file.uid = entry.uid;
-        file.gid = entry.gid;
+        file.setTime(entry.mtime);
+        file.owner = files.owners.placeOf({entry.uid, entry.gid});
         file.mode = entry.mode;
         file.kind = entry.statusError != 0 ? FileKind::Unknown : entry.kind;
         files.names.insert(files.names.end(), entry.name, entry.name + length);

@@ -133,7 +133,8 @@ void writeFile(Text& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"hlnkc\":true");
         out.field("nlink", links);
     }
-    writeDetails(out, {file.mtime, file.uid, file.gid, file.mode});
+    const Owner owner = tree.ownerOf(file);
+    writeDetails(out, {file.mtime, owner.uid, owner.gid, static_cast<uint16_t>(file.mode)});
     out.put("}");
 }
 
@@ -580,9 +581,8 @@ private:
                                                    : FileKind::Regular;
         file.inode = info.ino;
         const ItemDetails details = detailsOf(info);
-        file.mtime = details.mtime;
-        file.uid = details.uid;
-        file.gid = details.gid;
+        file.setTime(details.mtime);
+        file.owner = files.owners.placeOf({details.uid, details.gid});
         file.mode = details.mode;
         folder.newestFile = std::max(folder.newestFile, file.mtime);
         folder.names += name;

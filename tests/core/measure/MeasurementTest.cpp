@@ -163,11 +163,19 @@ TEST_F(TempTree, AgreesWithFindOnAnAwkwardTree)
 TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
 {
     folder("big");
-    for (int i = 0; i < 9000; ++i)
+    for (int i = 0; i < 9000; ++i) {
         file("big/file " + std::to_string(i), static_cast<uint64_t>(i) * 7919 % 70000);
+        // Many owners (as root): each worker's table of them merged into the tree's.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown((root + "/big/file " + std::to_string(i)).c_str(), 1000 + i % 11, 2000 + i % 3), 0);
+        }
+    }
     for (int i = 0; i < 40; ++i) {
         folder("big/folder " + std::to_string(i));
         file("big/folder " + std::to_string(i) + "/inside", static_cast<uint64_t>(i));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown((root + "/big/folder " + std::to_string(i) + "/inside").c_str(), 3000 + i % 2, 0), 0);
+        }
     }
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(::link((root + "/big/file " + std::to_string(i * 400)).c_str(),
@@ -193,6 +201,11 @@ TEST_F(TempTree, LargeFolderReadByEveryWorkerAgreesWithFind)
     ASSERT_EQ(big.fileCount, 9000u + 20u);
     for (uint32_t f = big.firstFile + 1; f < big.firstFile + big.fileCount; ++f)
         ASSERT_LT(tree.fileName(tree.files[f - 1]), tree.fileName(tree.files[f]));
+    for (uint32_t f = 0; f < tree.files.size(); ++f) {
+        struct stat st { };
+        ASSERT_EQ(::lstat(tree.filePath(f).c_str(), &st), 0);
+        ASSERT_EQ(tree.ownerOf(tree.files[f]), (Owner{st.st_uid, st.st_gid})) << tree.filePath(f);
+    }
     EXPECT_EQ(tree.files.size(), 9000u + 40u + 20u);
 }
 
@@ -502,7 +515,9 @@ std::string describe(const FolderTree& tree)
             text << ' ' << tree.nodes[tree.childAt(node, c)].name;
         text << " files";
         for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f)
-            text << ' ' << tree.fileName(tree.files[f]) << '=' << tree.files[f].size;
+            text << ' ' << tree.fileName(tree.files[f]) << '=' << tree.files[f].size << ':'
+                 << tree.ownerOf(tree.files[f]).uid << ':' << tree.ownerOf(tree.files[f]).gid << ':'
+                 << tree.files[f].mtime;
         text << '\n';
     }
     for (const LargeFile& file : tree.largestFiles)
@@ -513,14 +528,21 @@ std::string describe(const FolderTree& tree)
 
 // Every folder's subtree figures against a walk of its own (std::filesystem),
 // the same tree at any thread count, and the totals are the root's subtree.
+// Files of many owners (as root), so that each worker's table of owners is
+// merged into the tree's.
 TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
 {
     for (int a = 0; a < 6; ++a) {
         folder("a" + std::to_string(a) + "/deep/er");
         file("a" + std::to_string(a) + "/f", 100 * a + 1);
         file("a" + std::to_string(a) + "/deep/g", 5000);
-        for (int b = 0; b < 20; ++b)
-            file("a" + std::to_string(a) + "/deep/er/h" + std::to_string(b), 4097 * b);
+        for (int b = 0; b < 20; ++b) {
+            const std::string name = "a" + std::to_string(a) + "/deep/er/h" + std::to_string(b);
+            file(name, 4097 * b);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::lchown((root + "/" + name).c_str(), 1000 + (a + b) % 7, 2000 + b % 3), 0);
+            }
+        }
     }
     folder("a0 b");   // after "a0" only when '/' sorts first
     file("a0 b/x", 3);
@@ -572,6 +594,10 @@ TEST_F(TempTree, FolderTreeAgreesWithAnIndependentWalk)
             const FileNode& one = tree.files[f];
             EXPECT_EQ(one.parent, i);
             kept.emplace_back(std::string(tree.fileName(one)), one.size);
+            struct stat st { };
+            ASSERT_EQ(::lstat((folderPath + "/" + std::string(tree.fileName(one))).c_str(), &st), 0);
+            EXPECT_EQ(tree.ownerOf(one), (Owner{st.st_uid, st.st_gid})) << tree.fileName(one);
+            EXPECT_EQ(one.mtime, st.st_mtim.tv_sec);
             EXPECT_EQ(tree.fileFigures(one).diskUse[0], roundToClusters(one.size, 4096));
         }
         EXPECT_EQ(kept, ownFiles) << folderPath;

@@ -64,7 +64,8 @@ std::map<std::string, std::string> flatten(const FolderTree& tree)
             line += "\n  " + std::string(tree.fileName(file)) + " " + std::to_string(file.size) + " " +
                 std::to_string(file.allocated) + " kind " + std::to_string(static_cast<int>(file.kind)) + " links " +
                 std::to_string(tree.linksOf(file)) + " mtime " + std::to_string(file.mtime) + " owner " +
-                std::to_string(file.uid) + ":" + std::to_string(file.gid) + " mode " + std::to_string(file.mode);
+                std::to_string(tree.ownerOf(file).uid) + ":" + std::to_string(tree.ownerOf(file).gid) + " mode " +
+                std::to_string(file.mode);
         }
         for (const LeftOutEntry& out : tree.leftOut)
             if (out.parent == i)
@@ -110,8 +111,7 @@ TEST_F(TempTree, AScanReadBackIsTheWalk)
     const FileNode& plainNode = walked.files[walked.fileAt(root + "/plain")];
     EXPECT_EQ(plainNode.mode, plain.st_mode & 0xffff);
     EXPECT_EQ(plainNode.mode & 07777, 04751u);
-    EXPECT_EQ(plainNode.uid, plain.st_uid);
-    EXPECT_EQ(plainNode.gid, plain.st_gid);
+    EXPECT_EQ(walked.ownerOf(plainNode), (Owner{plain.st_uid, plain.st_gid}));
     EXPECT_EQ(plainNode.mtime, plain.st_mtim.tv_sec);
     EXPECT_TRUE(S_ISDIR(walked.nodes[walked.folderAt(root + "/sub")].details.mode));
     EXPECT_EQ(walked.nodes[0].newestMtime, 4102444800);
