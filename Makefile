@@ -176,5 +176,5 @@ screenshots:
 bench:
 	@scripts/install-deps tools
 	@$(MAKE) --no-print-directory build
-	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_ncdu_load brimvale_dialog_bench brimvale_breakdown_bench -- --quiet
+	@cmake --build $(BUILD) --target brimvale_bench brimvale_run_one brimvale_minimal_walk brimvale_ncdu_load brimvale_dialog_bench brimvale_breakdown_bench -- --quiet
 	@bench/compare
