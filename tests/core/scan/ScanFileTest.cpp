@@ -315,25 +315,28 @@ TEST(ScanFile, NamesGivenTwiceAreKeptApart)
 
 // Deep trees: a chain of 10,000 folders written and read back; one deeper
 // than a scan may nest is not written at all, since nothing would read it.
-// A scan large enough to be made in many pieces: the same bytes made on one
-// thread or several, every folder and file read back as it was, and a sink
-// that fails part way gets nothing more (and nothing waits for it).
+// A scan large enough to be made in many pieces, and its files sorted by
+// several threads: the same bytes made on one thread or several, every
+// folder's files in name order, every folder and file read back as it was,
+// and a sink that fails part way gets nothing more (and nothing waits for
+// it).
 TEST(ScanFile, ALargeScanIsTheSameMadeOnOneThreadOrSeveral)
 {
-    // 120 folders nested three ways, 300 files each, a folder the walk
+    // 200 folders nested three ways, 300 files each (listed last name
+    // first), a folder the walk
     // could not read, another filesystem's mount, a kernel's, and names a
     // pattern left out.
     std::string text = R"([1,2,{"progname":"ncdu","progver":"1.18","timestamp":1},)"
                        "\n"
                        R"([{"name":"/big","dev":9,"ino":1,"uid":1,"gid":1,"mode":16877,"mtime":7})";
     std::vector<int> open;
-    for (int folder = 0; folder < 120; ++folder) {
+    for (int folder = 0; folder < 200; ++folder) {
         if (folder % 3 == 0)
             for (; !open.empty(); open.pop_back())
                 text += "]";
         text += ",\n[{\"name\":\"d" + std::to_string(folder) + "\",\"ino\":" + std::to_string(100 + folder) +
             (folder == 7 ? ",\"read_error\":true" : "") + "}";
-        for (int file = 0; file < 300; ++file)
+        for (int file = 299; file >= 0; --file)
             text += ",\n{\"name\":\"f" + std::to_string(file) + "\",\"asize\":" + std::to_string(file * 37 + folder) +
                 ",\"dsize\":4096,\"uid\":" + std::to_string(file % 3) +
                 ",\"gid\":0,\"mode\":33188,\"mtime\":" + std::to_string(1600000000 + file) + "}";
@@ -348,7 +351,10 @@ TEST(ScanFile, ALargeScanIsTheSameMadeOnOneThreadOrSeveral)
     FolderTree tree;
     const ScanRead read = readScan(sourceOf(text, 65536), {4096}, tree);
     ASSERT_TRUE(read.ok) << read.error;
-    ASSERT_EQ(tree.files.size(), 36000u);
+    ASSERT_EQ(tree.files.size(), 60000u);
+    for (const FolderNode& node : tree.nodes)
+        for (uint32_t f = node.firstFile + 1; f < node.firstFile + node.fileCount; ++f)
+            ASSERT_LT(tree.fileName(tree.files[f - 1]), tree.fileName(tree.files[f])) << node.name;
 
     const auto madeOn = [&](unsigned threads) {
         std::string out;
