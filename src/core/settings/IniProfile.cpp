@@ -448,9 +448,16 @@ std::optional<std::string> readProfileText(const std::string& target)
     std::ifstream in(target, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string text(kSettingsFileLimit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    // A piece at a time, up to one byte past the limit: a buffer of the
+    // limit's size made up front would cost every start 256 page faults
+    // for a settings file of a few hundred bytes.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= kSettingsFileLimit && in) {
+        in.read(piece,
+                static_cast<std::streamsize>(std::min<uint64_t>(sizeof piece, kSettingsFileLimit + 1 - text.size())));
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
     return text;
 }
 
