@@ -30,7 +30,7 @@ _brimvale()
     }
     local drives_options="--removable --network --cd-dvd --ram --all --json --csv --si --bytes --inodes --help"
     local measure_options="--cluster-size --drive --all-sizes --no-subfolders --total -x --one-file-system
-        --exclude --threads --depth --top --files --total-of --by-type --sort --size-by --target --target-fs --json --progress --no-progress
+        --exclude --threads --depth --top --files --total-of --by-type --by-age --by-owner --changed-before --changed-within --sort --size-by --target --target-fs --json --progress --no-progress
         --export --import --help"
     local diff_options="--depth --top --size-by --cluster-size --json --help"
 

@@ -10,6 +10,7 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
+#include "core/measure/AgeAndOwners.h"
 #include "core/measure/FileTypes.h"
 #include "core/measure/FolderSource.h"
 #include "core/measure/MeasureInput.h"
@@ -79,6 +80,20 @@ private:
     std::thread worker;
 };
 
+// With --changed-before or --changed-within, the outcome's tree and
+// figures narrowed to the files last changed so.
+void keepOnlyChanged(const MeasureRequest& request, MeasureOutcome& outcome)
+{
+    if (!request.changed || outcome.tree.nodes.empty())
+        return;
+    keepFilesChanged(outcome.tree, *request.changed);
+    if (outcome.table)
+        outcome.table = tableOfTree(outcome.tree);
+    else
+        outcome.use =
+            useOfTree(outcome.tree, outcome.target ? std::optional<TargetFs>(outcome.target->fs) : std::nullopt);
+}
+
 // One PATH measured (made absolute against `current`), or none when it
 // cannot be (said on `err`).
 std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const std::string& givenPath,
@@ -126,7 +141,8 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
         options.tree = &outcome.tree;
         outcome.tree.fileRank = request.rank;
         outcome.tree.fileFigure = request.figure;
-        outcome.tree.keepsFiles = request.byType || request.exportTo;
+        outcome.tree.keepsFiles =
+            request.byType || request.byAge || request.byOwner || request.changed || request.exportTo;
         outcome.tree.largestFilesWanted = request.topFiles ? static_cast<size_t>(*request.top) : 0;
     }
 
@@ -152,6 +168,7 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
             << "': " << (outcome.report.failure.empty() ? "out of memory" : outcome.report.failure) << "\n";
         return std::nullopt;
     }
+    keepOnlyChanged(request, outcome);
     return outcome;
 }
 
@@ -224,6 +241,7 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         outcome.table = tableOfTree(tree);
     else
         outcome.use = useOfTree(tree, target ? std::optional<TargetFs>(target->fs) : std::nullopt);
+    keepOnlyChanged(request, outcome);
     // What the scan says could not be read, named as a walk names it.
     for (uint32_t i = 0; i < tree.nodes.size(); ++i)
         if (tree.nodes[i].flag == FolderFlag::ReadError &&

@@ -4,12 +4,15 @@
 
 #include "core/format/SizeFormatter.h"
 #include "core/format/Utf8.h"
+#include "core/measure/AgeAndOwners.h"
 #include "core/measure/FileTypes.h"
 #include "core/measure/SizeTable.h"
 #include "core/scan/ScanFigures.h"
+#include "platform/Accounts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
@@ -157,6 +160,70 @@ Json typesJson(const FolderTree& tree, Figure figure)
     return types;
 }
 
+// A year or month of the age table as it is named: "2019", "2026-03".
+std::string ageName(const AgeRow& row)
+{
+    if (row.year == 0)
+        return "(no time)";
+    char month[8];
+    std::snprintf(month, sizeof month, "-%02d", row.month);
+    return std::to_string(row.year) + (row.month != 0 ? month : "");
+}
+
+// The kept files by the year of their last change and by month for the
+// last twelve months, each with the span it covers and its share.
+Json agesJson(const FolderTree& tree, Figure figure)
+{
+    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+    const auto figures = [&](const FolderFigures& f) {
+        Json json = figuresJson(tree, f);
+        json.erase("folders");
+        json["share"] = std::round(10000 * shareOf(FolderTree::amount(f, 0, figure), whole)) / 10000;
+        return json;
+    };
+    Json years = Json::array(), months = Json::array(), unknown;
+    for (const AgeRow& row : ageTable(tree, nowSeconds())) {
+        if (row.year == 0) {
+            unknown = figures(row.figures);
+            continue;
+        }
+        Json one = row.month != 0 ? Json{{"month", ageName(row)}} : Json{{"year", row.year}};
+        one["from"] = row.span.from ? Json(*row.span.from) : Json();
+        one["before"] = row.span.before ? Json(*row.span.before) : Json();
+        one.update(figures(row.figures));
+        (row.month != 0 ? months : years).push_back(std::move(one));
+    }
+    return {{"years", std::move(years)}, {"months", std::move(months)}, {"not_known", std::move(unknown)}};
+}
+
+// The kept files by user and by group, the largest first, with names from
+// the system's user database.
+Json ownersJson(const FolderTree& tree, Figure figure)
+{
+    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+    Json json;
+    for (const bool group : {false, true}) {
+        Json rows = Json::array();
+        for (const OwnerRow& row : ownerTable(tree, group, 0, figure)) {
+            Json one;
+            one[group ? "gid" : "uid"] = row.id ? Json(*row.id) : Json();
+            const std::optional<std::string> name = !row.id ? std::nullopt
+                : group                                     ? groupName(*row.id)
+                                                            : userName(*row.id);
+            if (name)
+                putName(one, "name", *name);
+            else
+                one["name"] = Json();
+            one.update(figuresJson(tree, row.figures));
+            one.erase("folders");
+            one["share"] = std::round(10000 * shareOf(FolderTree::amount(row.figures, 0, figure), whole)) / 10000;
+            rows.push_back(std::move(one));
+        }
+        json[group ? "groups" : "users"] = std::move(rows);
+    }
+    return json;
+}
+
 // Lines of cells, the last one left-aligned (a path), the others right-aligned.
 using Cells = std::vector<std::string>;
 void printColumns(const std::vector<Cells>& lines, std::ostream& out)
@@ -230,25 +297,70 @@ void printTop(const FolderTree& tree, const MeasureRequest& request, const Numbe
 }
 
 // The types of file, largest first, each followed by its largest extensions.
-void printTypes(const FolderTree& tree, Figure figure, const NumberOptions& numbers, std::ostream& out)
+// Rows of files (a type, a year, an owner) with their figures and share of
+// the whole by the figure chosen, under `title` for the names.
+using ShareRows = std::vector<std::pair<FolderFigures, std::string>>;
+void printShares(const FolderTree& tree, const ShareRows& rows, Figure figure, const char* title,
+                 const NumberOptions& numbers, std::ostream& out)
 {
     const SizeFormatter formatter = formatterFor(numbers);
     const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
-    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Slack", "Files", "Share", "Type"}};
-    const auto add = [&](const FolderFigures& figures, std::string name) {
+    std::vector<Cells> lines{{"Disk Use", "Allocated", "Size", "Frees", "Slack", "Files", "Share", title}};
+    for (const auto& [figures, name] : rows) {
         Cells cells = figureCells(tree, figures, numbers);
         cells.pop_back();   // no folders
         cells.push_back(formatter.formatDecimal(100 * shareOf(FolderTree::amount(figures, 0, figure), whole)) + "%");
-        cells.push_back(std::move(name));
+        cells.push_back(name);
         lines.push_back(std::move(cells));
-    };
-    for (const TypeRow& row : typeTable(tree, 0, figure, kExtensionsPerType)) {
-        add(row.figures, std::string(fileTypeKey(row.type)));
-        for (const ExtensionRow& extension : row.extensions)
-            add(extension.figures,
-                extension.extension.empty() ? "  (no extension)" : "  ." + printable(extension.extension));
     }
     printColumns(lines, out);
+}
+
+void printTypes(const FolderTree& tree, Figure figure, const NumberOptions& numbers, std::ostream& out)
+{
+    ShareRows rows;
+    for (const TypeRow& row : typeTable(tree, 0, figure, kExtensionsPerType)) {
+        rows.emplace_back(row.figures, std::string(fileTypeKey(row.type)));
+        for (const ExtensionRow& extension : row.extensions)
+            rows.emplace_back(extension.figures,
+                              extension.extension.empty() ? "  (no extension)"
+                                                          : "  ." + printable(extension.extension));
+    }
+    printShares(tree, rows, figure, "Type", numbers, out);
+}
+
+void printAges(const FolderTree& tree, Figure figure, const NumberOptions& numbers, std::ostream& out)
+{
+    ShareRows years, months;
+    for (const AgeRow& row : ageTable(tree, nowSeconds()))
+        (row.month != 0 ? months : years).emplace_back(row.figures, ageName(row));
+    printShares(tree, years, figure, "Last Changed", numbers, out);
+    if (!months.empty()) {
+        out << '\n';
+        printShares(tree, months, figure, "Last Twelve Months", numbers, out);
+    }
+}
+
+// A user or group as the system's database names it: "root (0)", "1234"
+// when it has no entry, "(not known)" for files whose owner was not read.
+std::string ownerName(const OwnerRow& row, bool group)
+{
+    if (!row.id)
+        return "(not known)";
+    const std::optional<std::string> name = group ? groupName(*row.id) : userName(*row.id);
+    return name ? printable(*name) + " (" + std::to_string(*row.id) + ")" : std::to_string(*row.id);
+}
+
+void printOwners(const FolderTree& tree, Figure figure, const NumberOptions& numbers, std::ostream& out)
+{
+    for (const bool group : {false, true}) {
+        ShareRows rows;
+        for (const OwnerRow& row : ownerTable(tree, group, 0, figure))
+            rows.emplace_back(row.figures, ownerName(row, group));
+        if (group)
+            out << '\n';
+        printShares(tree, rows, figure, group ? "Group" : "User", numbers, out);
+    }
 }
 
 // The prediction against the --target drive's free space.
@@ -397,6 +509,10 @@ Json measurementJson(const MeasureRequest& request, const MeasureOutcome& outcom
         document["top"] = topJson(outcome.tree, request);
     if (request.byType && !outcome.tree.nodes.empty())
         document["types"] = typesJson(outcome.tree, request.figure);
+    if (request.byAge && !outcome.tree.nodes.empty())
+        document["ages"] = agesJson(outcome.tree, request.figure);
+    if (request.byOwner && !outcome.tree.nodes.empty())
+        document["owners"] = ownersJson(outcome.tree, request.figure);
     if (outcome.target)
         document["target"] = targetJson(*outcome.target, extras);
     return document;
@@ -413,6 +529,10 @@ void printMeasurement(const MeasureRequest& request, const MeasureOutcome& outco
         printTop(outcome.tree, request, numbers, out);
     else if (request.byType && !outcome.tree.nodes.empty())
         printTypes(outcome.tree, request.figure, numbers, out);
+    else if (request.byAge && !outcome.tree.nodes.empty())
+        printAges(outcome.tree, request.figure, numbers, out);
+    else if (request.byOwner && !outcome.tree.nodes.empty())
+        printOwners(outcome.tree, request.figure, numbers, out);
     else
         printText(outcome, numbers, out);
     if (outcome.target)

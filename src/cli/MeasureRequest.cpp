@@ -6,6 +6,7 @@
 #include "core/volume/DriveTable.h"
 #include "core/volume/MountTable.h"
 #include "core/volume/VolumeQuery.h"
+#include "platform/Accounts.h"
 #include "platform/Console.h"
 
 #include <algorithm>
@@ -50,22 +51,28 @@ void checkWalk(const MeasureRequest& request)
         throw UsageError{"--exclude needs a pattern"};
 }
 
-// The tree's views (--depth, --top, --by-type) and what they are by.
+// The tree's views (--depth, --top, --by-type, --by-age, --by-owner) and
+// what they are by.
 void readTreeOptions(MeasureRequest& request, const std::optional<std::string>& sortText,
                      const std::optional<std::string>& sizeByText)
 {
-    if ((request.depth ? 1 : 0) + (request.top ? 1 : 0) + (request.byType ? 1 : 0) > 1)
-        throw UsageError{"choose one of --depth, --top and --by-type"};
-    if (request.wantsTree() && request.allSizes)
-        throw UsageError{std::string(request.depth     ? "--depth"
-                                         : request.top ? "--top"
-                                                       : "--by-type") +
-                         " takes one cluster size, not --all-sizes"};
+    if ((request.depth ? 1 : 0) + (request.top ? 1 : 0) + (request.byType ? 1 : 0) + (request.byAge ? 1 : 0) +
+            (request.byOwner ? 1 : 0) >
+        1)
+        throw UsageError{"choose one of --depth, --top, --by-type, --by-age and --by-owner"};
+    const char* view = request.depth ? "--depth"
+        : request.top                ? "--top"
+        : request.byType             ? "--by-type"
+        : request.byAge              ? "--by-age"
+        : request.byOwner            ? "--by-owner"
+                                     : nullptr;
+    if (view && request.allSizes)
+        throw UsageError{std::string(view) + " takes one cluster size, not --all-sizes"};
     if (request.topFiles && !request.top)
         throw UsageError{"--files goes with --top"};
     if (sizeByText) {
-        if (!request.wantsTree())
-            throw UsageError{"--size-by goes with --depth, --top or --by-type"};
+        if (!view)
+            throw UsageError{"--size-by goes with --depth, --top, --by-type, --by-age or --by-owner"};
         request.figure = parseSizeBy(*sizeByText);
     }
     if (sortText) {
@@ -76,6 +83,31 @@ void readTreeOptions(MeasureRequest& request, const std::optional<std::string>& 
         else if (*sortText != "disk-use")
             throw UsageError{"--sort takes disk-use or slack, not '" + printable(*sortText) + "'"};
     }
+}
+
+// Which files count: --changed-before DATE|DURATION, --changed-within
+// DURATION.
+void readChanged(MeasureRequest& request, const std::optional<std::string>& beforeText,
+                 const std::optional<std::string>& withinText)
+{
+    if (!beforeText && !withinText)
+        return;
+    ChangedSpan span;
+    const int64_t now = nowSeconds();
+    if (beforeText && !(span.before = parseMoment(*beforeText, now)))
+        throw UsageError{"--changed-before takes a date (2020-01-01, 2020-01-01 12:30) or a duration (90d, 6mo, 2y), "
+                         "not '" +
+                         printable(*beforeText) + "'"};
+    if (withinText) {
+        const std::optional<int64_t> length = parseDuration(*withinText);
+        if (!length)
+            throw UsageError{"--changed-within takes a duration (12h, 90d, 6mo, 2y), not '" + printable(*withinText) +
+                             "'"};
+        span.from = now - *length;
+    }
+    if (request.exportTo)
+        throw UsageError{"--export saves the whole walk: it does not go with --changed-before or --changed-within"};
+    request.changed = span;
 }
 
 // The prediction's filesystem: --target-fs TYPE[:SIZE], --target PATH.
@@ -122,6 +154,10 @@ MeasureRequest parseMeasureRequest(Arguments& args)
     const std::optional<std::string> sortText = args.value("--sort");
     const std::optional<std::string> sizeByText = args.value("--size-by");
     request.byType = args.flag("--by-type");
+    request.byAge = args.flag("--by-age");
+    request.byOwner = args.flag("--by-owner");
+    const std::optional<std::string> changedBefore = args.value("--changed-before");
+    const std::optional<std::string> changedWithin = args.value("--changed-within");
     request.targetPath = args.value("--target");
     const std::optional<std::string> targetFsText = args.value("--target-fs");
     request.total = args.flag("--total");
@@ -143,6 +179,7 @@ MeasureRequest parseMeasureRequest(Arguments& args)
                          "'"};
     request.threads = static_cast<unsigned>(threads.value_or(0));
     readTreeOptions(request, sortText, sizeByText);
+    readChanged(request, changedBefore, changedWithin);
     if (totalOfText) {
         if (!request.top)
             throw UsageError{"--total-of goes with --top"};

@@ -6,6 +6,7 @@
 
 #include "cli/Arguments.h"
 
+#include "core/measure/AgeAndOwners.h"
 #include "core/measure/FolderTree.h"
 #include "core/measure/TargetModel.h"
 
@@ -36,7 +37,11 @@ struct MeasureRequest {
     Rank rank = Rank::Size;   // --sort: the figure (--size-by) or slack
     Figure figure = Figure::DiskUse;   // --size-by
     bool byType = false;   // --by-type
-    bool wantsTree() const { return depth || top || byType; }
+    bool byAge = false;   // --by-age
+    bool byOwner = false;   // --by-owner
+    // --changed-before, --changed-within: only the files last changed so.
+    std::optional<ChangedSpan> changed;
+    bool wantsTree() const { return depth || top || byType || byAge || byOwner || changed; }
     std::optional<std::string> targetPath;   // --target: the drive holding it
     std::optional<TargetKind> targetKind;   // --target-fs TYPE[:SIZE]
     uint32_t targetClusterSize = 0;   // 0: the --target drive's
