@@ -29,6 +29,33 @@
     </message>
 </context>
 <context>
+    <name>AgeView</name>
+    <message>
+        <source>File age</source>
+        <translation>Dateialter</translation>
+    </message>
+    <message>
+        <source>Double-click a year or a month (or press Enter) to list its largest files</source>
+        <translation>Doppelklicken Sie auf ein Jahr oder einen Monat (oder drücken Sie die Eingabetaste), um seine größten Dateien aufzulisten</translation>
+    </message>
+    <message>
+        <source>changed in %1</source>
+        <translation>geändert %1</translation>
+    </message>
+    <message>
+        <source>By year</source>
+        <translation>Nach Jahr</translation>
+    </message>
+    <message>
+        <source>(no time known)</source>
+        <translation>(keine Zeit bekannt)</translation>
+    </message>
+    <message>
+        <source>The last twelve months</source>
+        <translation>Die letzten zwölf Monate</translation>
+    </message>
+</context>
+<context>
     <name>BreakdownModel</name>
     <message>
         <source>Name</source>
@@ -105,6 +132,10 @@
     <message>
         <source>Deleting it frees %1; %2 more is shared by hard links with files elsewhere.</source>
         <translation>Löschen gibt %1 frei; weitere %2 teilt er über harte Links mit Dateien anderswo.</translation>
+    </message>
+    <message>
+        <source>Last Changed</source>
+        <translation>Zuletzt geändert</translation>
     </message>
 </context>
 <context>
@@ -318,6 +349,14 @@
     <message>
         <source>Largest &amp;Files</source>
         <translation>Größte &amp;Dateien</translation>
+    </message>
+    <message>
+        <source>File &amp;Age</source>
+        <translation>Datei&amp;alter</translation>
+    </message>
+    <message>
+        <source>O&amp;wners</source>
+        <translation>Besit&amp;zer</translation>
     </message>
 </context>
 <context>
@@ -875,6 +914,37 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>OwnersView</name>
+    <message>
+        <source>Owners</source>
+        <translation>Besitzer</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Besitzer</translation>
+    </message>
+    <message>
+        <source>Double-click a user or a group (or press Enter) to list their largest files</source>
+        <translation>Doppelklicken Sie auf einen Benutzer oder eine Gruppe (oder drücken Sie die Eingabetaste), um deren größte Dateien aufzulisten</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>(not known)</source>
+        <translation>(nicht bekannt)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -103,40 +103,83 @@ void keepFilesChanged(FolderTree& tree, const ChangedSpan& span)
     tree.largestFiles = largestKeptFiles(tree);
 }
 
+namespace {
+// Where local years begin, from the year of the oldest file to the one
+// after the newest: a file's year is then a search among a few dozen
+// moments, not a calendar reckoning for each of a million files.
+class YearStarts {
+public:
+    YearStarts(int64_t oldest, int64_t newest)
+    {
+        first = localDateOf(oldest).year;
+        const int last = localDateOf(newest).year;
+        for (int year = first; year <= last + 1 && year - first <= kMostYears; ++year)
+            starts.push_back(localMoment(year, 1, 1).value_or(INT64_MAX));
+    }
+    int yearOf(int64_t mtime) const
+    {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), mtime);
+        if (after == starts.begin() || after == starts.end())
+            return localDateOf(mtime).year;   // past the years kept (a crafted scan's)
+        return first + static_cast<int>(after - starts.begin()) - 1;
+    }
+
+private:
+    static constexpr int kMostYears = 1000;
+    int first = 1970;
+    std::vector<int64_t> starts;
+};
+}   // namespace
+
 std::vector<AgeRow> ageTable(const FolderTree& tree, int64_t now)
 {
+    int64_t oldest = INT64_MAX, newest = INT64_MIN;
+    for (const FileNode& file : tree.files)
+        if (hasDetails(file)) {
+            oldest = std::min<int64_t>(oldest, file.mtime);
+            newest = std::max<int64_t>(newest, file.mtime);
+        }
     std::map<int, AgeRow> years;
-    std::map<int, AgeRow> months;   // by year × 12 + month
     AgeRow unknown;
+    // The last twelve months: where each begins, this one last, and the
+    // next month's start.
     const LocalDate today = localDateOf(now);
-    const int thisMonth = today.year * 12 + today.month - 1;
+    std::vector<int64_t> monthStarts;
+    std::vector<AgeRow> months(12);
+    for (int k = 0; k <= 12; ++k) {
+        const int month = today.year * 12 + today.month - 1 - 11 + k;
+        monthStarts.push_back(localMoment(month / 12, month % 12 + 1, 1).value_or(INT64_MAX));
+        if (k < 12) {
+            months[k].year = month / 12;
+            months[k].month = month % 12 + 1;
+        }
+    }
+    const YearStarts starts(oldest == INT64_MAX ? now : oldest, newest == INT64_MIN ? now : newest);
     for (const FileNode& file : tree.files) {
         const FolderFigures figures = tree.fileFigures(file);
         if (!hasDetails(file)) {
             unknown.figures.add(figures);
             continue;
         }
-        const LocalDate date = localDateOf(file.mtime);
-        AgeRow& year = years[date.year];
-        year.year = date.year;
-        year.figures.add(figures);
-        const int month = date.year * 12 + date.month - 1;
-        if (month > thisMonth - 12 && month <= thisMonth) {
-            AgeRow& row = months[month];
-            row.year = date.year;
-            row.month = date.month;
-            row.figures.add(figures);
+        const int year = starts.yearOf(file.mtime);
+        AgeRow& row = years[year];
+        row.year = year;
+        row.figures.add(figures);
+        if (file.mtime >= monthStarts.front() && file.mtime < monthStarts.back()) {
+            const auto after = std::upper_bound(monthStarts.begin(), monthStarts.end(), int64_t{file.mtime});
+            months[static_cast<size_t>(after - monthStarts.begin()) - 1].figures.add(figures);
         }
     }
     std::vector<AgeRow> table;
-    for (auto& [key, row] : years) {
-        row.span = {localMoment(key, 1, 1), localMoment(key + 1, 1, 1)};
+    for (auto& [year, row] : years) {
+        row.span = {localMoment(year, 1, 1), localMoment(year + 1, 1, 1)};
         table.push_back(row);
     }
-    for (auto& [key, row] : months) {
-        const int next = key + 1;
-        row.span = {localMoment(row.year, row.month, 1), localMoment(next / 12, next % 12 + 1, 1)};
-        table.push_back(row);
+    for (size_t k = 0; k < months.size(); ++k) {
+        if (months[k].figures.files == 0)
+            continue;
+        months[k].span = {monthStarts[k], monthStarts[k + 1]};
+        table.push_back(months[k]);
     }
     if (unknown.figures.files > 0)
         table.push_back(unknown);

@@ -406,7 +406,7 @@ uint32_t nodesFromRecords(FolderTree& tree, std::vector<RecordLot>& lots, const 
             node.ownSize = record.ownSize;
             node.ownAllocated = record.ownAllocated;
             node.details = record.details;
-            node.newestMtime = std::max(record.details.mtime, record.newestFile);
+            node.newestMtime = record.own.files > 0 ? record.newestFile : INT64_MIN;
         });
     }
     return root;
@@ -615,6 +615,22 @@ void countLinkedFreed(FolderTree& tree, std::vector<LinkedFile> linked)
 }
 }   // namespace
 
+namespace {
+// Each folder's newest file's time, from each folder's own files' newest
+// (INT64_MIN: none) up through its subfolders; a folder with no file below
+// it keeps its own time.
+void spreadNewest(FolderTree& tree)
+{
+    for (size_t i = tree.nodes.size(); i-- > 1;) {
+        int64_t& above = tree.nodes[tree.nodes[i].parent].newestMtime;
+        above = std::max(above, tree.nodes[i].newestMtime);
+    }
+    for (FolderNode& node : tree.nodes)
+        if (node.newestMtime == INT64_MIN)
+            node.newestMtime = node.details.mtime;
+}
+}   // namespace
+
 void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::string& rootName,
                      std::vector<LargeFile> largest, std::vector<FileLot> fileLots, std::vector<LinkedFile> linked)
 {
@@ -656,10 +672,7 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
 
     indexChildren(tree);
     countLinkedFreed(tree, std::move(linked));
-    for (size_t i = tree.nodes.size(); i-- > 1;) {
-        int64_t& above = tree.nodes[tree.nodes[i].parent].newestMtime;
-        above = std::max(above, tree.nodes[i].newestMtime);
-    }
+    spreadNewest(tree);
     // Descendants come after their folder: summing from the end adds each
     // whole subtree into its parent.
     for (size_t i = tree.nodes.size(); i-- > 1;)
@@ -692,15 +705,12 @@ void countFreed(FolderTree& tree)
 void countNewest(FolderTree& tree)
 {
     for (FolderNode& node : tree.nodes)
-        node.newestMtime = node.details.mtime;
+        node.newestMtime = INT64_MIN;
     for (const FileNode& file : tree.files) {
         int64_t& newest = tree.nodes[file.parent].newestMtime;
-        newest = std::max(newest, file.mtime);
+        newest = std::max<int64_t>(newest, file.mtime);
     }
-    for (size_t i = tree.nodes.size(); i-- > 1;) {
-        int64_t& above = tree.nodes[tree.nodes[i].parent].newestMtime;
-        above = std::max(above, tree.nodes[i].newestMtime);
-    }
+    spreadNewest(tree);
 }
 
 std::vector<bool> partlyRead(const FolderTree& tree)
@@ -730,7 +740,15 @@ bool FileFilter::takes(const FolderTree& tree, const FileNode& file) const
 {
     if (type >= 0 && file.type != type)
         return false;
-    return !byExtension || extensionOf(tree.fileName(file)) == extension;
+    if (byExtension && extensionOf(tree.fileName(file)) != extension)
+        return false;
+    if (!changedFrom && !changedBefore && !uid && !gid)
+        return true;
+    if (file.mode == 0)
+        return false;
+    const Owner owner = tree.ownerOf(file);
+    return (!changedFrom || file.mtime >= *changedFrom) && (!changedBefore || file.mtime < *changedBefore) &&
+        (!uid || owner.uid == *uid) && (!gid || owner.gid == *gid);
 }
 
 std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t sizeIndex, Figure figure,
@@ -740,7 +758,7 @@ std::vector<uint32_t> largestFiles(const FolderTree& tree, size_t count, size_t 
         uint64_t amount;
         uint32_t file;
     };
-    const bool all = filter.type < 0 && !filter.byExtension;
+    const bool all = filter.takesAll();
     std::vector<Ranked> ranked;
     ranked.reserve(all ? tree.files.size() : 0);
     for (uint32_t f = 0; f < tree.files.size(); ++f)

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,7 +83,8 @@ struct FolderNode {
     uint64_t ownSize = 0;
     uint64_t ownAllocated = 0;
     ItemDetails details;   // the folder itself: its mtime, owner and mode
-    // The newest mtime of anything in its subtree, itself included.
+    // The newest mtime of the files in its subtree; with no file below it,
+    // its own.
     int64_t newestMtime = 0;
 };
 
@@ -381,12 +383,17 @@ struct FolderTree {
 // went, or for a tree read from a scan.
 std::vector<LargeFile> largestKeptFiles(const FolderTree& tree);
 // Which kept files a list takes: all, those of one type (a FileType), or
-// of one extension of it (as extensionOf gives it; empty: none).
+// of one extension of it (as extensionOf gives it; empty: none); last
+// changed in a span; of one user or group. A file whose time and owner
+// the walk did not read is taken by no span and no owner.
 struct FileFilter {
     int type = -1;   // -1: every type
     bool byExtension = false;
     std::string extension;
+    std::optional<int64_t> changedFrom, changedBefore;
+    std::optional<uint32_t> uid, gid;
     bool takes(const FolderTree& tree, const FileNode& file) const;
+    bool takesAll() const { return type < 0 && !byExtension && !changedFrom && !changedBefore && !uid && !gid; }
 };
 // The `count` largest of the kept files by `figure` at `sizeIndex`, as
 // places in FolderTree::files, largest first (equal ones in tree order).

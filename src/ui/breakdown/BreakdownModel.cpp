@@ -5,6 +5,8 @@
 #include "core/format/SizeFormatter.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QStyle>
 
 #include <algorithm>
@@ -65,7 +67,7 @@ const char* const kTitles[BreakdownModel::ColumnCount] = {
     QT_TRANSLATE_NOOP("BreakdownModel", "Frees"),     QT_TRANSLATE_NOOP("BreakdownModel", "Slack"),
     QT_TRANSLATE_NOOP("BreakdownModel", "Slack %"),   QT_TRANSLATE_NOOP("BreakdownModel", "Files"),
     QT_TRANSLATE_NOOP("BreakdownModel", "Folders"),   QT_TRANSLATE_NOOP("BreakdownModel", "Share of Parent"),
-    QT_TRANSLATE_NOOP("BreakdownModel", "Change")};
+    QT_TRANSLATE_NOOP("BreakdownModel", "Change"),    QT_TRANSLATE_NOOP("BreakdownModel", "Last Changed")};
 }   // namespace
 
 QString BreakdownModel::figureTitle(Figure figure)
@@ -184,6 +186,8 @@ void BreakdownModel::arrange(std::vector<MapKey>& children) const
             return figures.folders;
         case ShareOfParent:
             return static_cast<double>(FolderTree::amount(figures, size, sizedBy));
+        case LastChanged:
+            return static_cast<double>(lastChangedOf(item).value_or(INT64_MIN));
         case Change: {
             if (!changed)
                 return 0.0;
@@ -340,6 +344,10 @@ QVariant BreakdownModel::data(const QModelIndex& index, int role) const
                 return tr("new %1").arg(amount);
             return (growth > 0 ? "+" : growth < 0 ? "-" : "") + amount;
         }
+        case LastChanged: {
+            const std::optional<int64_t> when = lastChangedOf(index.internalId());
+            return when ? QLocale().toString(QDateTime::fromSecsSinceEpoch(*when), QLocale::ShortFormat) : QVariant();
+        }
         default:
             return {};
         }
@@ -383,6 +391,17 @@ QString BreakdownModel::sharedText(const QModelIndex& index, const SizeFormatter
     return tr("Deleting it frees %1; %2 more is shared by hard links with files elsewhere.")
         .arg(text(formatter.formatSize(node.subtree.freedBytes, base1024, true)),
              text(formatter.formatSize(node.sharedBytes, base1024, true)));
+}
+
+std::optional<int64_t> BreakdownModel::lastChangedOf(MapKey item) const
+{
+    const FolderTree& tree = *folders;
+    if (isFileKey(item)) {
+        const FileNode& file = tree.files[fileOfKey(item)];
+        return file.mode != 0 ? std::optional<int64_t>(file.mtime) : std::nullopt;
+    }
+    const FolderNode& node = tree.nodes[item];
+    return node.details.mode != 0 || node.newestMtime != 0 ? std::optional<int64_t>(node.newestMtime) : std::nullopt;
 }
 
 bool BreakdownModel::unread(const QModelIndex& index) const

@@ -19,6 +19,7 @@
 #include <QIcon>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
         Folders,
         ShareOfParent,
         Change,
+        LastChanged,   // a file's mtime; a folder's newest of anything in it
         ColumnCount
     };
     // The item's share of its parent's figure, 0 to 1 (ShareOfParent).
@@ -95,6 +97,9 @@ public:
 
 private:
     FolderFigures figuresOfItem(MapKey item) const;
+    // When an item last changed (for a folder, the newest of anything in
+    // it); none when the walk or scan did not say.
+    std::optional<int64_t> lastChangedOf(MapKey item) const;
     // What a folder shares by hard links with files outside it, or that a
     // file has other names; empty when neither.
     QString sharedText(const QModelIndex& index, const SizeFormatter& formatter) const;

@@ -2,15 +2,20 @@
 #include "ui/breakdown/BreakdownViews.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/measure/AgeAndOwners.h"
 #include "core/measure/FileTypes.h"
+#include "platform/Accounts.h"
 #include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/FolderTreeView.h"
 #include "ui/breakdown/TreemapView.h"
 #include "ui/widgets/NumberText.h"
 #include "ui/widgets/PathText.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -20,6 +25,9 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 1, kRankRole = Qt::UserRole + 2;
 // A Types row's type, and an extension row's extension (bytes).
 constexpr int kTypeRole = Qt::UserRole + 3, kExtensionRole = Qt::UserRole + 4;
+// A File Age row's span, an Owners row's id and whether it is a group's.
+constexpr int kFromRole = Qt::UserRole + 5, kBeforeRole = Qt::UserRole + 6;
+constexpr int kOwnerRole = Qt::UserRole + 7, kGroupRole = Qt::UserRole + 8;
 
 // A row of the tables beside the map: a figure's cell sorts by the number
 // it keeps (Qt::UserRole), not by its text; a cell without one (a name, a
@@ -39,50 +47,27 @@ public:
     }
 };
 
-// The Types view's last column: the share of the whole by the figure chosen.
-constexpr int kFigureColumn = 3;   // disk use, or allocated when sized by it
+// The Types, File Age and Owners views' columns: a name, the files, their
+// size, the figure chosen (disk use when sized by size), slack and the
+// share of the whole by the figure chosen.
+constexpr int kFigureColumn = 3;
 constexpr int kShareColumn = 5;
 
-}   // namespace
+// Fills a row of those views with a group of files' figures.
+struct ShareFill {
+    const FolderTree& tree;
+    size_t size;
+    Figure figure;
+    const NumberOptions& numbers;
 
-TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)
-{
-    setObjectName("typesView");
-    setAccessibleName(tr("File types"));
-    setHeaderLabels({tr("Type"), BreakdownModel::tr("Files"), BreakdownModel::tr("Size"),
-                     BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Slack"), tr("Share")});
-    setSortingEnabled(true);
-    setRootIsDecorated(true);
-    setUniformRowHeights(true);
-    header()->setStretchLastSection(false);
-    // Every column as wide as its texts: the type names first of all.
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    setToolTip(tr("Double-click a type or an extension (or press Enter) to list its largest files"));
-    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
-        FileFilter filter;
-        filter.type = row->data(0, kTypeRole).toInt();
-        if (row->parent() != nullptr) {
-            filter.byExtension = true;
-            filter.extension = row->data(0, kExtensionRole).toByteArray().toStdString();
-        }
-        emit filesAsked(filter, row->text(0));
-    });
-}
-
-void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
-{
-    clear();
-    // The figure the shares are of beside the size (disk use, when sized by size).
-    const Figure shown = figure == Figure::Size ? Figure::DiskUse : figure;
-    headerItem()->setText(kFigureColumn, BreakdownModel::figureTitle(shown));
-    const size_t size = sizeIndex;
-    const FolderFigures& all = tree.nodes[0].subtree;
-    const SizeFormatter formatter = formatterFor(numbers);
-    const uint64_t whole = FolderTree::amount(all, size, figure);
-    const auto fill = [&](QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) {
+    static Figure shownBeside(Figure figure) { return figure == Figure::Size ? Figure::DiskUse : figure; }
+    void operator()(QTreeWidgetItem* row, const QString& name, const FolderFigures& figures) const
+    {
+        const SizeFormatter formatter = formatterFor(numbers);
+        const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, size, figure);
         const double share = 100 * shareOf(FolderTree::amount(figures, size, figure), whole);
         const uint64_t slack = tree.slack(figures, size);
-        const uint64_t measured = FolderTree::amount(figures, size, shown);
+        const uint64_t measured = FolderTree::amount(figures, size, shownBeside(figure));
         const QString cells[] = {name,
                                  QString::fromStdString(formatter.formatCount(figures.files)),
                                  sizeText(numbers, figures.totalBytes),
@@ -102,7 +87,64 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
                 row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
             }
         }
-    };
+        row->setData(kShareColumn, BreakdownModel::ShareRole, share / 100);
+    }
+};
+
+// The columns of a view of groups of files, the first named `first`.
+void setUpShareColumns(QTreeWidget* view, const QString& first)
+{
+    view->setHeaderLabels({first, BreakdownModel::tr("Files"), BreakdownModel::tr("Size"),
+                           BreakdownModel::tr("Disk Use"), BreakdownModel::tr("Slack"), TypesView::tr("Share")});
+    view->setUniformRowHeights(true);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->header()->setSectionResizeMode(kShareColumn, QHeaderView::Interactive);
+    view->header()->setMinimumSectionSize(view->fontMetrics().horizontalAdvance("100.00%") + 12);
+    view->setColumnWidth(kShareColumn, view->fontMetrics().horizontalAdvance("100.00%__________________"));
+    view->setItemDelegateForColumn(kShareColumn, new ShareBarDelegate(view));
+}
+
+// A heading row of those views: its groups below it, open.
+QTreeWidgetItem* headingRow(QTreeWidget* view, const QString& text)
+{
+    auto* row = new QTreeWidgetItem(view, {text});
+    QFont bold = row->font(0);
+    bold.setBold(true);
+    row->setFont(0, bold);
+    row->setFirstColumnSpanned(true);
+    row->setFlags(Qt::ItemIsEnabled);
+    row->setExpanded(true);
+    return row;
+}
+
+}   // namespace
+
+TypesView::TypesView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("typesView");
+    setAccessibleName(tr("File types"));
+    setUpShareColumns(this, tr("Type"));
+    setSortingEnabled(true);
+    setRootIsDecorated(true);
+    setToolTip(tr("Double-click a type or an extension (or press Enter) to list its largest files"));
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        FileFilter filter;
+        filter.type = row->data(0, kTypeRole).toInt();
+        if (row->parent() != nullptr) {
+            filter.byExtension = true;
+            filter.extension = row->data(0, kExtensionRole).toByteArray().toStdString();
+        }
+        emit filesAsked(filter, row->text(0));
+    });
+}
+
+void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
+{
+    clear();
+    headerItem()->setText(kFigureColumn, BreakdownModel::figureTitle(ShareFill::shownBeside(figure)));
+    const size_t size = sizeIndex;
+    const ShareFill fill{tree, size, figure, numbers};
     for (const TypeRow& type : typeTable(tree, size, figure, 8)) {
         auto* row = new ValueRow(this);
         fill(row, typeName(type.type), type.figures);
@@ -121,6 +163,91 @@ void TypesView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, co
         }
     }
     sortByColumn(kShareColumn, Qt::DescendingOrder);   // the share follows the figure
+}
+
+AgeView::AgeView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("ageView");
+    setAccessibleName(tr("File age"));
+    setUpShareColumns(this, BreakdownModel::tr("Last Changed"));
+    setToolTip(tr("Double-click a year or a month (or press Enter) to list its largest files"));
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        if (row->parent() == nullptr)
+            return;
+        FileFilter filter;
+        const QVariant from = row->data(0, kFromRole), before = row->data(0, kBeforeRole);
+        if (from.isValid())
+            filter.changedFrom = from.toLongLong();
+        if (before.isValid())
+            filter.changedBefore = before.toLongLong();
+        emit filesAsked(filter, tr("changed in %1").arg(row->text(0)));
+    });
+}
+
+void AgeView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
+{
+    clear();
+    headerItem()->setText(kFigureColumn, BreakdownModel::figureTitle(ShareFill::shownBeside(figure)));
+    const ShareFill fill{tree, sizeIndex, figure, numbers};
+    QTreeWidgetItem* years = headingRow(this, tr("By year"));
+    QTreeWidgetItem* months = nullptr;
+    for (const AgeRow& age : ageTable(tree, nowSeconds())) {
+        if (age.year == 0) {
+            fill(new QTreeWidgetItem(this), tr("(no time known)"), age.figures);
+            continue;
+        }
+        if (age.month != 0 && months == nullptr)
+            months = headingRow(this, tr("The last twelve months"));
+        auto* row = new QTreeWidgetItem(age.month != 0 ? months : years);
+        const QString name = age.month != 0
+            ? QLocale().toString(QDate(age.year, age.month, 1), QStringLiteral("MMMM yyyy"))
+            : QString::number(age.year);
+        fill(row, name, age.figures);
+        if (age.span.from)
+            row->setData(0, kFromRole, static_cast<qlonglong>(*age.span.from));
+        if (age.span.before)
+            row->setData(0, kBeforeRole, static_cast<qlonglong>(*age.span.before));
+    }
+    expandAll();
+}
+
+OwnersView::OwnersView(QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("ownersView");
+    setAccessibleName(tr("Owners"));
+    setUpShareColumns(this, tr("Owner"));
+    setToolTip(tr("Double-click a user or a group (or press Enter) to list their largest files"));
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        const QVariant id = row->data(0, kOwnerRole);
+        if (row->parent() == nullptr || !id.isValid())
+            return;
+        FileFilter filter;
+        (row->data(0, kGroupRole).toBool() ? filter.gid : filter.uid) = id.toUInt();
+        emit filesAsked(filter, row->text(0));
+    });
+}
+
+void OwnersView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers)
+{
+    clear();
+    headerItem()->setText(kFigureColumn, BreakdownModel::figureTitle(ShareFill::shownBeside(figure)));
+    const ShareFill fill{tree, sizeIndex, figure, numbers};
+    for (const bool group : {false, true}) {
+        QTreeWidgetItem* heading = headingRow(this, group ? tr("Groups") : tr("Users"));
+        for (const OwnerRow& owner : ownerTable(tree, group, sizeIndex, figure)) {
+            auto* row = new QTreeWidgetItem(heading);
+            QString name = tr("(not known)");
+            if (owner.id) {
+                const std::optional<std::string> known = group ? groupName(*owner.id) : userName(*owner.id);
+                name = known ? tr("%1 (%2)").arg(QString::fromStdString(*known)).arg(*owner.id)
+                             : QString::number(*owner.id);
+                row->setData(0, kOwnerRole, *owner.id);
+                row->setData(0, kGroupRole, group);
+            }
+            fill(row, name, owner.figures);
+        }
+    }
+    expandAll();
 }
 
 ChangesView::ChangesView(QWidget* parent) : QTreeWidget(parent)
@@ -258,7 +385,7 @@ LargestFilesPane::LargestFilesPane(LargestFilesView* view, QWidget* parent)
 void LargestFilesPane::showOnly(const FileFilter& filter, const QString& what)
 {
     files->setFilter(filter);
-    const bool narrowed = filter.type >= 0 || filter.byExtension;
+    const bool narrowed = !filter.takesAll();
     onlyLabel->setText(narrowed ? tr("Only %1: the largest of them.").arg(what) : QString());
     onlyLabel->setVisible(narrowed);
     allButton->setVisible(narrowed);

@@ -37,6 +37,32 @@ signals:
     void filesAsked(const FileFilter& filter, const QString& what);
 };
 
+// The File Age tab: the files by the year of their last change and, below,
+// by month for the last twelve months, with their figures and a bar of
+// their share; a row activated lists its files.
+class AgeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit AgeView(QWidget* parent = nullptr);
+    void show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
+
+signals:
+    void filesAsked(const FileFilter& filter, const QString& what);
+};
+
+// The Owners tab: the files by user and by group, named from the system's
+// user database, with their figures and a bar of their share; a row
+// activated lists its files.
+class OwnersView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit OwnersView(QWidget* parent = nullptr);
+    void show(const FolderTree& tree, size_t sizeIndex, Figure figure, const NumberOptions& numbers);
+
+signals:
+    void filesAsked(const FileFilter& filter, const QString& what);
+};
+
 class ChangesView : public QTreeWidget {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,7 +26,7 @@
 
 namespace {
 // The tabs beside the tree, in their order; Changes shows after a comparison.
-enum Tab { MapTab, TypesTab, LargestTab, ChangesTab };
+enum Tab { MapTab, TypesTab, AgeTab, OwnersTab, LargestTab, ChangesTab };
 // Until a walk or a scan gives the tree: the folder alone, as an empty one.
 std::shared_ptr<FolderTree> placeholderFor(const QString& path)
 {
@@ -39,10 +40,10 @@ std::shared_ptr<FolderTree> placeholderFor(const QString& path)
 BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, const NumberOptions& options,
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), numbers(options), session(new BreakdownSession(folderTree, numbers, this)),
-      view(new FolderTreeView), mapPane(new MapPane), types(new TypesView), largest(new LargestFilesView),
-      changes(new ChangesView), actions(new ItemActions(view, session, numbers, this)), progressRow(new ProgressRow),
-      choices(new FigureChoices), scanButtons(new ScanButtons(session, view, this)), tabs(new QTabWidget),
-      summaryLabel(new QLabel), noteLabel(new QLabel), actionLabel(new QLabel)
+      view(new FolderTreeView), mapPane(new MapPane), types(new TypesView), ages(new AgeView), owners(new OwnersView),
+      largest(new LargestFilesView), changes(new ChangesView), actions(new ItemActions(view, session, numbers, this)),
+      progressRow(new ProgressRow), choices(new FigureChoices), scanButtons(new ScanButtons(session, view, this)),
+      tabs(new QTabWidget), summaryLabel(new QLabel), noteLabel(new QLabel), actionLabel(new QLabel)
 {
     setObjectName("breakdownWindow");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -63,7 +64,9 @@ BreakdownWindow::BreakdownWindow(std::shared_ptr<const FolderTree> folderTree, c
     // Room for the tree's columns and a picture beside them, within the screen.
     const QRect screenRoom = screen()->availableGeometry();
     resize(std::min(1100, screenRoom.width() * 9 / 10), std::min(640, screenRoom.height() * 8 / 10));
-    splitter->setSizes({width() * 3 / 5, width() * 2 / 5});
+    // The views beside the tree take what their five tabs need.
+    splitter->setSizes({width() - std::max(width() * 2 / 5, tabs->tabBar()->sizeHint().width() + 24),
+                        std::max(width() * 2 / 5, tabs->tabBar()->sizeHint().width() + 24)});
 
     showTree(std::move(folderTree), 0, Figure::DiskUse);
     recallLayout();
@@ -154,13 +157,19 @@ void BreakdownWindow::setUpTabs()
     tabs->setObjectName("viewTabs");
     tabs->addTab(mapPane, tr("&Map"));
     tabs->addTab(types, tr("T&ypes"));
+    tabs->addTab(ages, tr("File &Age"));
+    tabs->addTab(owners, tr("O&wners"));
     auto* largestPane = new LargestFilesPane(largest);
     tabs->addTab(largestPane, tr("Largest &Files"));
-    connect(types, &TypesView::filesAsked, this, [this, largestPane](const FileFilter& filter, const QString& what) {
+    const auto listFiles = [this, largestPane](const FileFilter& filter, const QString& what) {
         largestPane->showOnly(filter, what);
         tabs->setCurrentIndex(LargestTab);
         largest->setFocus();
-    });
+    };
+    connect(types, &TypesView::filesAsked, this, listFiles);
+    connect(ages, &AgeView::filesAsked, this, listFiles);
+    connect(owners, &OwnersView::filesAsked, this, listFiles);
+    connect(tabs, &QTabWidget::currentChanged, this, &BreakdownWindow::showGroupsIfSeen);
     connect(largestPane, &LargestFilesPane::filterChanged, this,
             [this] { largest->show(*tree, folders->sizeIndex(), folders->figure(), numbers); });
     tabs->addTab(changes, tr("C&hanges"));
@@ -324,6 +333,18 @@ void BreakdownWindow::updateFigures()
     summaryLabel->setText(BreakdownTexts::summary(*tree, folders->sizeIndex(), folders->figure(), numbers));
     types->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
     largest->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
+    groupsStale = true;
+    showGroupsIfSeen();
+}
+
+void BreakdownWindow::showGroupsIfSeen()
+{
+    const int shown = tabs->currentIndex();
+    if (!groupsStale || (shown != AgeTab && shown != OwnersTab) || !tree || !folders)
+        return;
+    ages->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
+    owners->show(*tree, folders->sizeIndex(), folders->figure(), numbers);
+    groupsStale = false;
 }
 
 void BreakdownWindow::readScan(const QString& path)

@@ -74,6 +74,8 @@ public:
     FolderTreeView* treeView() const { return view; }
     TreemapView* treemap() const { return mapPane->treemap(); }
     TypesView* typesView() const { return types; }
+    AgeView* ageView() const { return ages; }
+    OwnersView* ownersView() const { return owners; }
     LargestFilesView* largestFilesView() const { return largest; }
     ChangesView* changesView() const { return changes; }
     ItemActions* itemActions() const { return actions; }
@@ -145,6 +147,12 @@ private:
     FolderTreeView* view;
     MapPane* mapPane;
     TypesView* types;
+    AgeView* ages;
+    OwnersView* owners;
+    // File Age and Owners go through every file: made when their tab
+    // shows, and again only after the figures changed.
+    bool groupsStale = true;
+    void showGroupsIfSeen();
     LargestFilesView* largest;
     ChangesView* changes;
     ItemActions* actions;

@@ -3,8 +3,10 @@
 #include "ui/breakdown/BreakdownModel.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -12,35 +14,28 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// The share-of-parent column: a bar under the percentage.
-class ShareBarDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
-        const QString text = cell.text;
-        cell.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        const double share = std::clamp(index.data(BreakdownModel::ShareRole).toDouble(), 0.0, 1.0);
-        const QRect room = option.rect.adjusted(3, 3, -3, -3);
-        // The bar keeps left of the text, so a full one never runs under it.
-        const int textWidth = option.fontMetrics.horizontalAdvance(QStringLiteral("100.00%")) + 6;
-        const int barRoom = std::max(0, room.width() - textWidth);
-        QColor bar = option.palette.color(QPalette::Highlight);
-        bar.setAlpha(option.state & QStyle::State_Selected ? 200 : 110);
-        painter->fillRect(QRect(room.left(), room.top(), static_cast<int>(std::lround(barRoom * share)), room.height()),
-                          bar);
-        painter->setPen(
-            option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(room.adjusted(barRoom, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
-    }
-};
-}   // namespace
+void ShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    const double share = std::clamp(index.data(BreakdownModel::ShareRole).toDouble(), 0.0, 1.0);
+    const QRect room = option.rect.adjusted(3, 3, -3, -3);
+    // The bar keeps left of the text, so a full one never runs under it.
+    const int textWidth = option.fontMetrics.horizontalAdvance(QStringLiteral("100.00%")) + 6;
+    const int barRoom = std::max(0, room.width() - textWidth);
+    QColor bar = option.palette.color(QPalette::Highlight);
+    bar.setAlpha(option.state & QStyle::State_Selected ? 200 : 110);
+    painter->fillRect(QRect(room.left(), room.top(), static_cast<int>(std::lround(barRoom * share)), room.height()),
+                      bar);
+    painter->setPen(
+        option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(room.adjusted(barRoom, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+}
 
 FolderTreeView::FolderTreeView(QWidget* parent) : QTreeView(parent)
 {
@@ -93,7 +88,9 @@ void FolderTreeView::setBreakdownModel(BreakdownModel* model)
         const QString widest = column <= BreakdownModel::Slack ? "999.99 MB"
             : column == BreakdownModel::Change                 ? "new 999.99 MB"
             : column == BreakdownModel::ShareOfParent          ? "100.00%_______"
-                                                               : "100.00%";
+            : column == BreakdownModel::LastChanged
+            ? QLocale().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 59)), QLocale::ShortFormat) + "_"
+            : "100.00%";
         setColumnWidth(column,
                        std::max(heading->sectionSizeHint(column) + metrics.height(),
                                 metrics.horizontalAdvance(widest) + metrics.height() + 4));

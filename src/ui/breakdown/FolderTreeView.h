@@ -7,12 +7,21 @@
 
 #include "core/measure/Treemap.h"
 
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <vector>
 
 class BreakdownModel;
 class QMenu;
+
+// A share column: a bar under the percentage, as long as the share in the
+// index's BreakdownModel::ShareRole (0 to 1).
+class ShareBarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 class FolderTreeView : public QTreeView {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/breakdown/BreakdownModel.h"
+#include "ui/breakdown/BreakdownViews.h"
 #include "ui/breakdown/TreemapView.h"
 
 #include "support/Controls.h"
@@ -21,7 +22,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMap>
 #include <QMenu>
 #include <QProcess>
@@ -148,13 +151,18 @@ QStringList clippedIn(BreakdownWindow& window)
         if (room < tabs->fontMetrics().horizontalAdvance(shown))
             clipped << "tab " + shown;
     }
-    // The Types view's columns, names first, as wide as their texts.
-    QTreeWidget* types = window.typesView();
-    tabs->setCurrentWidget(types);
-    QCoreApplication::processEvents();
-    for (int column = 0; column < types->columnCount(); ++column)
-        if (types->header()->sectionSize(column) < static_cast<QAbstractItemView*>(types)->sizeHintForColumn(column))
-            clipped << "types column " + types->headerItem()->text(column);
+    // The Types, File Age and Owners views' columns, names first, as wide
+    // as their texts.
+    for (QTreeWidget* groups :
+         {static_cast<QTreeWidget*>(window.typesView()), static_cast<QTreeWidget*>(window.ageView()),
+          static_cast<QTreeWidget*>(window.ownersView())}) {
+        tabs->setCurrentWidget(groups);
+        QCoreApplication::processEvents();
+        for (int column = 0; column < groups->columnCount(); ++column)
+            if (groups->header()->sectionSize(column) <
+                static_cast<QAbstractItemView*>(groups)->sizeHintForColumn(column))
+                clipped << groups->objectName() + " column " + groups->headerItem()->text(column);
+    }
     tabs->setCurrentIndex(0);
     return clipped;
 }
@@ -214,6 +222,9 @@ double keyOf(const BreakdownModel& model, const QModelIndex& index, int column,
         return sub.files;
     case BreakdownModel::Folders:
         return sub.folders;
+    case BreakdownModel::LastChanged:
+        return static_cast<double>(model.isFile(index) ? tree.files[model.fileOf(index)].mtime
+                                                       : tree.nodes[model.nodeOf(index)].newestMtime);
     default:
         return static_cast<double>(sub.diskUse[model.sizeIndex()]);
     }
@@ -1306,6 +1317,86 @@ private slots:
         click(window, "allFilesButton");
         QVERIFY(!only->isVisible());
         QCOMPARE(largest->topLevelItemCount(), 45);
+    }
+
+    // File Age and Owners: a year's and an owner's row list their files,
+    // and only theirs; the tree's Last Changed column gives a folder its
+    // newest file's time.
+    void fileAgeAndOwnersListTheirFiles()
+    {
+        QTemporaryDir dir;
+        const auto made = [&](const QString& name, int year, uint32_t uid) {
+            QFile file(dir.path() + "/" + name);
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000 + year, 'x'));
+            file.close();
+            const QDateTime when(QDate(year, 6, 15), QTime(12, 0));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+            file.close();
+            if (::geteuid() == 0)
+                QCOMPARE(::lchown(QFile::encodeName(file.fileName()).constData(), uid, uid), 0);
+        };
+        made("old/a.txt", 2012, 1000);
+        made("old/b.txt", 2012, 0);
+        made("old/c.txt", 2016, 1000);
+        made("new/d.txt", 2024, 0);
+        BreakdownWindow window(walkedTree(dir.path()), NumberOptions{});
+        window.show();
+        auto* tabs = window.findChild<QTabWidget*>("viewTabs");
+        LargestFilesView* largest = window.largestFilesView();
+        const auto listed = [&] {
+            QStringList shown;
+            for (int i = 0; i < largest->topLevelItemCount(); ++i)
+                shown << largest->topLevelItem(i)->text(2);
+            shown.sort();
+            return shown;
+        };
+        const auto rowNamed = [](QTreeWidget* view, const QString& heading, const QString& name) -> QTreeWidgetItem* {
+            for (int i = 0; i < view->topLevelItemCount(); ++i)
+                if (view->topLevelItem(i)->text(0) == heading)
+                    for (int k = 0; k < view->topLevelItem(i)->childCount(); ++k)
+                        if (view->topLevelItem(i)->child(k)->text(0).startsWith(name))
+                            return view->topLevelItem(i)->child(k);
+            return nullptr;
+        };
+
+        AgeView* ages = window.ageView();
+        tabs->setCurrentWidget(ages);
+        QTreeWidgetItem* years = ages->topLevelItem(0);
+        QCOMPARE(years->text(0), QString("By year"));
+        QStringList shownYears;
+        for (int k = 0; k < years->childCount(); ++k)
+            shownYears << years->child(k)->text(0) + ":" + years->child(k)->text(1);
+        QCOMPARE(shownYears, (QStringList{"2012:2", "2016:1", "2024:1"}));
+        QTreeWidgetItem* year2012 = rowNamed(ages, "By year", "2012");
+        QVERIFY(year2012 != nullptr);
+        emit ages->itemActivated(year2012, 0);
+        QCOMPARE(tabs->currentWidget(), largest->parentWidget());
+        QCOMPARE(listed(), (QStringList{"old/a.txt", "old/b.txt"}));
+
+        OwnersView* owners = window.ownersView();
+        tabs->setCurrentWidget(owners);
+        QTreeWidgetItem* users = owners->topLevelItem(0);
+        QCOMPARE(users->text(0), QString("Users"));
+        QCOMPARE(users->childCount(), ::geteuid() == 0 ? 2 : 1);
+        if (::geteuid() == 0) {
+            QTreeWidgetItem* other = nullptr;
+            for (int k = 0; k < users->childCount(); ++k)
+                if (users->child(k)->text(0).contains("1000"))
+                    other = users->child(k);
+            QVERIFY(other->text(0).contains("1000"));
+            QCOMPARE(other->text(1), QString("2"));
+            emit owners->itemActivated(other, 0);
+            QCOMPARE(listed(), (QStringList{"old/a.txt", "old/c.txt"}));
+        }
+
+        // The tree's column: a folder shows its newest file's time.
+        BreakdownModel* model = window.model();
+        const QModelIndex old = childWith(*model, model->index(0, 0), "old");
+        const QString shownOld = old.siblingAtColumn(BreakdownModel::LastChanged).data().toString();
+        QCOMPARE(shownOld, QLocale().toString(QDateTime(QDate(2016, 6, 15), QTime(12, 0)), QLocale::ShortFormat));
     }
 
     // A folder that could not be read is not an empty one: marked in the
