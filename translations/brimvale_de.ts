@@ -457,6 +457,10 @@ Zugewiesen: die Blöcke, die sie jetzt auf diesem Datenträger halten, jeder Nam
 Größe: ihre scheinbare Größe.
 Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und nichts für eine Datei, die anderswo einen Namen behält.</translation>
     </message>
+    <message>
+        <source>Age</source>
+        <translation>Alter</translation>
+    </message>
 </context>
 <context>
     <name>FolderTreeView</name>
@@ -698,6 +702,30 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
     <message>
         <source>Shrank</source>
         <translation>Geschrumpft</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>A month ago</source>
+        <translation>Vor einem Monat</translation>
+    </message>
+    <message>
+        <source>A year ago</source>
+        <translation>Vor einem Jahr</translation>
+    </message>
+    <message>
+        <source>Three years</source>
+        <translation>Drei Jahre</translation>
+    </message>
+    <message>
+        <source>Ten years or more</source>
+        <translation>Zehn Jahre und mehr</translation>
+    </message>
+    <message>
+        <source>Not known</source>
+        <translation>Nicht bekannt</translation>
     </message>
 </context>
 <context>

@@ -24,7 +24,7 @@
 namespace {
 // The Colour by list's entries, in their order; Growth is there after a
 // comparison.
-enum ColourChoice { ByType, BySlack, ByGrowth };
+enum ColourChoice { ByType, BySlack, ByAge, ByGrowth };
 
 // Where the scan dialogs start: the folder of the last scan saved or
 // opened (in this run), else the user's documents, else the home folder;
@@ -109,7 +109,7 @@ FigureChoices::FigureChoices(QWidget* parent) : QWidget(parent), sizeByList(new 
     colourByList->setObjectName("colourByList");
     // It gains "Growth" after a comparison: as wide as what it holds then.
     colourByList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    colourByList->addItems({tr("Type"), BreakdownModel::tr("Slack")});
+    colourByList->addItems({tr("Type"), BreakdownModel::tr("Slack"), tr("Age")});
     colourByList->setAccessibleName(tr("Colour by"));
     auto* colourByLabel = new QLabel(tr("Colou&r by:"));
     colourByLabel->setBuddy(colourByList);
@@ -133,6 +133,7 @@ FigureChoices::FigureChoices(QWidget* parent) : QWidget(parent), sizeByList(new 
     connect(colourByList, &QComboBox::currentIndexChanged, this, [this](int index) {
         emit colouringChosen(index == ByGrowth      ? Colouring::Growth
                                  : index == BySlack ? Colouring::Slack
+                                 : index == ByAge   ? Colouring::Age
                                                     : Colouring::Type);
     });
 }

@@ -65,6 +65,26 @@ QColor growthColour(double share, const QPalette& palette)
     return share >= 0 ? mix(still, grew, share) : mix(still, shrank, -share);
 }
 
+double ageOnScale(int64_t secondsAgo)
+{
+    constexpr double kTenYears = 10 * 365.25;
+    const double days = std::max<double>(0, static_cast<double>(secondsAgo) / 86400);
+    return std::min(1.0, std::log1p(days) / std::log1p(kTenYears));
+}
+
+QColor ageColour(double age, const QPalette& palette)
+{
+    const bool dark = isDarkPalette(palette);
+    if (age < 0)
+        return QColor::fromHsl(0, 0, dark ? 70 : 215);
+    // One hue, blue, from pale (changed now) to deep (ten years and more);
+    // on a dark palette the old ones fade toward the background instead.
+    age = std::clamp(age, 0.0, 1.0);
+    const int lightness =
+        dark ? static_cast<int>(std::lround(170 - 110 * age)) : static_cast<int>(std::lround(215 - 150 * age));
+    return QColor::fromHsl(215, dark ? 90 : 120, lightness);
+}
+
 QColor typeColour(FileType type, const QPalette& palette)
 {
     // Hues far apart for the types people hunt most (video, archives,
@@ -133,6 +153,16 @@ int MapLegend::layout(int width, QPainter* painter) const
         }
         x += room;
     };
+    if (colouring == Colouring::Age) {
+        constexpr int64_t kDay = 86400;
+        swatch(ageColour(ageOnScale(0), palette()), tr("Today"));
+        swatch(ageColour(ageOnScale(30 * kDay), palette()), tr("A month ago"));
+        swatch(ageColour(ageOnScale(365 * kDay), palette()), tr("A year ago"));
+        swatch(ageColour(ageOnScale(3 * 365 * kDay), palette()), tr("Three years"));
+        swatch(ageColour(1, palette()), tr("Ten years or more"));
+        swatch(ageColour(-1, palette()), tr("Not known"));
+        return top + line + 4;
+    }
     if (colouring == Colouring::Growth) {
         swatch(growthColour(1, palette()), tr("New since last time"));
         swatch(growthColour(0.3, palette()), tr("Grew"));

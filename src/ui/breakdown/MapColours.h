@@ -13,7 +13,7 @@
 
 #include <optional>
 
-enum class Colouring { Type, Slack, Growth };
+enum class Colouring { Type, Slack, Age, Growth };
 
 // A rectangle's fill: by slack, a hue for its kind drawn toward red by its
 // slack share (0 to 1); by type, the file type's hue (a folder's: the type
@@ -27,6 +27,13 @@ QColor slackColour(MapItem::Kind kind, double slackShare, const QPalette& palett
 // green the more it shrank (`share`: growth over the larger of before and
 // after, -1 to 1), grey when unchanged.
 QColor growthColour(double share, const QPalette& palette);
+// By age: how long ago a rectangle last changed (a folder: its newest
+// file), light for today and darker the older, on a scale that spreads the
+// first days, months and years alike (`age`: 0 now, 1 ten years or more);
+// grey when not known (below 0).
+QColor ageColour(double age, const QPalette& palette);
+// Where `seconds` ago lies on that scale.
+double ageOnScale(int64_t secondsAgo);
 // A type's name as the window shows it ("Pictures").
 QString typeName(FileType type);
 // The key to the colours: the types (or the kinds and the slack share from

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -197,6 +198,28 @@ void TreemapView::setGrowth(std::shared_ptr<const std::unordered_map<MapKey, int
     update();
 }
 
+double TreemapView::ageOf(const MapItem& item) const
+{
+    if (!tree)
+        return -1;
+    int64_t when = 0;
+    if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile && item.file < tree->files.size()) {
+        const FileNode& file = tree->files[item.file];
+        if (file.mode == 0)
+            return -1;
+        when = file.mtime;
+    } else if (item.node < tree->nodes.size()) {
+        // A folder, or the rest of a folder's files: its newest.
+        const FolderNode& node = tree->nodes[item.node];
+        if (node.details.mode == 0 && node.newestMtime == 0)
+            return -1;
+        when = node.newestMtime;
+    } else {
+        return -1;
+    }
+    return ageOnScale(QDateTime::currentSecsSinceEpoch() - when);
+}
+
 double TreemapView::growthShare(const MapItem& item) const
 {
     if (!growthByKey)
@@ -351,8 +374,9 @@ void TreemapView::paintEvent(QPaintEvent*)
         const QRect area(tile.rect.left, tile.rect.top, tile.rect.width(), tile.rect.height());
         // One pixel of the background between neighbours shows the edges.
         const QRect inner = area.adjusted(0, 0, area.width() > 2 ? -1 : 0, area.height() > 2 ? -1 : 0);
-        QColor fill = colouring == Colouring::Growth
-            ? growthColour(growthShare(tile.item), colours)
+        QColor fill = colouring == Colouring::Growth ? growthColour(growthShare(tile.item), colours)
+            : colouring == Colouring::Age
+            ? ageColour(ageOf(tile.item), colours)
             : mapColour(tile.item, colouring, colours,
                         tile.item.kind == MapItem::Kind::Folder ? mainTypeOf(tile.item.node) : std::nullopt);
         if (tile.opened) {

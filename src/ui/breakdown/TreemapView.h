@@ -82,6 +82,9 @@ private:
     std::shared_ptr<const std::unordered_map<MapKey, int64_t>> growthByKey;
     // An item's growth over the larger of its figure before and now.
     double growthShare(const MapItem& item) const;
+    // How long ago an item last changed, on the map's age scale; below 0
+    // when not known.
+    double ageOf(const MapItem& item) const;
     NumberOptions numbers;
     uint32_t shown = 0;
     MapKey highlighted = kNoKey;

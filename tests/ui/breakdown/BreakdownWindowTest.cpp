@@ -2,6 +2,7 @@
 #include "ui/breakdown/BreakdownWindow.h"
 #include "ui/breakdown/BreakdownModel.h"
 #include "ui/breakdown/BreakdownViews.h"
+#include "ui/breakdown/MapColours.h"
 #include "ui/breakdown/TreemapView.h"
 
 #include "support/Controls.h"
@@ -780,7 +781,7 @@ private slots:
         second->itemActions()->measureAgain(dir.filePath("a"));
         QSignalSpy againDone(second.get(), &BreakdownWindow::workDone);
         QVERIFY(againDone.wait(10000));
-        QCOMPARE(control<QComboBox>(*second, "colourByList")->count(), 2);
+        QCOMPARE(control<QComboBox>(*second, "colourByList")->count(), 3);   // type, slack, age
         QVERIFY(second->treeView()->isColumnHidden(BreakdownModel::Change));
         QVERIFY(second->changesView()->topLevelItemCount() > 0);
 
@@ -1391,6 +1392,19 @@ private slots:
             emit owners->itemActivated(other, 0);
             QCOMPARE(listed(), (QStringList{"old/a.txt", "old/c.txt"}));
         }
+
+        // Coloured by age: older darker, step by step, and grey when not known.
+        const QPalette palette = window.palette();
+        int lighter = 256;
+        for (int64_t days : {0, 3, 40, 400, 2000, 4000}) {
+            const int lightness = ageColour(ageOnScale(days * 86400), palette).lightness();
+            QVERIFY2(lightness < lighter, qPrintable(QString::number(days)));
+            lighter = lightness;
+        }
+        QCOMPARE(ageColour(-1, palette).saturation(), 0);
+        auto* colourBy = control<QComboBox>(window, "colourByList");
+        colourBy->setCurrentIndex(colourBy->findText("Age"));
+        QCOMPARE(colourBy->currentText(), QString("Age"));
 
         // The tree's column: a folder shows its newest file's time.
         BreakdownModel* model = window.model();
