@@ -40,7 +40,7 @@
     </message>
     <message>
         <source>changed in %1</source>
-        <translation>geändert %1</translation>
+        <translation>in %1 geändert</translation>
     </message>
     <message>
         <source>By year</source>

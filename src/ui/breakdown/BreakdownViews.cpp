@@ -103,6 +103,9 @@ void setUpShareColumns(QTreeWidget* view, const QString& first)
     view->header()->setMinimumSectionSize(view->fontMetrics().horizontalAdvance("100.00%") + 12);
     view->setColumnWidth(kShareColumn, view->fontMetrics().horizontalAdvance("100.00%__________________"));
     view->setItemDelegateForColumn(kShareColumn, new ShareBarDelegate(view));
+    // The share bars beside the names, where the eye compares them, as in
+    // the tree.
+    view->header()->moveSection(kShareColumn, 1);
 }
 
 // A heading row of those views: its groups below it, open.
