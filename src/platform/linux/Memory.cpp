@@ -46,16 +46,17 @@ void* mapLargeBlock(size_t bytes)
 {
     // Mapped a large page more than asked, then trimmed to the boundary.
     constexpr size_t kAlign = size_t{2} << 20;
-    void* mapped = ::mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    auto* mapped =
+        static_cast<char*>(::mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     if (mapped == MAP_FAILED)
         return nullptr;
-    const auto at = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t start = (at + kAlign - 1) & ~(kAlign - 1);
-    if (start > at)
-        ::munmap(mapped, start - at);
-    if (const size_t after = kAlign - (start - at); after > 0)
-        ::munmap(reinterpret_cast<void*>(start + bytes), after);
-    return reinterpret_cast<void*>(start);
+    const size_t before = (kAlign - reinterpret_cast<uintptr_t>(mapped) % kAlign) % kAlign;
+    char* start = mapped + before;
+    if (before > 0)
+        ::munmap(mapped, before);
+    if (const size_t after = kAlign - before; after > 0)
+        ::munmap(start + bytes, after);
+    return start;
 }
 
 void unmapLargeBlock(void* start, size_t bytes)
