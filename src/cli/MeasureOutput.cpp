@@ -131,18 +131,23 @@ Json topJson(const FolderTree& tree, const MeasureRequest& request)
     return top;
 }
 
+// A group of files' figures (a type's, a year's, an owner's) and its share
+// of the whole by the figure chosen.
+Json groupJson(const FolderTree& tree, const FolderFigures& figures, Figure figure)
+{
+    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
+    Json json = figuresJson(tree, figures);
+    json.erase("folders");
+    json["share"] = std::round(10000 * shareOf(FolderTree::amount(figures, 0, figure), whole)) / 10000;
+    return json;
+}
+
 // Each type of file with its figures and share of the whole by the figure
 // chosen, largest first, with its largest extensions.
 constexpr size_t kExtensionsPerType = 5;
 Json typesJson(const FolderTree& tree, Figure figure)
 {
-    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
-    const auto figures = [&](const FolderFigures& f) {
-        Json json = figuresJson(tree, f);
-        json.erase("folders");
-        json["share"] = std::round(10000 * shareOf(FolderTree::amount(f, 0, figure), whole)) / 10000;
-        return json;
-    };
+    const auto figures = [&](const FolderFigures& f) { return groupJson(tree, f, figure); };
     Json types = Json::array();
     for (const TypeRow& row : typeTable(tree, 0, figure, kExtensionsPerType)) {
         Json type = {{"type", fileTypeKey(row.type)}};
@@ -174,13 +179,7 @@ std::string ageName(const AgeRow& row)
 // last twelve months, each with the span it covers and its share.
 Json agesJson(const FolderTree& tree, Figure figure)
 {
-    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
-    const auto figures = [&](const FolderFigures& f) {
-        Json json = figuresJson(tree, f);
-        json.erase("folders");
-        json["share"] = std::round(10000 * shareOf(FolderTree::amount(f, 0, figure), whole)) / 10000;
-        return json;
-    };
+    const auto figures = [&](const FolderFigures& f) { return groupJson(tree, f, figure); };
     Json years = Json::array(), months = Json::array(), unknown;
     for (const AgeRow& row : ageTable(tree, nowSeconds())) {
         if (row.year == 0) {
@@ -200,7 +199,6 @@ Json agesJson(const FolderTree& tree, Figure figure)
 // the system's user database.
 Json ownersJson(const FolderTree& tree, Figure figure)
 {
-    const uint64_t whole = FolderTree::amount(tree.nodes[0].subtree, 0, figure);
     Json json;
     for (const bool group : {false, true}) {
         Json rows = Json::array();
@@ -214,9 +212,7 @@ Json ownersJson(const FolderTree& tree, Figure figure)
                 putName(one, "name", *name);
             else
                 one["name"] = Json();
-            one.update(figuresJson(tree, row.figures));
-            one.erase("folders");
-            one["share"] = std::round(10000 * shareOf(FolderTree::amount(row.figures, 0, figure), whole)) / 10000;
+            one.update(groupJson(tree, row.figures, figure));
             rows.push_back(std::move(one));
         }
         json[group ? "groups" : "users"] = std::move(rows);
