@@ -129,11 +129,13 @@ std::string folderProblem(const std::string& path);
 size_t openFolderLimit();
 size_t freeDescriptors();
 // Grows the process's descriptor table at once to what a walk may open
-// (8,192 descriptors, or the limit when lower), before a thread starts: a
+// (65,536 descriptors, or the limit when lower), before a thread starts: a
 // table that grows while threads share it waits out a kernel grace period
-// each time (tens of milliseconds on a deep tree). Best effort; the
-// programs call it first thing, the walk again before its pool starts.
-void reserveDescriptorTable();
+// each time (tens of milliseconds on a deep tree, seconds on a loaded
+// machine). Best effort; the programs call it first thing, the walk again
+// before its pool starts and keeps within what it gives: how many
+// descriptors the table holds now (0: not known).
+size_t reserveDescriptorTable();
 // How many CPUs this process may run on: its affinity, and the cgroup's CPU
 // quota where one is set; at least 1.
 unsigned usableProcessors();

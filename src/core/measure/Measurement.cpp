@@ -110,8 +110,14 @@ template <typename Counter>
 std::optional<Counter> measure(const std::string& root, Counter empty, const MeasureOptions& options)
 {
     std::vector<UnreadableList> none;
+    // The table holds what the walk may open before its threads share it;
+    // the walk keeps within it, so that it never grows while they do.
+    const size_t reserved = reserveDescriptorTable();
     const size_t free = freeDescriptors();
-    const size_t capacity = free > kDescriptorsForOthers ? free - kDescriptorsForOthers : 0;
+    size_t capacity = free > kDescriptorsForOthers ? free - kDescriptorsForOthers : 0;
+    if (const size_t opened = openFolderLimit() - std::min(free, openFolderLimit()); reserved > opened)
+        capacity = std::min(capacity,
+                            reserved - opened > kDescriptorsForOthers ? reserved - opened - kDescriptorsForOthers : 0);
     if (capacity < kEssentialDescriptors) {
         fillReport(options.report, none, none,
                    "too few file descriptors (" + std::to_string(free) + " free of " +
@@ -142,8 +148,6 @@ std::optional<Counter> measure(const std::string& root, Counter empty, const Mea
     const auto workers = static_cast<unsigned>(std::min<size_t>(asked, affordable));
     const auto mostWorkers =
         std::max(workers, options.threads == 0 ? static_cast<unsigned>(std::min(kMostWorkers, affordable)) : workers);
-    // The table holds what the walk may open before its threads share it.
-    reserveDescriptorTable();
     DescriptorBudget budget(capacity);
     WorkPool pool(source, workers);
     WalkContext context{options, source,

@@ -299,23 +299,24 @@ size_t openFolderLimit()
     return static_cast<size_t>(limit.rlim_cur);
 }
 
-void reserveDescriptorTable()
+size_t reserveDescriptorTable()
 {
-    // Past what most walks open (a deep tree's chain included), small
-    // enough that a huge limit costs no memory.
-    constexpr size_t kReserved = 8192;
+    // Past what any walk keeps open (a 30,000-deep chain included), small
+    // enough that a huge limit costs little memory (512 KB).
+    constexpr size_t kReserved = 65536;
     const size_t count = std::min(openFolderLimit(), kReserved);
     // The table grows to hold the highest descriptor asked for: one
     // duplicate that high, closed again, leaves it that size.
     if (count < 2)
-        return;
+        return 0;
     const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (probe < 0)
-        return;
+        return 0;
     const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(count - 1));
     if (high >= 0)
         ::close(high);
     ::close(probe);
+    return high >= 0 ? count : 0;
 }
 
 unsigned usableProcessors()
