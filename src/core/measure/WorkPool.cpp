@@ -195,9 +195,13 @@ using Clock = std::chrono::steady_clock;
 // the disk (entries not cached; a warm walk keeps them at 0.9 to 1.0, a
 // cold one at 0.4 to 0.8 here), and as many workers again join, up to the
 // most the walk allows: the busy ones hand them work as they pass between
-// folders.
+// folders. Unless they also waited for a CPU more than kQueuedAtMost of
+// their time: then others hold the CPUs, and a worker that seems blocked
+// waits for one that was preempted holding what it needs (its folder's
+// handoff), which more workers would only make worse.
 constexpr auto kGrowthPeriod = std::chrono::milliseconds(20);
 constexpr double kWaitingShare = 0.75;
+constexpr double kQueuedAtMost = 0.15;
 }   // namespace
 
 // On the calling thread while the pool walks: asks shouldStop every 10 ms
@@ -226,7 +230,7 @@ void WorkPool::watch(unsigned mostWorkers, const std::function<bool()>& shouldSt
             const double span = std::chrono::duration<double>(now - lastLook).count() * busy;
             const double busyShare = (cpu - lastCpu) / span;
             const double queuedShare = (queued - lastQueued) / span;
-            if (started && busyShare + queuedShare < kWaitingShare) {
+            if (started && busyShare + queuedShare < kWaitingShare && queuedShare < kQueuedAtMost) {
                 const unsigned more = std::min(running, mostWorkers - running);
                 lock.lock();
                 const bool grows = !finished;
