@@ -118,8 +118,11 @@ private:
     void showRoot();
     void chooseClusterSize(size_t sizeIndex);
     // The summary, the Types and Largest Files tabs, at the figure and the
-    // size chosen.
+    // size chosen; File Age and Owners too when one of them shows.
     void updateFigures();
+    // File Age and Owners go through every file: made when their tab
+    // shows, and again only after the figures changed.
+    void showGroupsIfSeen();
     void startWalk();
     void stopWalk();
     // The walk ended with no tree, for the reason given.
@@ -149,10 +152,7 @@ private:
     TypesView* types;
     AgeView* ages;
     OwnersView* owners;
-    // File Age and Owners go through every file: made when their tab
-    // shows, and again only after the figures changed.
-    bool groupsStale = true;
-    void showGroupsIfSeen();
+    bool groupsStale = true;   // File Age and Owners not made for the figures shown
     LargestFilesView* largest;
     ChangesView* changes;
     ItemActions* actions;
