@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -550,8 +551,13 @@ void sortFilesByName(FolderTree& tree)
     }
     starts.push_back(count);
     std::vector<std::thread> running;
-    for (size_t part = 1; part + 1 < starts.size(); ++part)
-        running.emplace_back(sortFilesOf, std::ref(tree), starts[part], starts[part + 1]);
+    for (size_t part = 1; part + 1 < starts.size(); ++part) {
+        try {
+            running.emplace_back(sortFilesOf, std::ref(tree), starts[part], starts[part + 1]);
+        } catch (const std::system_error&) {
+            sortFilesOf(tree, starts[part], starts[part + 1]);   // no thread to be had: here
+        }
+    }
     sortFilesOf(tree, starts[0], starts[1]);
     for (std::thread& thread : running)
         thread.join();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -255,7 +256,8 @@ bool writeTree(const ScanText& text, const ScanInfo& info, const ScanSink& sink,
     const std::vector<uint32_t> starts = text.pieces(kPieceWeight);
     const size_t count = starts.size() - 1;
     makers = static_cast<unsigned>(std::min<size_t>(makers, count));
-    if (makers <= 1) {
+    // Every piece made and written by the calling thread, one after another.
+    const auto alone = [&] {
         std::string piece;
         for (size_t k = 0; k < count; ++k) {
             piece.clear();
@@ -264,7 +266,9 @@ bool writeTree(const ScanText& text, const ScanInfo& info, const ScanSink& sink,
                 return false;
         }
         return sink("]\n", 2);
-    }
+    };
+    if (makers <= 1)
+        return alone();
     struct Made {
         std::string text;
         bool done = false;
@@ -301,8 +305,15 @@ bool writeTree(const ScanText& text, const ScanInfo& info, const ScanSink& sink,
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < makers; ++t)
-        threads.emplace_back(make);
+    try {
+        for (unsigned t = 0; t < makers; ++t)
+            threads.emplace_back(make);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started make every piece; with
+        // none, the calling thread makes them itself.
+        if (threads.empty())
+            return alone();
+    }
     for (size_t k = 0; k < count; ++k) {
         std::string piece;
         {

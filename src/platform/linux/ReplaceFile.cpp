@@ -123,42 +123,42 @@ bool FileBeside::commit()
     // With no file at the target there is nothing of the user's to keep:
     // the new file takes the name without waiting for the disk (a crash
     // may leave it short, never an old file lost). A file there, or one
-    // made there meanwhile (the rename refuses to replace it), is replaced
-    // only once all of the new one is on the disk.
+    // made there meanwhile (the rename then refuses to replace it), is
+    // replaced only once all of the new one is on the disk, flushed through
+    // the descriptor it was written by.
     struct stat there { };
     const bool fresh = ::fstatat(folder, target.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-    bool ok = fresh || ::fsync(descriptor) == 0;
-    int error = errno;
-    if (::close(descriptor) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    descriptor = -1;
-    bool placed = false;
-    if (ok && fresh) {
+    bool ok = true, placed = false;
+    int error = 0;
+    if (fresh) {
         placed = ::renameat2(folder, temporary.c_str(), folder, target.c_str(), RENAME_NOREPLACE) == 0;
         if (!placed && errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
             ok = false;
             error = errno;
         }
-        if (!placed && ok) {
-            const int again = ::openat(folder, temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            ok = again >= 0 && ::fsync(again) == 0;
-            error = errno;
-            if (again >= 0)
-                ::close(again);
-        }
     }
-    if (ok && !placed && ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
+    if (ok && !placed && ::fsync(descriptor) != 0) {
         ok = false;
         error = errno;
     }
-    if (ok) {
-        temporary.clear();
-        abandon();
-        return true;
+    // A close that fails says the writing failed: before the rename over
+    // an old file, that keeps the old one.
+    if (::close(descriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
+    descriptor = -1;
+    if (ok && !placed && ::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    } else if (ok) {
+        placed = true;
+    }
+    if (placed)
+        temporary.clear();   // under the target's name now: nothing to take away
     abandon();
+    if (ok)
+        return true;
     errno = error;
     return false;
 }

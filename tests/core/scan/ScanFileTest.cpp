@@ -7,6 +7,8 @@
 #include "core/measure/Measurement.h"
 #include "support/TempTree.h"
 
+#include "support/AsNobody.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -376,6 +378,28 @@ TEST(ScanFile, ALargeScanIsTheSameMadeOnOneThreadOrSeveral)
     EXPECT_EQ(flatten(again), flatten(tree));
     EXPECT_EQ(again.nodes.size(), tree.nodes.size());
     EXPECT_NE(several.find(R"({"name":"proc","excluded":"kernfs"}])"), std::string::npos);
+
+    // No thread to be had (a user at their process limit): the same bytes,
+    // made on the calling thread.
+    const int code = exitCodeAsNobody([&] {
+        rlimit saved{};
+        ::getrlimit(RLIMIT_NPROC, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+            return 20;
+        std::string out;
+        const bool written = writeScan(
+            tree, {"brimvale", "test", 1},
+            [&out](const char* bytes, size_t size) {
+                out.append(bytes, size);
+                return true;
+            },
+            4);
+        ::setrlimit(RLIMIT_NPROC, &saved);
+        return written && out == one ? 0 : 21;
+    });
+    EXPECT_EQ(code, 0);
 
     for (unsigned threads : {1u, 4u}) {
         int calls = 0;
