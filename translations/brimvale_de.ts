@@ -974,6 +974,10 @@ Gibt frei: was ihr Löschen zurückgäbe: die Blöcke jeder Datei einmal, und ni
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>Not counted: the files in folders that could not be read (%1), whoever owns them.</source>
+        <translation>Nicht gezählt: die Dateien in Ordnern, die nicht gelesen werden konnten (%1), wem sie auch gehören.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressRow</name>

@@ -357,6 +357,10 @@ void printOwners(const FolderTree& tree, Figure figure, const NumberOptions& num
             out << '\n';
         printShares(tree, rows, figure, group ? "Group" : "User", numbers, out);
     }
+    // Whose files lie in what could not be read is not known: said, not guessed.
+    if (const Unread unread = unreadIn(tree); unread.folders > 0)
+        out << "\nNot counted: the files of " << unread.folders << (unread.folders == 1 ? " folder" : " folders")
+            << " that could not be read, whoever owns them.\n";
 }
 
 // The prediction against the --target drive's free space.

@@ -250,6 +250,15 @@ void OwnersView::show(const FolderTree& tree, size_t sizeIndex, Figure figure, c
             fill(row, name, owner.figures);
         }
     }
+    // Whose files lie in what could not be read is not known: said, not guessed.
+    if (const Unread unread = unreadIn(tree); unread.folders > 0) {
+        auto* note =
+            new QTreeWidgetItem(this,
+                                {tr("Not counted: the files in folders that could not be read (%1), whoever owns them.")
+                                     .arg(QString::fromStdString(formatterFor(numbers).formatCount(unread.folders)))});
+        note->setFirstColumnSpanned(true);
+        note->setFlags(Qt::ItemIsEnabled);
+    }
     expandAll();
 }
 

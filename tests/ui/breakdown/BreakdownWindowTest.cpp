@@ -1445,6 +1445,11 @@ private slots:
         QVERIFY(!plainRow.data(Qt::ToolTipRole).toString().contains("could not"));
         QVERIFY(lockedRow.data(Qt::DecorationRole).value<QIcon>().cacheKey() !=
                 plainRow.data(Qt::DecorationRole).value<QIcon>().cacheKey());
+        // Owners says whose files it cannot tell, not guessing.
+        OwnersView* owners = window.ownersView();
+        window.findChild<QTabWidget*>("viewTabs")->setCurrentWidget(owners);
+        QCOMPARE(owners->topLevelItem(owners->topLevelItemCount() - 1)->text(0),
+                 QString("Not counted: the files in folders that could not be read (1), whoever owns them."));
         // What a screen reader is given: the tree's cell for the folder.
         window.treeView()->expandAll();
         QAccessibleInterface* tree_ = QAccessible::queryAccessibleInterface(window.treeView());
