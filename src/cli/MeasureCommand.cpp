@@ -81,11 +81,18 @@ private:
 };
 
 // With --changed-before or --changed-within, the outcome's tree and
-// figures narrowed to the files last changed so.
-void keepOnlyChanged(const MeasureRequest& request, MeasureOutcome& outcome)
+// figures narrowed to the files last changed so; the files whose time is
+// not known (a scan made without them), which no span takes, said on
+// `err`.
+void keepOnlyChanged(const MeasureRequest& request, MeasureOutcome& outcome, std::ostream& err)
 {
     if (!request.changed || outcome.tree.nodes.empty())
         return;
+    const auto unknown = static_cast<uint64_t>(std::count_if(outcome.tree.files.begin(), outcome.tree.files.end(),
+                                                             [](const FileNode& f) { return !hasDetails(f); }));
+    if (unknown > 0)
+        err << "brimvale: " << unknown << (unknown == 1 ? " file has" : " files have")
+            << " no time known (a scan made without times, as ncdu without -e), and so none within the dates asked\n";
     keepFilesChanged(outcome.tree, *request.changed);
     if (outcome.table)
         outcome.table = tableOfTree(outcome.tree);
@@ -168,7 +175,7 @@ std::optional<MeasureOutcome> measurePath(const MeasureRequest& request, const s
             << "': " << (outcome.report.failure.empty() ? "out of memory" : outcome.report.failure) << "\n";
         return std::nullopt;
     }
-    keepOnlyChanged(request, outcome);
+    keepOnlyChanged(request, outcome, err);
     return outcome;
 }
 
@@ -241,7 +248,7 @@ std::optional<MeasureOutcome> importScan(const MeasureRequest& request, const st
         outcome.table = tableOfTree(tree);
     else
         outcome.use = useOfTree(tree, target ? std::optional<TargetFs>(target->fs) : std::nullopt);
-    keepOnlyChanged(request, outcome);
+    keepOnlyChanged(request, outcome, err);
     // What the scan says could not be read, named as a walk names it.
     for (uint32_t i = 0; i < tree.nodes.size(); ++i)
         if (tree.nodes[i].flag == FolderFlag::ReadError &&
