@@ -89,7 +89,7 @@ void keepOnlyChanged(const MeasureRequest& request, MeasureOutcome& outcome, std
     if (!request.changed || outcome.tree.nodes.empty())
         return;
     const auto unknown = static_cast<uint64_t>(std::count_if(outcome.tree.files.begin(), outcome.tree.files.end(),
-                                                             [](const FileNode& f) { return !hasDetails(f); }));
+                                                             [](const FileNode& f) { return !f.hasDetails(); }));
     if (unknown > 0)
         err << "brimvale: " << unknown << (unknown == 1 ? " file has" : " files have")
             << " no time known (a scan made without times, as ncdu without -e), and so none within the dates asked\n";

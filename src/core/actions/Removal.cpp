@@ -63,7 +63,7 @@ RemovalItem fileItem(const FolderTree& tree, uint32_t file)
                      {tree.nodes[f.parent].identity.device, f.inode},
                      {},
                      placeIn(tree, f.parent, std::string(tree.fileName(f)))};
-    if (f.inode == 0 && f.mode != 0)
+    if (f.inode == 0 && f.hasDetails())
         item.stamp = FileStamp{f.size, f.mtime};
     return item;
 }

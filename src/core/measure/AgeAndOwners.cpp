@@ -77,6 +77,21 @@ std::optional<int64_t> parseMoment(std::string_view text, int64_t now)
     return now - *ago;
 }
 
+std::optional<int64_t> lastChangeOfFile(const FolderTree& tree, uint32_t file)
+{
+    const FileNode& kept = tree.files[file];
+    return kept.hasDetails() ? std::optional<int64_t>(kept.mtime) : std::nullopt;
+}
+
+std::optional<int64_t> lastChangeOfFolder(const FolderTree& tree, uint32_t node)
+{
+    const FolderNode& folder = tree.nodes[node];
+    // A folder of a scan without times has neither its own nor a file's.
+    if (folder.details.mode == 0 && folder.newestMtime == 0)
+        return std::nullopt;
+    return folder.newestMtime;
+}
+
 void keepFilesChanged(FolderTree& tree, const ChangedSpan& span)
 {
     FileList kept;
@@ -84,7 +99,7 @@ void keepFilesChanged(FolderTree& tree, const ChangedSpan& span)
         FolderNode& node = tree.nodes[i];
         const uint32_t first = static_cast<uint32_t>(kept.size());
         for (uint32_t f = node.firstFile; f < node.firstFile + node.fileCount; ++f)
-            if (hasDetails(tree.files[f]) && span.takes(tree.files[f].mtime))
+            if (tree.files[f].hasDetails() && span.takes(tree.files[f].mtime))
                 kept.push_back(tree.files[f]);
         node.firstFile = first;
         node.fileCount = static_cast<uint32_t>(kept.size()) - first;
@@ -94,10 +109,7 @@ void keepFilesChanged(FolderTree& tree, const ChangedSpan& span)
             node.subtree.add(tree.fileFigures(kept[f]));
     }
     tree.files = std::move(kept);
-    // Descendants come after their folder: summing from the end adds each
-    // whole subtree into its parent.
-    for (size_t i = tree.nodes.size(); i-- > 1;)
-        tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
+    addUpSubtrees(tree);
     countFreed(tree);
     countNewest(tree);
     tree.largestFiles = largestKeptFiles(tree);
@@ -135,7 +147,7 @@ std::vector<AgeRow> ageTable(const FolderTree& tree, int64_t now)
 {
     int64_t oldest = INT64_MAX, newest = INT64_MIN;
     for (const FileNode& file : tree.files)
-        if (hasDetails(file)) {
+        if (file.hasDetails()) {
             oldest = std::min<int64_t>(oldest, file.mtime);
             newest = std::max<int64_t>(newest, file.mtime);
         }
@@ -157,7 +169,7 @@ std::vector<AgeRow> ageTable(const FolderTree& tree, int64_t now)
     const YearStarts starts(oldest == INT64_MAX ? now : oldest, newest == INT64_MIN ? now : newest);
     for (const FileNode& file : tree.files) {
         const FolderFigures figures = tree.fileFigures(file);
-        if (!hasDetails(file)) {
+        if (!file.hasDetails()) {
             unknown.figures.add(figures);
             continue;
         }
@@ -191,7 +203,7 @@ std::vector<OwnerRow> ownerTable(const FolderTree& tree, bool byGroup, size_t si
     std::map<uint32_t, FolderFigures> owners;
     FolderFigures unknown;
     for (const FileNode& file : tree.files) {
-        if (!hasDetails(file)) {
+        if (!file.hasDetails()) {
             unknown.add(tree.fileFigures(file));
             continue;
         }

@@ -28,11 +28,10 @@ std::optional<int64_t> parseDuration(std::string_view text);
 // ("2020-01-01 12:30", "2020-01-01T12:30:15"), or a duration before `now`.
 std::optional<int64_t> parseMoment(std::string_view text, int64_t now);
 
-// Whether the walk (or scan) told this file's time and owner.
-inline bool hasDetails(const FileNode& file)
-{
-    return file.mode != 0;
-}
+// When a kept file, or a folder (its newest file), last changed; none
+// when the walk or scan did not say.
+std::optional<int64_t> lastChangeOfFile(const FolderTree& tree, uint32_t file);
+std::optional<int64_t> lastChangeOfFolder(const FolderTree& tree, uint32_t node);
 
 // The tree narrowed to the kept files `span` takes: the others taken out,
 // every folder's figures counted again from the files it keeps (each

@@ -679,10 +679,7 @@ void buildFolderTree(FolderTree& tree, std::vector<RecordLot> lots, const std::s
     indexChildren(tree);
     countLinkedFreed(tree, std::move(linked));
     spreadNewest(tree);
-    // Descendants come after their folder: summing from the end adds each
-    // whole subtree into its parent.
-    for (size_t i = tree.nodes.size(); i-- > 1;)
-        tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
+    addUpSubtrees(tree);
     sortFilesByName(tree);
 
     std::sort(largest.begin(), largest.end(), FileOrder{tree.fileRank, tree.fileFigure});
@@ -706,6 +703,14 @@ void countFreed(FolderTree& tree)
     countLinkedFreed(tree, std::move(linked));
     for (size_t i = tree.nodes.size(); i-- > 1;)
         addBytes(tree.nodes[tree.nodes[i].parent].subtree.freedBytes, tree.nodes[i].subtree.freedBytes);
+}
+
+void addUpSubtrees(FolderTree& tree)
+{
+    // Descendants come after their folder: summing from the end adds each
+    // whole subtree into its parent.
+    for (size_t i = tree.nodes.size(); i-- > 1;)
+        tree.nodes[tree.nodes[i].parent].subtree.add(tree.nodes[i].subtree);
 }
 
 void countNewest(FolderTree& tree)
@@ -750,7 +755,7 @@ bool FileFilter::takes(const FolderTree& tree, const FileNode& file) const
         return false;
     if (!changedFrom && !changedBefore && !uid && !gid)
         return true;
-    if (file.mode == 0)
+    if (!file.hasDetails())
         return false;
     const Owner owner = tree.ownerOf(file);
     return (!changedFrom || file.mtime >= *changedFrom) && (!changedBefore || file.mtime < *changedBefore) &&

@@ -114,6 +114,8 @@ struct FileNode {
     }
     // Its name moved `by` bytes along the pool.
     void moveName(uint64_t by) { nameAt = (nameAt + by) & ((uint64_t{1} << kNameAtBits) - 1); }
+    // Whether the walk (or scan) told its time, owner and mode.
+    bool hasDetails() const { return mode != 0; }
     // Its last change, held to what the field holds.
     void setTime(int64_t seconds)
     {
@@ -418,6 +420,9 @@ void countFreed(FolderTree& tree);
 // Each folder's newest mtime counted again from its files and folders
 // (after an edit).
 void countNewest(FolderTree& tree);
+// Each folder's subtree figures from its own (in `subtree`, as a walk's
+// records give them): every subtree added into its parent's.
+void addUpSubtrees(FolderTree& tree);
 
 // One listed folder as a walk records it: its name, its parent's record and
 // its own figures. Each worker of a walk keeps its records in a lot of its

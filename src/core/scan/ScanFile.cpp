@@ -124,7 +124,7 @@ void writeFile(Text& out, const FolderTree& tree, const FileNode& file)
         out.put(",\"notreg\":true");
     // A link's mode says what it is, which notreg alone does not: written
     // as a link's when the walk did not read the mode itself.
-    if (file.kind == FileKind::Link && file.mode == 0)
+    if (file.kind == FileKind::Link && !file.hasDetails())
         out.put(",\"mode\":41471");
     // The inode of a file of several names only, as ncdu writes it: a file
     // of one name is known again by its size and time (removal checks both).

@@ -3,6 +3,7 @@
 #include "ui/widgets/PathText.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/measure/AgeAndOwners.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -395,13 +396,8 @@ QString BreakdownModel::sharedText(const QModelIndex& index, const SizeFormatter
 
 std::optional<int64_t> BreakdownModel::lastChangedOf(MapKey item) const
 {
-    const FolderTree& tree = *folders;
-    if (isFileKey(item)) {
-        const FileNode& file = tree.files[fileOfKey(item)];
-        return file.mode != 0 ? std::optional<int64_t>(file.mtime) : std::nullopt;
-    }
-    const FolderNode& node = tree.nodes[item];
-    return node.details.mode != 0 || node.newestMtime != 0 ? std::optional<int64_t>(node.newestMtime) : std::nullopt;
+    return isFileKey(item) ? lastChangeOfFile(*folders, fileOfKey(item))
+                           : lastChangeOfFolder(*folders, static_cast<uint32_t>(item));
 }
 
 bool BreakdownModel::unread(const QModelIndex& index) const

@@ -4,6 +4,7 @@
 #include "ui/widgets/Readability.h"
 
 #include "core/format/SizeFormatter.h"
+#include "core/measure/AgeAndOwners.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -202,22 +203,14 @@ double TreemapView::ageOf(const MapItem& item) const
 {
     if (!tree)
         return -1;
-    int64_t when = 0;
-    if (item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile && item.file < tree->files.size()) {
-        const FileNode& file = tree->files[item.file];
-        if (file.mode == 0)
-            return -1;
-        when = file.mtime;
-    } else if (item.node < tree->nodes.size()) {
-        // A folder, or the rest of a folder's files: its newest.
-        const FolderNode& node = tree->nodes[item.node];
-        if (node.details.mode == 0 && node.newestMtime == 0)
-            return -1;
-        when = node.newestMtime;
-    } else {
-        return -1;
-    }
-    return ageOnScale(QDateTime::currentSecsSinceEpoch() - when);
+    // A file by its own time; a folder, or the rest of a folder's files, by
+    // the folder's newest.
+    const std::optional<int64_t> when =
+        item.kind == MapItem::Kind::File && item.file != MapItem::kNoFile && item.file < tree->files.size()
+        ? lastChangeOfFile(*tree, item.file)
+        : item.node < tree->nodes.size() ? lastChangeOfFolder(*tree, item.node)
+                                         : std::nullopt;
+    return when ? ageOnScale(QDateTime::currentSecsSinceEpoch() - *when) : -1;
 }
 
 double TreemapView::growthShare(const MapItem& item) const
